@@ -1,0 +1,43 @@
+// Generic bounds of generated impls: copies of the type's generics with
+// defaults removed, written predicates added and bounds inferred for the
+// type parameters that the relevant fields use.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "internals/ast.h"
+#include "syntax/ast.h"
+
+namespace quarm::bound {
+
+using FieldBound = std::function<const std::optional<internals::WherePredicates>&(
+    const internals::attr::Field&)>;
+using VariantBound = std::function<const std::optional<internals::WherePredicates>&(
+    const internals::attr::Variant&)>;
+using FieldFilter =
+    std::function<bool(const internals::attr::Field&, const internals::attr::Variant*)>;
+
+syntax::Generics without_defaults(const syntax::Generics& generics);
+syntax::Generics with_where_predicates(const syntax::Generics& generics,
+                                       const internals::WherePredicates& predicates);
+syntax::Generics with_where_predicates_from_fields(const internals::Container& cont,
+                                                   const syntax::Generics& generics,
+                                                   const FieldBound& from_field);
+syntax::Generics with_where_predicates_from_variants(const internals::Container& cont,
+                                                     const syntax::Generics& generics,
+                                                     const VariantBound& from_variant);
+syntax::Generics with_bound(const internals::Container& cont, const syntax::Generics& generics,
+                            const FieldFilter& filter, const syntax::Path& bound);
+// Throws InternalError through type_of_item for const parameters.
+syntax::Generics with_self_bound(const internals::Container& cont,
+                                 const syntax::Generics& generics, const syntax::Path& bound);
+syntax::Generics with_lifetime_bound(const syntax::Generics& generics, std::string_view lifetime);
+
+// `S<'a, T>` (`S<>` without parameters). A const parameter has no such form:
+// throws InternalError "Quarm does not support const generics yet", which
+// fails the derive call without code.
+syntax::Type type_of_item(const internals::Container& cont);
+
+}  // namespace quarm::bound

@@ -1,0 +1,20 @@
+// The output wrapper: the anonymous constant block around generated items.
+#pragma once
+
+#include <optional>
+
+#include "syntax/ast.h"
+#include "syntax/token.h"
+
+namespace quarm {
+
+// `#[doc(hidden)] #[allow(...)] const _: () = { <import> #code };`, importing
+// the runtime as `_quarm` (through `use #path as _quarm;` when a crate path
+// is given).
+syntax::TokenStream wrap_in_const(const std::optional<syntax::Path>& quarm_path,
+                                  syntax::TokenStream code);
+
+// The type with every enclosing invisible group removed.
+const syntax::Type& ungroup(const syntax::Type& ty);
+
+}  // namespace quarm

@@ -1,0 +1,75 @@
+// The input tree: the annotated type with its attribute records, renamed and
+// validated. Nodes point into the parsed definition, which outlives the tree.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "internals/attr.h"
+#include "internals/ctxt.h"
+#include "syntax/ast.h"
+
+namespace quarm::internals {
+
+enum class Derive { Serialize, Deserialize };
+
+enum class Style {
+  Struct,   // named fields
+  Tuple,    // unnamed fields, count other than one
+  Newtype,  // exactly one unnamed field
+  Unit,     // no field list
+};
+
+// How generated code reaches a field: its identifier or its position.
+struct Member {
+  std::optional<syntax::Ident> named;
+  std::size_t index = 0;  // unnamed fields
+
+  bool is_named() const { return named.has_value(); }
+};
+void print(syntax::TokenStream& out, const Member& member);  // `a` or the unsuffixed index
+
+struct Field {
+  Member member;
+  attr::Field attrs;
+  const syntax::Type* ty = nullptr;
+  const syntax::Field* original = nullptr;
+};
+
+struct Variant {
+  syntax::Ident ident;
+  attr::Variant attrs;
+  Style style = Style::Unit;
+  std::vector<Field> fields;
+  const syntax::Variant* original = nullptr;
+};
+
+struct Data {
+  enum Kind { Enum, Struct };
+  Kind kind = Struct;
+  std::vector<Variant> variants;  // Enum
+  Style style = Style::Unit;      // Struct
+  std::vector<Field> fields;      // Struct
+
+  bool is_enum() const { return kind == Enum; }
+  // Every field: a struct's in order, or each variant's in turn.
+  std::vector<const Field*> all_fields() const;
+  bool has_getter() const;
+};
+
+struct Container {
+  syntax::Ident ident;
+  attr::Container attrs;
+  Data data;
+  const syntax::Generics* generics = nullptr;
+  const syntax::DeriveInput* original = nullptr;
+
+  // Builds the tree; nothing for a union (after reporting it).
+  static std::optional<Container> from_ast(const Ctxt& cx, const syntax::DeriveInput& item,
+                                           Derive derive);
+};
+
+// A readable dump of the tree for tests and `quarm-expand --dump-model`.
+std::string dump_model(const Container& cont);
+
+}  // namespace quarm::internals

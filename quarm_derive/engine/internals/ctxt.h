@@ -1,0 +1,53 @@
+// Ctxt: collects every diagnostic of one derive call.
+//
+// Readers and checks report through a shared reference and keep going; the
+// generator calls check() once. Destroying a context that was never checked
+// is a programming error and throws InternalError "forgot to check for
+// errors" (unless another exception is already propagating).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "syntax/diagnostic.h"
+#include "syntax/print.h"
+#include "syntax/token.h"
+
+namespace quarm::internals {
+
+class Ctxt {
+ public:
+  Ctxt();
+  Ctxt(const Ctxt&) = delete;
+  Ctxt& operator=(const Ctxt&) = delete;
+  ~Ctxt() noexcept(false);
+
+  // One diagnostic spanned from the first to the last token of `tokens`
+  // (both the call site when `tokens` is empty).
+  void error_spanned_by_tokens(const syntax::TokenStream& tokens, std::string message) const;
+
+  // Spanned by whatever `node` prints as.
+  template <class Node>
+  void error_spanned_by(const Node& node, std::string message) const {
+    error_spanned_by_tokens(syntax::to_tokens(node), std::move(message));
+  }
+
+  void add_parse_error(const syntax::ParseError& error) const;
+
+  // Disarms the context; returns every diagnostic in reporting order (empty
+  // on success).
+  std::vector<syntax::Diagnostic> check();
+
+ private:
+  mutable std::optional<std::vector<syntax::Diagnostic>> errors_;
+};
+
+// Overload for a token sequence itself.
+template <>
+inline void Ctxt::error_spanned_by<syntax::TokenStream>(const syntax::TokenStream& tokens,
+                                                        std::string message) const {
+  error_spanned_by_tokens(tokens, std::move(message));
+}
+
+}  // namespace quarm::internals

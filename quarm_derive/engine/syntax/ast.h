@@ -1,0 +1,529 @@
+// Syntax tree of a Rust type definition and everything it can contain.
+//
+// Nodes keep every token they were parsed from (punctuation with its span and
+// spacing), so printing a node gives back the exact token sequence. Nodes are
+// plain values; recursion goes through Box. Lists with separators use
+// Punctuated, which remembers the separators and a trailing one.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "syntax/box.h"
+#include "syntax/token.h"
+
+namespace quarm::syntax {
+
+// ---- Leaves ---------------------------------------------------------------
+
+struct Ident {
+  std::string name;  // without `r#`
+  bool raw = false;
+  Span span = kCallSite;
+};
+
+struct Punct {
+  char ch = ',';
+  Spacing spacing = Spacing::Alone;
+  Span span = kCallSite;
+};
+
+// A multi-character operator (`::`, `->`, `..=`), one Punct per character.
+struct Op {
+  std::array<Punct, 3> chars{};
+  std::size_t len = 0;
+};
+
+struct Lifetime {
+  Span apostrophe = kCallSite;
+  Ident ident;  // name without the apostrophe
+};
+
+struct Lit {
+  std::string text;  // exact source text, quotes and suffix included
+  Span span = kCallSite;
+};
+
+// A list of T separated by P; `separators.size()` is `items.size() - 1`
+// or, with a trailing separator, `items.size()`.
+template <class T, class P = Punct>
+struct Punctuated {
+  std::vector<T> items;
+  std::vector<P> separators;
+
+  bool empty() const { return items.empty(); }
+  std::size_t size() const { return items.size(); }
+  bool trailing() const { return !items.empty() && separators.size() == items.size(); }
+};
+
+struct Type;
+struct Expr;
+struct Path;
+struct GenericParam;
+struct TypeParamBound;
+
+// ---- Attributes and visibility -------------------------------------------
+
+enum class MetaKind : std::uint8_t { Path, List, NameValue };
+
+// `#[path]`, `#[path(tokens)]`, `#[path = expr]`, or the inner `#![...]` form.
+struct Attribute {
+  Punct pound;
+  std::optional<Punct> bang;  // present for inner attributes
+  Span bracket_span = kCallSite;
+  TokenStream bracket_tokens;  // everything inside the brackets, as written
+  Box<Path> path;
+  MetaKind meta_kind = MetaKind::Path;
+  // MetaKind::List: the delimited group after the path.
+  Delimiter list_delimiter = Delimiter::Parenthesis;
+  Span list_span = kCallSite;
+  TokenStream list_tokens;
+  // MetaKind::NameValue: `= value`.
+  std::optional<Punct> eq;
+  std::optional<Box<Expr>> value;
+};
+
+enum class VisibilityKind : std::uint8_t { Inherited, Public, Restricted };
+
+struct Visibility {
+  VisibilityKind kind = VisibilityKind::Inherited;
+  TokenStream tokens;  // `pub`, `pub(crate)`, `pub(in a::b)`, or nothing
+};
+
+// ---- Paths ----------------------------------------------------------------
+
+struct AngleBracketedArgs;
+
+struct QSelf {
+  Punct lt;
+  Box<Type> ty;
+  std::size_t position = 0;     // path segments that belong to the trait
+  std::optional<Ident> as_kw;  // present when position > 0
+  Punct gt;
+};
+
+struct AssocType {
+  Ident ident;
+  std::optional<Box<AngleBracketedArgs>> generics;
+  Punct eq;
+  Box<Type> ty;
+};
+
+struct AssocConst {
+  Ident ident;
+  std::optional<Box<AngleBracketedArgs>> generics;
+  Punct eq;
+  Box<Expr> value;
+};
+
+struct Constraint {
+  Ident ident;
+  std::optional<Box<AngleBracketedArgs>> generics;
+  Punct colon;
+  Punctuated<TypeParamBound> bounds;  // separated by `+`
+};
+
+struct ConstArg {
+  Box<Expr> value;
+};
+
+struct GenericArgument {
+  std::variant<Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint> value;
+};
+
+struct AngleBracketedArgs {
+  std::optional<Op> colon2;  // turbofish `::` before `<`
+  Punct lt;
+  Punctuated<GenericArgument> args;
+  Punct gt;
+};
+
+struct ReturnType {
+  std::optional<Op> arrow;  // `->`; absent for the default return type
+  std::optional<Box<Type>> ty;
+};
+
+struct ParenthesizedArgs {
+  Span paren_span = kCallSite;
+  Punctuated<Type> inputs;
+  ReturnType output;
+};
+
+struct PathSegment {
+  Ident ident;
+  std::variant<std::monostate, AngleBracketedArgs, ParenthesizedArgs> arguments;
+
+  bool has_arguments() const { return !std::holds_alternative<std::monostate>(arguments); }
+};
+
+struct Path {
+  std::optional<Op> leading_colon;
+  Punctuated<PathSegment, Op> segments;  // separated by `::`
+};
+
+// ---- Generics -------------------------------------------------------------
+
+struct BoundLifetimes {
+  Ident for_kw;
+  Punct lt;
+  Punctuated<GenericParam> lifetimes;
+  Punct gt;
+};
+
+enum class TraitBoundModifier : std::uint8_t { None, Maybe };  // `?Sized`
+
+struct TraitBound {
+  std::optional<Span> paren_span;  // `(Trait)` written in parentheses
+  TraitBoundModifier modifier = TraitBoundModifier::None;
+  std::optional<Punct> question;
+  std::optional<BoundLifetimes> lifetimes;
+  Path path;
+};
+
+struct TypeParamBound {
+  // TokenStream: bounds kept as written (`~const Trait`, `use<'a>`).
+  std::variant<TraitBound, Lifetime, TokenStream> value;
+};
+
+struct LifetimeParam {
+  std::vector<Attribute> attrs;
+  Lifetime lifetime;
+  std::optional<Punct> colon;
+  Punctuated<Lifetime> bounds;  // separated by `+`
+};
+
+struct TypeParam {
+  std::vector<Attribute> attrs;
+  Ident ident;
+  std::optional<Punct> colon;
+  Punctuated<TypeParamBound> bounds;  // separated by `+`
+  std::optional<Punct> eq;
+  std::optional<Box<Type>> default_type;
+};
+
+struct ConstParam {
+  std::vector<Attribute> attrs;
+  Ident const_kw;
+  Ident ident;
+  Punct colon;
+  Box<Type> ty;
+  std::optional<Punct> eq;
+  std::optional<Box<Expr>> default_value;
+};
+
+struct GenericParam {
+  std::variant<LifetimeParam, TypeParam, ConstParam> value;
+};
+
+struct PredicateLifetime {
+  Lifetime lifetime;
+  Punct colon;
+  Punctuated<Lifetime> bounds;
+};
+
+struct PredicateType {
+  std::optional<BoundLifetimes> lifetimes;
+  Box<Type> bounded_ty;
+  Punct colon;
+  Punctuated<TypeParamBound> bounds;
+};
+
+struct WherePredicate {
+  std::variant<PredicateLifetime, PredicateType> value;
+};
+
+struct WhereClause {
+  Ident where_kw;
+  Punctuated<WherePredicate> predicates;
+};
+
+struct Generics {
+  std::optional<Punct> lt;
+  Punctuated<GenericParam> params;
+  std::optional<Punct> gt;
+  std::optional<WhereClause> where_clause;
+};
+
+// ---- Types ----------------------------------------------------------------
+
+struct Macro {
+  Path path;
+  Punct bang;
+  Delimiter delimiter = Delimiter::Parenthesis;
+  Span delimiter_span = kCallSite;
+  TokenStream tokens;
+};
+
+struct Abi {
+  Ident extern_kw;
+  std::optional<Lit> name;
+};
+
+struct BareFnArg {
+  std::vector<Attribute> attrs;
+  std::optional<Ident> name;  // `name` or `_`
+  std::optional<Punct> colon;
+  Box<Type> ty;
+};
+
+struct BareVariadic {
+  std::vector<Attribute> attrs;
+  std::optional<Ident> name;
+  std::optional<Punct> colon;
+  Op dots;  // `...`
+  std::optional<Punct> comma;
+};
+
+struct TypeArray {
+  Span bracket_span = kCallSite;
+  Box<Type> elem;
+  Punct semi;
+  Box<Expr> len;
+};
+
+struct TypeBareFn {
+  std::optional<BoundLifetimes> lifetimes;
+  std::optional<Ident> unsafety;
+  std::optional<Abi> abi;
+  Ident fn_kw;
+  Span paren_span = kCallSite;
+  Punctuated<BareFnArg> inputs;
+  std::optional<BareVariadic> variadic;
+  ReturnType output;
+};
+
+struct TypeGroup {  // invisible delimiters from a macro's type fragment
+  Span group_span = kCallSite;
+  Box<Type> elem;
+};
+
+struct TypeImplTrait {
+  Ident impl_kw;
+  Punctuated<TypeParamBound> bounds;
+};
+
+struct TypeInfer {
+  Ident underscore;
+};
+
+struct TypeMacro {
+  Macro mac;
+};
+
+struct TypeNever {
+  Punct bang;
+};
+
+struct TypeParen {
+  Span paren_span = kCallSite;
+  Box<Type> elem;
+};
+
+struct TypePath {
+  std::optional<QSelf> qself;
+  Path path;
+};
+
+struct TypePtr {
+  Punct star;
+  std::optional<Ident> const_kw;
+  std::optional<Ident> mut_kw;
+  Box<Type> elem;
+};
+
+struct TypeReference {
+  Punct and_token;
+  std::optional<Lifetime> lifetime;
+  std::optional<Ident> mut_kw;
+  Box<Type> elem;
+};
+
+struct TypeSlice {
+  Span bracket_span = kCallSite;
+  Box<Type> elem;
+};
+
+struct TypeTraitObject {
+  std::optional<Ident> dyn_kw;
+  Punctuated<TypeParamBound> bounds;
+};
+
+struct TypeTuple {
+  Span paren_span = kCallSite;
+  Punctuated<Type> elems;
+};
+
+struct TypeVerbatim {
+  TokenStream tokens;
+};
+
+struct Type {
+  std::variant<TypePath, TypeReference, TypeTuple, TypeSlice, TypeArray, TypePtr, TypeBareFn,
+               TypeGroup, TypeParen, TypeImplTrait, TypeTraitObject, TypeInfer, TypeNever,
+               TypeMacro, TypeVerbatim>
+      value;
+};
+
+// ---- Expressions ----------------------------------------------------------
+// Expressions appear in discriminants, array lengths and const arguments.
+// Operators are kept structured; blocks, macro calls and anything else are
+// kept whole as tokens.
+
+struct ExprLit {
+  Lit lit;
+};
+
+struct ExprPath {
+  std::optional<QSelf> qself;
+  Path path;
+};
+
+struct ExprUnary {
+  Punct op;  // `-`, `!`, `*`
+  Box<Expr> expr;
+};
+
+struct ExprReference {
+  Punct and_token;
+  std::optional<Ident> mut_kw;
+  Box<Expr> expr;
+};
+
+struct ExprBinary {
+  Box<Expr> left;
+  Op op;
+  Box<Expr> right;
+};
+
+struct ExprCall {
+  Box<Expr> func;
+  Span paren_span = kCallSite;
+  Punctuated<Expr> args;
+};
+
+struct ExprMethodCall {
+  Box<Expr> receiver;
+  Punct dot;
+  Ident method;
+  std::optional<AngleBracketedArgs> turbofish;
+  Span paren_span = kCallSite;
+  Punctuated<Expr> args;
+};
+
+struct ExprCast {
+  Box<Expr> expr;
+  Ident as_kw;
+  Box<Type> ty;
+};
+
+struct ExprField {
+  Box<Expr> base;
+  Punct dot;
+  std::variant<Ident, Lit> member;  // named field or tuple index
+};
+
+struct ExprIndex {
+  Box<Expr> expr;
+  Span bracket_span = kCallSite;
+  Box<Expr> index;
+};
+
+struct ExprParen {
+  Span paren_span = kCallSite;
+  Box<Expr> expr;
+};
+
+struct ExprGroup {
+  Span group_span = kCallSite;
+  Box<Expr> expr;
+};
+
+struct ExprTuple {
+  Span paren_span = kCallSite;
+  Punctuated<Expr> elems;
+};
+
+struct ExprMacro {
+  Macro mac;
+};
+
+struct ExprVerbatim {  // blocks, arrays, `unsafe { }`, `const { }` and the rest, kept whole
+  TokenStream tokens;
+};
+
+struct Expr {
+  std::variant<ExprLit, ExprPath, ExprUnary, ExprReference, ExprBinary, ExprCall,
+               ExprMethodCall, ExprCast, ExprField, ExprIndex, ExprParen, ExprGroup, ExprTuple,
+               ExprMacro, ExprVerbatim>
+      value;
+};
+
+// ---- Items ----------------------------------------------------------------
+
+struct Field {
+  std::vector<Attribute> attrs;
+  Visibility vis;
+  std::optional<Ident> ident;  // absent for unnamed fields
+  std::optional<Punct> colon;
+  Type ty;
+};
+
+struct FieldsNamed {
+  Span brace_span = kCallSite;
+  Punctuated<Field> named;
+};
+
+struct FieldsUnnamed {
+  Span paren_span = kCallSite;
+  Punctuated<Field> unnamed;
+};
+
+struct FieldsUnit {};
+
+using Fields = std::variant<FieldsNamed, FieldsUnnamed, FieldsUnit>;
+
+struct Discriminant {
+  Punct eq;
+  Expr expr;
+};
+
+struct Variant {
+  std::vector<Attribute> attrs;
+  Ident ident;
+  Fields fields;
+  std::optional<Discriminant> discriminant;
+};
+
+struct DataStruct {
+  Ident struct_kw;
+  Fields fields;
+  std::optional<Punct> semi;  // after unnamed and unit fields
+};
+
+struct DataEnum {
+  Ident enum_kw;
+  Span brace_span = kCallSite;
+  Punctuated<Variant> variants;
+};
+
+struct DataUnion {
+  Ident union_kw;
+  FieldsNamed fields;
+};
+
+using Data = std::variant<DataStruct, DataEnum, DataUnion>;
+
+// The whole annotated definition handed to a derive.
+struct DeriveInput {
+  std::vector<Attribute> attrs;
+  Visibility vis;
+  Ident ident;
+  Generics generics;
+  Data data;
+};
+
+}  // namespace quarm::syntax

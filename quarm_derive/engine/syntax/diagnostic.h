@@ -1,0 +1,39 @@
+// Diagnostics and parse errors: a message with the span range it points at.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "syntax/token.h"
+
+namespace quarm::syntax {
+
+struct Diagnostic {
+  std::string message;
+  Span start = kCallSite;
+  Span end = kCallSite;
+
+  friend bool operator==(const Diagnostic&, const Diagnostic&) = default;
+};
+
+// A parse failure: one or more diagnostics. Thrown by the parser's node
+// functions and caught where a failure is recoverable (attribute readers,
+// the derive entry point).
+struct ParseError {
+  std::vector<Diagnostic> diagnostics;
+
+  ParseError() = default;
+  ParseError(std::string message, Span start, Span end)
+      : diagnostics{Diagnostic{std::move(message), start, end}} {}
+  ParseError(std::string message, Span span) : ParseError(std::move(message), span, span) {}
+
+  const std::string& message() const { return diagnostics.front().message; }
+};
+
+// Prints diagnostics as `::core::compile_error! { "message" }` invocations:
+// `::core::compile_error!` carries the start span, the brace group and the
+// string the end span.
+TokenStream to_compile_errors(const std::vector<Diagnostic>& diagnostics);
+
+}  // namespace quarm::syntax

@@ -1,0 +1,38 @@
+// Lexer: Rust source text to token trees.
+//
+// Follows the compiler's lexical grammar: identifiers (Unicode XID, raw
+// `r#`), lifetimes (a joint `'` followed by an identifier), all literal kinds
+// with suffixes, single-character punctuation with joint/alone spacing,
+// nested block comments, and doc comments turned into `#[doc = "..."]`
+// attributes (`#![doc = ...]` for inner doc comments).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <variant>
+
+#include "syntax/diagnostic.h"
+#include "syntax/token.h"
+
+namespace quarm::syntax {
+
+// Maps the byte range [begin, end) of a token in the source text to the span
+// index it should carry. Groups get the range from their opening to their
+// closing delimiter.
+using SpanMaker = std::function<Span(std::size_t begin, std::size_t end)>;
+
+struct LexLimits {
+  std::size_t max_depth = 256;  // nesting of delimited groups
+};
+
+// Lexes `source`; the error case holds the first lexical error (unterminated
+// literal, unbalanced delimiter, unknown character, nesting too deep).
+std::variant<TokenStream, ParseError> lex(std::string_view source, const SpanMaker& make_span,
+                                          LexLimits limits = {});
+
+// Lexes `source` giving every token the one span `span` (used for the
+// contents of string literals in attributes).
+std::variant<TokenStream, ParseError> lex_with_span(std::string_view source, Span span);
+
+}  // namespace quarm::syntax

@@ -1,0 +1,78 @@
+// ParseStream: a cursor over one level of token trees.
+//
+// Node parsers take a ParseStream and throw ParseError on failure. A stream
+// over a group's contents knows the span of the group's end, so "unexpected
+// end of input" errors point at the closing delimiter. Every stream of one
+// parse shares a depth counter that bounds recursion.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "syntax/diagnostic.h"
+#include "syntax/token.h"
+
+namespace quarm::syntax {
+
+inline constexpr std::size_t kMaxParseDepth = 128;
+
+class ParseStream {
+ public:
+  // `end_span`: where an error about missing input points.
+  ParseStream(const TokenStream& tokens, Span end_span, std::size_t* depth = nullptr);
+  ParseStream(const TokenTree* begin, const TokenTree* end, Span end_span,
+              std::size_t* depth = nullptr);
+
+  bool is_empty() const { return cursor_ == end_; }
+  std::size_t remaining() const { return static_cast<std::size_t>(end_ - cursor_); }
+  // The n-th token tree ahead, or null past the end.
+  const TokenTree* peek(std::size_t n = 0) const;
+  bool peek_punct(char c, std::size_t n = 0) const;
+  bool peek_ident(std::string_view name, std::size_t n = 0) const;  // exact, not raw
+  bool peek_group(Delimiter d, std::size_t n = 0) const;
+  // True when the next tokens are the joint punctuation `op` (e.g. "::", "->").
+  bool peek_op(std::string_view op) const;
+  bool peek_lifetime() const;
+
+  const TokenTree& advance();  // requires !is_empty()
+  const TokenTree* position() const { return cursor_; }
+  void reset(const TokenTree* position) { cursor_ = position; }
+  Span end_span() const { return end_span_; }
+  std::size_t* depth_counter() const { return depth_; }
+
+  // A stream over the contents of the group `group`, sharing the depth counter.
+  ParseStream nested(const TokenTree& group) const;
+
+  // An error at the next token (or at the end span when input is exhausted).
+  ParseError error(std::string message) const;
+  // "expected `tok`" at the next token.
+  [[noreturn]] void fail_expected(std::string_view what) const;
+  // Requires and consumes punctuation `c` / identifier `name`; throws "expected `c`".
+  const TokenTree& expect_punct(char c);
+  const TokenTree& expect_ident(std::string_view name);
+  // Requires the stream to be empty; throws "unexpected token" otherwise.
+  void expect_end() const;
+
+ private:
+  const TokenTree* cursor_;
+  const TokenTree* end_;
+  Span end_span_;
+  std::size_t local_depth_ = 0;
+  std::size_t* depth_;
+};
+
+// Increments the shared depth for the lifetime of the guard; throws
+// ParseError "nesting too deep" beyond kMaxParseDepth.
+class DepthGuard {
+ public:
+  explicit DepthGuard(const ParseStream& input);
+  ~DepthGuard();
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  std::size_t* depth_;
+};
+
+}  // namespace quarm::syntax
