@@ -1,1 +1,49 @@
-//! placeholder
+//! The runtime library of the quarm serialization framework.
+//!
+//! The crate defines the framework's data model: [`Serialize`] and
+//! [`Serializer`] describe how a value is written as a sequence of
+//! data-model events, [`Deserialize`] and [`Deserializer`] how a value is
+//! rebuilt from them. Data formats implement the `Serializer` and
+//! `Deserializer` traits; data types implement `Serialize` and
+//! `Deserialize`, usually through the derive macros of the same names
+//! (feature `derive`).
+//!
+//! The crate provides implementations for the primitive types, strings,
+//! collections, smart pointers, tuples, arrays and many more types of the
+//! standard library.
+//!
+//! # Features
+//!
+//! - `std` (default): implementations for types that live only in `std`
+//!   (hash maps and sets, paths, locks, network addresses, `SystemTime`),
+//!   and `std::error::Error` for the error types of the crate.
+//! - `alloc`: the `no_std` configuration. The crate always needs `alloc`
+//!   for its owned types (`String`, `Vec`, the buffered content used by
+//!   derived code); without `std` it is `#![no_std]` with `extern crate
+//!   alloc`.
+//! - `derive`: re-exports the derive macros `Serialize` and `Deserialize`.
+//!
+//! The module `__private` is support code for derived implementations and is
+//! not a stable interface for users.
+#![no_std]
+#![deny(missing_docs)]
+#![forbid(unsafe_code)]
+
+extern crate alloc;
+#[cfg(feature = "std")]
+extern crate std;
+
+pub mod de;
+pub mod ser;
+
+#[doc(hidden)]
+#[path = "private/mod.rs"]
+pub mod __private;
+
+#[doc(inline)]
+pub use crate::de::{Deserialize, Deserializer};
+#[doc(inline)]
+pub use crate::ser::{Serialize, Serializer};
+
+#[cfg(feature = "derive")]
+pub use quarm_derive::{Deserialize, Serialize};

@@ -1,0 +1,11 @@
+//! `Deserialize` for the types of `core`, `alloc` and `std`.
+
+mod collections;
+mod pointers;
+mod primitives;
+#[cfg(feature = "std")]
+mod std_types;
+mod strings;
+mod structs;
+mod tuples;
+mod variant_name;

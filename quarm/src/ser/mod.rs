@@ -1,0 +1,345 @@
+//! Serialization: the [`Serialize`] trait for data types, the [`Serializer`]
+//! trait for data formats, and the compound serializers through which a
+//! format receives sequences, tuples, maps and structs.
+
+use core::fmt::{Debug, Display};
+
+mod impls;
+mod impossible;
+
+pub use self::impossible::Impossible;
+
+/// The error type of a [`Serializer`].
+///
+/// Data types build errors through [`Error::custom`]; formats may add
+/// constructors of their own.
+pub trait Error: Sized + Debug + Display + core::error::Error {
+    /// An error with the given message, e.g. a value that the format cannot
+    /// represent.
+    fn custom<T: Display>(msg: T) -> Self;
+}
+
+/// A data structure that can be written to any data format.
+pub trait Serialize {
+    /// Writes this value into the given serializer.
+    fn serialize<S>(&self, serializer: S) -> Result<S::Ok, S::Error>
+    where
+        S: Serializer;
+}
+
+/// A data format that can write any data structure of the data model.
+///
+/// Each method receives one value of the data model. Compound values
+/// (sequences, tuples, maps, structs and their variant forms) are written
+/// through a compound serializer that the method returns: the data type
+/// feeds it the elements and then calls `end`.
+pub trait Serializer: Sized {
+    /// The result of a successful serialization, e.g. `()` for formats that
+    /// write to a buffer.
+    type Ok;
+    /// The error the format reports.
+    type Error: Error;
+    /// Receives the elements of a sequence.
+    type SerializeSeq: SerializeSeq<Ok = Self::Ok, Error = Self::Error>;
+    /// Receives the elements of a tuple.
+    type SerializeTuple: SerializeTuple<Ok = Self::Ok, Error = Self::Error>;
+    /// Receives the fields of a tuple struct.
+    type SerializeTupleStruct: SerializeTupleStruct<Ok = Self::Ok, Error = Self::Error>;
+    /// Receives the fields of a tuple variant.
+    type SerializeTupleVariant: SerializeTupleVariant<Ok = Self::Ok, Error = Self::Error>;
+    /// Receives the entries of a map.
+    type SerializeMap: SerializeMap<Ok = Self::Ok, Error = Self::Error>;
+    /// Receives the fields of a struct.
+    type SerializeStruct: SerializeStruct<Ok = Self::Ok, Error = Self::Error>;
+    /// Receives the fields of a struct variant.
+    type SerializeStructVariant: SerializeStructVariant<Ok = Self::Ok, Error = Self::Error>;
+
+    /// Writes a `bool`.
+    fn serialize_bool(self, v: bool) -> Result<Self::Ok, Self::Error>;
+    /// Writes an `i8`.
+    fn serialize_i8(self, v: i8) -> Result<Self::Ok, Self::Error>;
+    /// Writes an `i16`.
+    fn serialize_i16(self, v: i16) -> Result<Self::Ok, Self::Error>;
+    /// Writes an `i32`.
+    fn serialize_i32(self, v: i32) -> Result<Self::Ok, Self::Error>;
+    /// Writes an `i64`.
+    fn serialize_i64(self, v: i64) -> Result<Self::Ok, Self::Error>;
+    /// Writes an `i128`. Formats without 128-bit integers keep the default,
+    /// which reports an error.
+    fn serialize_i128(self, v: i128) -> Result<Self::Ok, Self::Error> {
+        let _ = v;
+        Err(Error::custom("i128 is not supported"))
+    }
+    /// Writes a `u8`.
+    fn serialize_u8(self, v: u8) -> Result<Self::Ok, Self::Error>;
+    /// Writes a `u16`.
+    fn serialize_u16(self, v: u16) -> Result<Self::Ok, Self::Error>;
+    /// Writes a `u32`.
+    fn serialize_u32(self, v: u32) -> Result<Self::Ok, Self::Error>;
+    /// Writes a `u64`.
+    fn serialize_u64(self, v: u64) -> Result<Self::Ok, Self::Error>;
+    /// Writes a `u128`. Formats without 128-bit integers keep the default,
+    /// which reports an error.
+    fn serialize_u128(self, v: u128) -> Result<Self::Ok, Self::Error> {
+        let _ = v;
+        Err(Error::custom("u128 is not supported"))
+    }
+    /// Writes an `f32`.
+    fn serialize_f32(self, v: f32) -> Result<Self::Ok, Self::Error>;
+    /// Writes an `f64`.
+    fn serialize_f64(self, v: f64) -> Result<Self::Ok, Self::Error>;
+    /// Writes a `char`.
+    fn serialize_char(self, v: char) -> Result<Self::Ok, Self::Error>;
+    /// Writes a string.
+    fn serialize_str(self, v: &str) -> Result<Self::Ok, Self::Error>;
+    /// Writes a byte array.
+    fn serialize_bytes(self, v: &[u8]) -> Result<Self::Ok, Self::Error>;
+    /// Writes an absent optional value (`None`).
+    fn serialize_none(self) -> Result<Self::Ok, Self::Error>;
+    /// Writes a present optional value (`Some(value)`).
+    fn serialize_some<T>(self, value: &T) -> Result<Self::Ok, Self::Error>
+    where
+        T: ?Sized + Serialize;
+    /// Writes the unit value `()`.
+    fn serialize_unit(self) -> Result<Self::Ok, Self::Error>;
+    /// Writes a unit struct such as `struct Unit;`.
+    fn serialize_unit_struct(self, name: &'static str) -> Result<Self::Ok, Self::Error>;
+    /// Writes a unit variant such as `E::A` in `enum E { A, B }`.
+    fn serialize_unit_variant(
+        self,
+        name: &'static str,
+        variant_index: u32,
+        variant: &'static str,
+    ) -> Result<Self::Ok, Self::Error>;
+    /// Writes a newtype struct such as `struct Meters(u32);`.
+    fn serialize_newtype_struct<T>(
+        self,
+        name: &'static str,
+        value: &T,
+    ) -> Result<Self::Ok, Self::Error>
+    where
+        T: ?Sized + Serialize;
+    /// Writes a newtype variant such as `E::N(u8)`.
+    fn serialize_newtype_variant<T>(
+        self,
+        name: &'static str,
+        variant_index: u32,
+        variant: &'static str,
+        value: &T,
+    ) -> Result<Self::Ok, Self::Error>
+    where
+        T: ?Sized + Serialize;
+    /// Begins a sequence of `len` elements (`None` when unknown in advance).
+    fn serialize_seq(self, len: Option<usize>) -> Result<Self::SerializeSeq, Self::Error>;
+    /// Begins a tuple of `len` elements.
+    fn serialize_tuple(self, len: usize) -> Result<Self::SerializeTuple, Self::Error>;
+    /// Begins a tuple struct such as `struct Rgb(u8, u8, u8);`.
+    fn serialize_tuple_struct(
+        self,
+        name: &'static str,
+        len: usize,
+    ) -> Result<Self::SerializeTupleStruct, Self::Error>;
+    /// Begins a tuple variant such as `E::T(u8, u8)`.
+    fn serialize_tuple_variant(
+        self,
+        name: &'static str,
+        variant_index: u32,
+        variant: &'static str,
+        len: usize,
+    ) -> Result<Self::SerializeTupleVariant, Self::Error>;
+    /// Begins a map of `len` entries (`None` when unknown in advance).
+    fn serialize_map(self, len: Option<usize>) -> Result<Self::SerializeMap, Self::Error>;
+    /// Begins a struct with named fields; `len` counts the fields that will
+    /// be written.
+    fn serialize_struct(
+        self,
+        name: &'static str,
+        len: usize,
+    ) -> Result<Self::SerializeStruct, Self::Error>;
+    /// Begins a struct variant such as `E::S { r: u8 }`.
+    fn serialize_struct_variant(
+        self,
+        name: &'static str,
+        variant_index: u32,
+        variant: &'static str,
+        len: usize,
+    ) -> Result<Self::SerializeStructVariant, Self::Error>;
+
+    /// Writes the items of an iterator as a sequence.
+    fn collect_seq<I>(self, iter: I) -> Result<Self::Ok, Self::Error>
+    where
+        I: IntoIterator,
+        I::Item: Serialize,
+    {
+        let iter = iter.into_iter();
+        let mut seq = self.serialize_seq(exact_len(&iter))?;
+        for item in iter {
+            seq.serialize_element(&item)?;
+        }
+        seq.end()
+    }
+
+    /// Writes the pairs of an iterator as a map.
+    fn collect_map<K, V, I>(self, iter: I) -> Result<Self::Ok, Self::Error>
+    where
+        K: Serialize,
+        V: Serialize,
+        I: IntoIterator<Item = (K, V)>,
+    {
+        let iter = iter.into_iter();
+        let mut map = self.serialize_map(exact_len(&iter))?;
+        for (key, value) in iter {
+            map.serialize_entry(&key, &value)?;
+        }
+        map.end()
+    }
+
+    /// Writes the `Display` form of a value as a string.
+    fn collect_str<T>(self, value: &T) -> Result<Self::Ok, Self::Error>
+    where
+        T: ?Sized + Display,
+    {
+        self.serialize_str(&alloc::string::ToString::to_string(value))
+    }
+
+    /// Whether the format is meant to be read by people. Types with a
+    /// textual and a compact form (such as IP addresses) choose by it.
+    fn is_human_readable(&self) -> bool {
+        true
+    }
+}
+
+/// The length of an iterator when its size hint is exact.
+fn exact_len<I: Iterator>(iter: &I) -> Option<usize> {
+    match iter.size_hint() {
+        (lower, Some(upper)) if lower == upper => Some(lower),
+        _ => None,
+    }
+}
+
+/// Receives the elements of a sequence, see [`Serializer::serialize_seq`].
+pub trait SerializeSeq {
+    /// Must match the `Ok` type of the serializer.
+    type Ok;
+    /// Must match the `Error` type of the serializer.
+    type Error: Error;
+    /// Writes one element.
+    fn serialize_element<T>(&mut self, value: &T) -> Result<(), Self::Error>
+    where
+        T: ?Sized + Serialize;
+    /// Finishes the sequence.
+    fn end(self) -> Result<Self::Ok, Self::Error>;
+}
+
+/// Receives the elements of a tuple, see [`Serializer::serialize_tuple`].
+pub trait SerializeTuple {
+    /// Must match the `Ok` type of the serializer.
+    type Ok;
+    /// Must match the `Error` type of the serializer.
+    type Error: Error;
+    /// Writes one element.
+    fn serialize_element<T>(&mut self, value: &T) -> Result<(), Self::Error>
+    where
+        T: ?Sized + Serialize;
+    /// Finishes the tuple.
+    fn end(self) -> Result<Self::Ok, Self::Error>;
+}
+
+/// Receives the fields of a tuple struct, see
+/// [`Serializer::serialize_tuple_struct`].
+pub trait SerializeTupleStruct {
+    /// Must match the `Ok` type of the serializer.
+    type Ok;
+    /// Must match the `Error` type of the serializer.
+    type Error: Error;
+    /// Writes one field.
+    fn serialize_field<T>(&mut self, value: &T) -> Result<(), Self::Error>
+    where
+        T: ?Sized + Serialize;
+    /// Finishes the tuple struct.
+    fn end(self) -> Result<Self::Ok, Self::Error>;
+}
+
+/// Receives the fields of a tuple variant, see
+/// [`Serializer::serialize_tuple_variant`].
+pub trait SerializeTupleVariant {
+    /// Must match the `Ok` type of the serializer.
+    type Ok;
+    /// Must match the `Error` type of the serializer.
+    type Error: Error;
+    /// Writes one field.
+    fn serialize_field<T>(&mut self, value: &T) -> Result<(), Self::Error>
+    where
+        T: ?Sized + Serialize;
+    /// Finishes the tuple variant.
+    fn end(self) -> Result<Self::Ok, Self::Error>;
+}
+
+/// Receives the entries of a map, see [`Serializer::serialize_map`].
+///
+/// Every key must be followed by its value before the next key or `end`.
+pub trait SerializeMap {
+    /// Must match the `Ok` type of the serializer.
+    type Ok;
+    /// Must match the `Error` type of the serializer.
+    type Error: Error;
+    /// Writes the key of the next entry.
+    fn serialize_key<T>(&mut self, key: &T) -> Result<(), Self::Error>
+    where
+        T: ?Sized + Serialize;
+    /// Writes the value of the entry whose key was written last.
+    fn serialize_value<T>(&mut self, value: &T) -> Result<(), Self::Error>
+    where
+        T: ?Sized + Serialize;
+    /// Writes a whole entry: the key, then the value.
+    fn serialize_entry<K, V>(&mut self, key: &K, value: &V) -> Result<(), Self::Error>
+    where
+        K: ?Sized + Serialize,
+        V: ?Sized + Serialize,
+    {
+        self.serialize_key(key)?;
+        self.serialize_value(value)
+    }
+    /// Finishes the map.
+    fn end(self) -> Result<Self::Ok, Self::Error>;
+}
+
+/// Receives the fields of a struct, see [`Serializer::serialize_struct`].
+pub trait SerializeStruct {
+    /// Must match the `Ok` type of the serializer.
+    type Ok;
+    /// Must match the `Error` type of the serializer.
+    type Error: Error;
+    /// Writes one field.
+    fn serialize_field<T>(&mut self, key: &'static str, value: &T) -> Result<(), Self::Error>
+    where
+        T: ?Sized + Serialize;
+    /// Tells the format that a field is left out (e.g. by a
+    /// `skip_serializing_if` condition). The default does nothing.
+    fn skip_field(&mut self, key: &'static str) -> Result<(), Self::Error> {
+        let _ = key;
+        Ok(())
+    }
+    /// Finishes the struct.
+    fn end(self) -> Result<Self::Ok, Self::Error>;
+}
+
+/// Receives the fields of a struct variant, see
+/// [`Serializer::serialize_struct_variant`].
+pub trait SerializeStructVariant {
+    /// Must match the `Ok` type of the serializer.
+    type Ok;
+    /// Must match the `Error` type of the serializer.
+    type Error: Error;
+    /// Writes one field.
+    fn serialize_field<T>(&mut self, key: &'static str, value: &T) -> Result<(), Self::Error>
+    where
+        T: ?Sized + Serialize;
+    /// Tells the format that a field is left out. The default does nothing.
+    fn skip_field(&mut self, key: &'static str) -> Result<(), Self::Error> {
+        let _ = key;
+        Ok(())
+    }
+    /// Finishes the struct variant.
+    fn end(self) -> Result<Self::Ok, Self::Error>;
+}

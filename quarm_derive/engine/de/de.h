@@ -1,0 +1,18 @@
+// The Deserialize derive.
+#pragma once
+
+#include <variant>
+#include <vector>
+
+#include "syntax/ast.h"
+#include "syntax/diagnostic.h"
+
+namespace quarm::de {
+
+using ExpandResult = std::variant<syntax::TokenStream, std::vector<syntax::Diagnostic>>;
+
+// The complete output for `#[derive(Deserialize)]` on `input` (rewritten in
+// place first), or every diagnostic collected.
+ExpandResult expand_derive_deserialize(syntax::DeriveInput& input);
+
+}  // namespace quarm::de

@@ -1,0 +1,19 @@
+// The Serialize derive.
+#pragma once
+
+#include <variant>
+#include <vector>
+
+#include "syntax/ast.h"
+#include "syntax/diagnostic.h"
+
+namespace quarm::ser {
+
+using ExpandResult = std::variant<syntax::TokenStream, std::vector<syntax::Diagnostic>>;
+
+// The complete output for `#[derive(Serialize)]` on `input` (which is
+// rewritten in place first: `Self` becomes the type's own path), or every
+// diagnostic collected.
+ExpandResult expand_derive_serialize(syntax::DeriveInput& input);
+
+}  // namespace quarm::ser

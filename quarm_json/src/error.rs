@@ -1,0 +1,320 @@
+//! The error type: what went wrong and where.
+
+use std::fmt;
+use std::io;
+
+/// The result type of every fallible operation of this crate.
+pub type Result<T> = std::result::Result<T, Error>;
+
+/// An error while reading or writing JSON, or while converting between
+/// `Value` and other types.
+///
+/// Errors found in the input carry the 1-based line and column of the
+/// character where the problem was detected (at the end of the input: the
+/// position just past the last character). Columns count characters, not
+/// bytes. Errors without a place in a document (from `to_value`,
+/// `from_value` or serialization) report line and column 0.
+pub struct Error {
+    inner: Box<ErrorImpl>,
+}
+
+struct ErrorImpl {
+    code: ErrorCode,
+    line: usize,
+    column: usize,
+}
+
+/// The broad kind of an [`Error`].
+#[derive(Copy, Clone, Debug, PartialEq, Eq)]
+pub enum Category {
+    /// Reading from or writing to the underlying I/O stream failed.
+    Io,
+    /// The input is not valid JSON.
+    Syntax,
+    /// The input is valid JSON but does not fit the target type, or a
+    /// value cannot be represented in JSON.
+    Data,
+    /// The input ended before the document was complete.
+    Eof,
+}
+
+/// What the parser found where it expected something else.
+#[derive(Copy, Clone, Debug, PartialEq, Eq)]
+pub(crate) enum Found {
+    End,
+    Byte(u8),
+}
+
+impl Found {
+    pub(crate) fn from_peek(peeked: Option<u8>) -> Found {
+        match peeked {
+            Some(byte) => Found::Byte(byte),
+            None => Found::End,
+        }
+    }
+}
+
+impl fmt::Display for Found {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        match *self {
+            Found::End => f.write_str("end of input"),
+            Found::Byte(byte @ 0x20..=0x7e) => write!(f, "`{}`", byte as char),
+            Found::Byte(byte @ 0..=0x1f) => write!(f, "control character U+{:04X}", byte),
+            Found::Byte(byte) => write!(f, "byte 0x{:02X}", byte),
+        }
+    }
+}
+
+#[derive(Debug)]
+pub(crate) enum ErrorCode {
+    Message(Box<str>),
+    Io(io::Error),
+    ExpectedValue(Found),
+    ExpectedLiteral(&'static str, Found),
+    ExpectedColon(Found),
+    ExpectedArrayCommaOrEnd(Found),
+    ExpectedObjectCommaOrEnd(Found),
+    ExpectedKey(Found),
+    ExpectedEnumEnd(Found),
+    TrailingCommaInArray,
+    TrailingCommaInObject,
+    TrailingCharacters(Found),
+    TrailingArrayElements,
+    TrailingObjectEntries,
+    UnterminatedString,
+    ControlCharacterInString(u8),
+    InvalidEscape(Found),
+    InvalidUnicodeEscape(Found),
+    LoneSurrogate(u16),
+    InvalidUtf8,
+    NumberExpectedDigit(Found),
+    NumberLeadingZero,
+    NumberUnexpected(Found),
+    NumberOutOfRange,
+    DepthLimitExceeded,
+    KeyMustBeAString,
+    FloatKeyMustBeFinite,
+}
+
+/// Deepest nesting of arrays and objects the parser accepts.
+pub(crate) const DEPTH_LIMIT: usize = 128;
+
+impl fmt::Display for ErrorCode {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        match self {
+            ErrorCode::Message(message) => f.write_str(message),
+            ErrorCode::Io(error) => write!(f, "I/O error: {}", error),
+            ErrorCode::ExpectedValue(found) => write!(f, "expected a value, found {}", found),
+            ErrorCode::ExpectedLiteral(literal, found) => {
+                write!(f, "expected `{}`, found {}", literal, found)
+            }
+            ErrorCode::ExpectedColon(found) => {
+                write!(f, "expected `:` after an object key, found {}", found)
+            }
+            ErrorCode::ExpectedArrayCommaOrEnd(found) => {
+                write!(f, "expected `,` or `]` in an array, found {}", found)
+            }
+            ErrorCode::ExpectedObjectCommaOrEnd(found) => {
+                write!(f, "expected `,` or `}}` in an object, found {}", found)
+            }
+            ErrorCode::ExpectedKey(found) => {
+                write!(f, "expected a string key in an object, found {}", found)
+            }
+            ErrorCode::ExpectedEnumEnd(found) => {
+                write!(f, "expected `}}` after the content of an enum variant, found {}", found)
+            }
+            ErrorCode::TrailingCommaInArray => {
+                f.write_str("expected a value after `,`, found `]` (trailing comma)")
+            }
+            ErrorCode::TrailingCommaInObject => {
+                f.write_str("expected a string key after `,`, found `}` (trailing comma)")
+            }
+            ErrorCode::TrailingCharacters(found) => {
+                write!(f, "expected end of input after the value, found {}", found)
+            }
+            ErrorCode::TrailingArrayElements => f.write_str(
+                "expected `]`, found more array elements than the target type takes",
+            ),
+            ErrorCode::TrailingObjectEntries => f.write_str(
+                "expected `}`, found more object entries than the target type takes",
+            ),
+            ErrorCode::UnterminatedString => {
+                f.write_str("expected `\"` to end the string, found end of input")
+            }
+            ErrorCode::ControlCharacterInString(byte) => write!(
+                f,
+                "expected a character or an escape in a string, found control character U+{:04X} (control characters must be escaped)",
+                byte
+            ),
+            ErrorCode::InvalidEscape(found) => write!(
+                f,
+                "expected one of `\"\\/bfnrtu` after `\\` in a string, found {}",
+                found
+            ),
+            ErrorCode::InvalidUnicodeEscape(found) => {
+                write!(f, "expected four hex digits after `\\u`, found {}", found)
+            }
+            ErrorCode::LoneSurrogate(unit) => write!(
+                f,
+                "lone surrogate `\\u{:04X}` in a string, expected a high surrogate followed by a low surrogate",
+                unit
+            ),
+            ErrorCode::InvalidUtf8 => f.write_str("invalid UTF-8 in a string"),
+            ErrorCode::NumberExpectedDigit(found) => {
+                write!(f, "invalid number: expected a digit, found {}", found)
+            }
+            ErrorCode::NumberLeadingZero => {
+                f.write_str("invalid number: expected no digit after a leading zero")
+            }
+            ErrorCode::NumberUnexpected(found) => {
+                write!(f, "invalid number: expected the end of the number, found {}", found)
+            }
+            ErrorCode::NumberOutOfRange => f.write_str("number out of range of f64"),
+            ErrorCode::DepthLimitExceeded => write!(
+                f,
+                "recursion limit exceeded: arrays and objects nested deeper than {} levels",
+                DEPTH_LIMIT
+            ),
+            ErrorCode::KeyMustBeAString => f.write_str(
+                "map key must be a string, an integer, a float, a bool, a char or a unit variant",
+            ),
+            ErrorCode::FloatKeyMustBeFinite => f.write_str("float map key must be finite"),
+        }
+    }
+}
+
+impl Error {
+    pub(crate) fn new(code: ErrorCode, line: usize, column: usize) -> Error {
+        Error {
+            inner: Box::new(ErrorImpl { code, line, column }),
+        }
+    }
+
+    pub(crate) fn without_position(code: ErrorCode) -> Error {
+        Error::new(code, 0, 0)
+    }
+
+    pub(crate) fn io(error: io::Error) -> Error {
+        Error::without_position(ErrorCode::Io(error))
+    }
+
+    pub(crate) fn message(message: impl fmt::Display) -> Error {
+        Error::without_position(ErrorCode::Message(message.to_string().into_boxed_str()))
+    }
+
+    /// Attaches a position to an error that has none yet.
+    pub(crate) fn with_position_if_missing(mut self, line: usize, column: usize) -> Error {
+        if self.inner.line == 0 {
+            self.inner.line = line;
+            self.inner.column = column;
+        }
+        self
+    }
+
+    /// The 1-based line of the error, or 0 if it has no place in a document.
+    pub fn line(&self) -> usize {
+        self.inner.line
+    }
+
+    /// The 1-based column (in characters) of the error, or 0 if it has no
+    /// place in a document.
+    pub fn column(&self) -> usize {
+        self.inner.column
+    }
+
+    /// The broad kind of the error.
+    pub fn classify(&self) -> Category {
+        match &self.inner.code {
+            ErrorCode::Io(_) => Category::Io,
+            ErrorCode::Message(_)
+            | ErrorCode::TrailingArrayElements
+            | ErrorCode::TrailingObjectEntries
+            | ErrorCode::NumberOutOfRange
+            | ErrorCode::KeyMustBeAString
+            | ErrorCode::FloatKeyMustBeFinite => Category::Data,
+            ErrorCode::UnterminatedString
+            | ErrorCode::ExpectedValue(Found::End)
+            | ErrorCode::ExpectedLiteral(_, Found::End)
+            | ErrorCode::ExpectedColon(Found::End)
+            | ErrorCode::ExpectedArrayCommaOrEnd(Found::End)
+            | ErrorCode::ExpectedObjectCommaOrEnd(Found::End)
+            | ErrorCode::ExpectedKey(Found::End)
+            | ErrorCode::ExpectedEnumEnd(Found::End)
+            | ErrorCode::InvalidEscape(Found::End)
+            | ErrorCode::InvalidUnicodeEscape(Found::End)
+            | ErrorCode::NumberExpectedDigit(Found::End) => Category::Eof,
+            _ => Category::Syntax,
+        }
+    }
+
+    /// Whether the underlying reader or writer failed.
+    pub fn is_io(&self) -> bool {
+        self.classify() == Category::Io
+    }
+
+    /// Whether the input is not valid JSON.
+    pub fn is_syntax(&self) -> bool {
+        self.classify() == Category::Syntax
+    }
+
+    /// Whether valid JSON did not fit the target type.
+    pub fn is_data(&self) -> bool {
+        self.classify() == Category::Data
+    }
+
+    /// Whether the input ended too early.
+    pub fn is_eof(&self) -> bool {
+        self.classify() == Category::Eof
+    }
+}
+
+impl fmt::Display for Error {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        if self.inner.line == 0 {
+            fmt::Display::fmt(&self.inner.code, f)
+        } else {
+            write!(
+                f,
+                "{} at line {} column {}",
+                self.inner.code, self.inner.line, self.inner.column
+            )
+        }
+    }
+}
+
+impl fmt::Debug for Error {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        write!(
+            f,
+            "Error({:?}, line: {}, column: {})",
+            self.inner.code.to_string(),
+            self.inner.line,
+            self.inner.column
+        )
+    }
+}
+
+impl std::error::Error for Error {
+    fn source(&self) -> Option<&(dyn std::error::Error + 'static)> {
+        match &self.inner.code {
+            ErrorCode::Io(error) => Some(error),
+            _ => None,
+        }
+    }
+}
+
+impl From<Error> for io::Error {
+    /// Unwraps an I/O error; wraps every other error as `InvalidData` (or
+    /// `UnexpectedEof` for truncated input).
+    fn from(error: Error) -> io::Error {
+        let kind = match error.classify() {
+            Category::Eof => io::ErrorKind::UnexpectedEof,
+            _ => io::ErrorKind::InvalidData,
+        };
+        let ErrorImpl { code, line, column } = *error.inner;
+        match code {
+            ErrorCode::Io(io_error) => io_error,
+            code => io::Error::new(kind, Error::new(code, line, column)),
+        }
+    }
+}

@@ -1,0 +1,545 @@
+//! Input sources for the parser: a byte slice (borrowing strings from it)
+//! and a buffered `io::Read` (copying them).
+//!
+//! A source hands out bytes one at a time for the structure of the document
+//! and whole tokens for strings and numbers, where the hot loops live.
+//! Errors are returned as bare codes; the source leaves its position at the
+//! offending byte so that the parser can attach line and column.
+
+use std::io;
+use std::str;
+
+use crate::error::{ErrorCode, Found};
+
+/// A 1-based line and column (columns count characters).
+#[derive(Copy, Clone, Debug, PartialEq, Eq)]
+pub(crate) struct Position {
+    pub(crate) line: usize,
+    pub(crate) column: usize,
+}
+
+impl Position {
+    const START: Position = Position { line: 1, column: 1 };
+
+    /// The position after `bytes`, starting from `self`.
+    fn advanced_over(self, bytes: &[u8]) -> Position {
+        match bytes.iter().rposition(|&b| b == b'\n') {
+            Some(last_newline) => Position {
+                line: self.line + bytes.iter().filter(|&&b| b == b'\n').count(),
+                column: 1 + count_chars(&bytes[last_newline + 1..]),
+            },
+            None => Position {
+                line: self.line,
+                column: self.column + count_chars(bytes),
+            },
+        }
+    }
+}
+
+/// Counts the characters of UTF-8 text (every byte that does not continue a
+/// multi-byte sequence).
+fn count_chars(bytes: &[u8]) -> usize {
+    bytes.iter().filter(|&&b| b & 0xC0 != 0x80).count()
+}
+
+/// A string either borrowed from the input or copied into scratch space.
+pub(crate) enum Reference<'de, 's, T: ?Sized> {
+    Borrowed(&'de T),
+    Copied(&'s T),
+}
+
+impl<'de, 's, T: ?Sized> Reference<'de, 's, T> {
+    pub(crate) fn get(&self) -> &T {
+        match *self {
+            Reference::Borrowed(value) => value,
+            Reference::Copied(value) => value,
+        }
+    }
+}
+
+pub(crate) trait Read<'de> {
+    /// The next byte without consuming it; `None` at the end of the input.
+    fn peek(&mut self) -> Result<Option<u8>, ErrorCode>;
+
+    /// Consumes the byte that `peek` returned.
+    fn discard(&mut self);
+
+    /// Consumes and returns the next byte.
+    fn next(&mut self) -> Result<Option<u8>, ErrorCode> {
+        let byte = self.peek()?;
+        if byte.is_some() {
+            self.discard();
+        }
+        Ok(byte)
+    }
+
+    /// The position of the next byte.
+    fn position(&self) -> Position;
+
+    /// Reads the rest of a string whose opening quote was consumed, through
+    /// its closing quote, unescaping into `scratch` when needed.
+    fn parse_str<'s>(
+        &'s mut self,
+        scratch: &'s mut Vec<u8>,
+    ) -> Result<Reference<'de, 's, str>, ErrorCode>;
+
+    /// Like `parse_str`, but only checks the string.
+    fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<(), ErrorCode> {
+        self.parse_str(scratch).map(|_| ())
+    }
+
+    /// Consumes the longest run of bytes that can occur in a number.
+    fn number_run<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<&'s [u8], ErrorCode>;
+}
+
+/// Whether the byte can be part of a JSON number.
+fn is_number_byte(byte: u8) -> bool {
+    matches!(byte, b'0'..=b'9' | b'-' | b'+' | b'.' | b'e' | b'E')
+}
+
+/// The index of the first `"`, `\` or control byte at or after `from`, or
+/// `bytes.len()`. Scans eight bytes per step.
+fn find_string_special(bytes: &[u8], from: usize) -> usize {
+    const ONES: u64 = 0x0101_0101_0101_0101;
+    const HIGH_BITS: u64 = 0x8080_8080_8080_8080;
+    const QUOTES: u64 = ONES * b'"' as u64;
+    const BACKSLASHES: u64 = ONES * b'\\' as u64;
+    const SPACES: u64 = ONES * 0x20;
+
+    let mut index = from;
+    for chunk in bytes[from..].chunks_exact(8) {
+        let Ok(word) = <[u8; 8]>::try_from(chunk) else {
+            break;
+        };
+        let word = u64::from_le_bytes(word);
+        let quote = word ^ QUOTES;
+        let backslash = word ^ BACKSLASHES;
+        // Each term sets the high bit of every byte that is zero (or below
+        // 0x20 for the last one). Borrows can only flag bytes above a truly
+        // flagged one, so the lowest flag is exact.
+        let flags = (quote.wrapping_sub(ONES) & !quote)
+            | (backslash.wrapping_sub(ONES) & !backslash)
+            | (word.wrapping_sub(SPACES) & !word);
+        let flags = flags & HIGH_BITS;
+        if flags != 0 {
+            return index + (flags.trailing_zeros() / 8) as usize;
+        }
+        index += 8;
+    }
+    while index < bytes.len() {
+        let byte = bytes[index];
+        if byte == b'"' || byte == b'\\' || byte < 0x20 {
+            return index;
+        }
+        index += 1;
+    }
+    index
+}
+
+/// Reads an escape after its backslash and appends what it stands for.
+fn parse_escape<'de, R: Read<'de> + ?Sized>(
+    read: &mut R,
+    scratch: &mut Vec<u8>,
+) -> Result<(), ErrorCode> {
+    let byte = match read.peek()? {
+        Some(byte) => byte,
+        None => return Err(ErrorCode::InvalidEscape(Found::End)),
+    };
+    let unescaped = match byte {
+        b'"' => b'"',
+        b'\\' => b'\\',
+        b'/' => b'/',
+        b'b' => 0x08,
+        b'f' => 0x0c,
+        b'n' => b'\n',
+        b'r' => b'\r',
+        b't' => b'\t',
+        b'u' => {
+            read.discard();
+            let ch = parse_unicode_escape(read)?;
+            let mut buf = [0; 4];
+            scratch.extend_from_slice(ch.encode_utf8(&mut buf).as_bytes());
+            return Ok(());
+        }
+        other => return Err(ErrorCode::InvalidEscape(Found::Byte(other))),
+    };
+    read.discard();
+    scratch.push(unescaped);
+    Ok(())
+}
+
+/// Reads the four hex digits after `\u` (and a second escape for a
+/// surrogate pair) and returns the character.
+fn parse_unicode_escape<'de, R: Read<'de> + ?Sized>(read: &mut R) -> Result<char, ErrorCode> {
+    let first = parse_hex4(read)?;
+    let code_point = match first {
+        0xD800..=0xDBFF => {
+            if read.peek()? != Some(b'\\') {
+                return Err(ErrorCode::LoneSurrogate(first));
+            }
+            read.discard();
+            if read.peek()? != Some(b'u') {
+                return Err(ErrorCode::LoneSurrogate(first));
+            }
+            read.discard();
+            let second = parse_hex4(read)?;
+            if !(0xDC00..=0xDFFF).contains(&second) {
+                return Err(ErrorCode::LoneSurrogate(first));
+            }
+            0x10000 + (((first as u32) - 0xD800) << 10) + ((second as u32) - 0xDC00)
+        }
+        0xDC00..=0xDFFF => return Err(ErrorCode::LoneSurrogate(first)),
+        other => other as u32,
+    };
+    char::from_u32(code_point).ok_or(ErrorCode::LoneSurrogate(first))
+}
+
+fn parse_hex4<'de, R: Read<'de> + ?Sized>(read: &mut R) -> Result<u16, ErrorCode> {
+    let mut value = 0u16;
+    for _ in 0..4 {
+        let byte = read.peek()?;
+        let digit = match byte {
+            Some(b @ b'0'..=b'9') => b - b'0',
+            Some(b @ b'a'..=b'f') => b - b'a' + 10,
+            Some(b @ b'A'..=b'F') => b - b'A' + 10,
+            other => return Err(ErrorCode::InvalidUnicodeEscape(Found::from_peek(other))),
+        };
+        read.discard();
+        value = (value << 4) | digit as u16;
+    }
+    Ok(value)
+}
+
+/// Reads from a byte slice; strings without escapes are lent from it.
+pub(crate) struct SliceRead<'de> {
+    slice: &'de [u8],
+    /// The same input as text when it is known to be UTF-8 (`from_str`):
+    /// strings are then sliced from it without validation.
+    text: Option<&'de str>,
+    index: usize,
+}
+
+impl<'de> SliceRead<'de> {
+    pub(crate) fn from_slice(slice: &'de [u8]) -> Self {
+        SliceRead {
+            slice,
+            text: None,
+            index: 0,
+        }
+    }
+
+    pub(crate) fn from_str(text: &'de str) -> Self {
+        SliceRead {
+            slice: text.as_bytes(),
+            text: Some(text),
+            index: 0,
+        }
+    }
+
+    /// The input between `start` and `end` (both at ASCII bytes) as text.
+    fn borrow_str(&mut self, start: usize, end: usize) -> Result<&'de str, ErrorCode> {
+        if let Some(text) = self.text {
+            // Both ends sit on ASCII quote bytes, so they are char
+            // boundaries and the slicing cannot fail.
+            if let Some(s) = text.get(start..end) {
+                return Ok(s);
+            }
+        }
+        str::from_utf8(&self.slice[start..end]).map_err(|error| {
+            self.index = start + error.valid_up_to();
+            ErrorCode::InvalidUtf8
+        })
+    }
+}
+
+impl<'de> Read<'de> for SliceRead<'de> {
+    #[inline]
+    fn peek(&mut self) -> Result<Option<u8>, ErrorCode> {
+        Ok(self.slice.get(self.index).copied())
+    }
+
+    #[inline]
+    fn discard(&mut self) {
+        self.index += 1;
+    }
+
+    fn position(&self) -> Position {
+        Position::START.advanced_over(&self.slice[..self.index.min(self.slice.len())])
+    }
+
+    fn parse_str<'s>(
+        &'s mut self,
+        scratch: &'s mut Vec<u8>,
+    ) -> Result<Reference<'de, 's, str>, ErrorCode> {
+        let string_start = self.index;
+        let mut chunk_start = self.index;
+        let mut escaped = false;
+        scratch.clear();
+        loop {
+            self.index = find_string_special(self.slice, self.index);
+            let Some(&byte) = self.slice.get(self.index) else {
+                return Err(ErrorCode::UnterminatedString);
+            };
+            match byte {
+                b'"' => {
+                    let end = self.index;
+                    self.index += 1;
+                    if !escaped {
+                        return self.borrow_str(chunk_start, end).map(Reference::Borrowed);
+                    }
+                    scratch.extend_from_slice(&self.slice[chunk_start..end]);
+                    return match str::from_utf8(scratch) {
+                        Ok(s) => Ok(Reference::Copied(s)),
+                        Err(_) => {
+                            // Escapes are ASCII, so the raw string is
+                            // invalid exactly where the unescaped one is.
+                            let raw = &self.slice[string_start..end];
+                            let valid = str::from_utf8(raw).err().map_or(0, |e| e.valid_up_to());
+                            self.index = string_start + valid;
+                            Err(ErrorCode::InvalidUtf8)
+                        }
+                    };
+                }
+                b'\\' => {
+                    scratch.extend_from_slice(&self.slice[chunk_start..self.index]);
+                    self.index += 1;
+                    parse_escape(self, scratch)?;
+                    escaped = true;
+                    chunk_start = self.index;
+                }
+                control => return Err(ErrorCode::ControlCharacterInString(control)),
+            }
+        }
+    }
+
+    fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<(), ErrorCode> {
+        let string_start = self.index;
+        loop {
+            self.index = find_string_special(self.slice, self.index);
+            let Some(&byte) = self.slice.get(self.index) else {
+                return Err(ErrorCode::UnterminatedString);
+            };
+            match byte {
+                b'"' => {
+                    let end = self.index;
+                    self.index += 1;
+                    if self.text.is_some() {
+                        return Ok(());
+                    }
+                    return str::from_utf8(&self.slice[string_start..end])
+                        .map(|_| ())
+                        .map_err(|error| {
+                            self.index = string_start + error.valid_up_to();
+                            ErrorCode::InvalidUtf8
+                        });
+                }
+                b'\\' => {
+                    self.index += 1;
+                    scratch.clear();
+                    parse_escape(self, scratch)?;
+                }
+                control => return Err(ErrorCode::ControlCharacterInString(control)),
+            }
+        }
+    }
+
+    fn number_run<'s>(&'s mut self, _scratch: &'s mut Vec<u8>) -> Result<&'s [u8], ErrorCode> {
+        let start = self.index;
+        let rest = &self.slice[start..];
+        let len = rest
+            .iter()
+            .position(|&b| !is_number_byte(b))
+            .unwrap_or(rest.len());
+        self.index += len;
+        Ok(&rest[..len])
+    }
+}
+
+/// Capacity of the buffer of `IoRead`.
+const IO_BUFFER_SIZE: usize = 64 * 1024;
+
+/// Reads from an `io::Read` through a buffer of its own; strings are
+/// always copied.
+pub(crate) struct IoRead<R> {
+    reader: R,
+    buffer: Box<[u8]>,
+    /// Index of the next byte in `buffer`.
+    index: usize,
+    /// Number of valid bytes in `buffer`.
+    filled: usize,
+    /// Position of `buffer[0]` in the document.
+    buffer_position: Position,
+}
+
+impl<R: io::Read> IoRead<R> {
+    pub(crate) fn new(reader: R) -> Self {
+        IoRead {
+            reader,
+            buffer: vec![0; IO_BUFFER_SIZE].into_boxed_slice(),
+            index: 0,
+            filled: 0,
+            buffer_position: Position::START,
+        }
+    }
+
+    /// Replaces the consumed buffer with the next bytes of the reader.
+    /// Returns false at the end of the input.
+    fn refill(&mut self) -> Result<bool, ErrorCode> {
+        debug_assert_eq!(self.index, self.filled);
+        self.buffer_position = self.buffer_position.advanced_over(&self.buffer[..self.filled]);
+        self.index = 0;
+        self.filled = 0;
+        loop {
+            match self.reader.read(&mut self.buffer) {
+                Ok(count) => {
+                    self.filled = count;
+                    return Ok(count > 0);
+                }
+                Err(error) if error.kind() == io::ErrorKind::Interrupted => continue,
+                Err(error) => return Err(ErrorCode::Io(error)),
+            }
+        }
+    }
+}
+
+impl<'de, R: io::Read> Read<'de> for IoRead<R> {
+    #[inline]
+    fn peek(&mut self) -> Result<Option<u8>, ErrorCode> {
+        if self.index == self.filled && !self.refill()? {
+            return Ok(None);
+        }
+        Ok(Some(self.buffer[self.index]))
+    }
+
+    #[inline]
+    fn discard(&mut self) {
+        self.index += 1;
+    }
+
+    fn position(&self) -> Position {
+        self.buffer_position
+            .advanced_over(&self.buffer[..self.index.min(self.filled)])
+    }
+
+    fn parse_str<'s>(
+        &'s mut self,
+        scratch: &'s mut Vec<u8>,
+    ) -> Result<Reference<'de, 's, str>, ErrorCode> {
+        scratch.clear();
+        loop {
+            let buffered = &self.buffer[..self.filled];
+            let special = find_string_special(buffered, self.index);
+            scratch.extend_from_slice(&buffered[self.index..special]);
+            self.index = special;
+            if special == self.filled {
+                if !self.refill()? {
+                    return Err(ErrorCode::UnterminatedString);
+                }
+                continue;
+            }
+            match self.buffer[special] {
+                b'"' => {
+                    self.index += 1;
+                    // Multi-byte characters may straddle buffer refills, so
+                    // the text is checked once it is whole; the error then
+                    // points just past the string.
+                    return str::from_utf8(scratch)
+                        .map(Reference::Copied)
+                        .map_err(|_| ErrorCode::InvalidUtf8);
+                }
+                b'\\' => {
+                    self.index += 1;
+                    parse_escape(self, scratch)?;
+                }
+                control => return Err(ErrorCode::ControlCharacterInString(control)),
+            }
+        }
+    }
+
+    fn number_run<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<&'s [u8], ErrorCode> {
+        scratch.clear();
+        loop {
+            let rest = &self.buffer[self.index..self.filled];
+            let len = rest
+                .iter()
+                .position(|&b| !is_number_byte(b))
+                .unwrap_or(rest.len());
+            scratch.extend_from_slice(&rest[..len]);
+            self.index += len;
+            if self.index < self.filled || !self.refill()? {
+                return Ok(scratch);
+            }
+        }
+    }
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+
+    #[test]
+    fn finds_the_first_special_byte_in_every_lane() {
+        for special in [b'"', b'\\', 0x00, 0x1f] {
+            for at in 0..20 {
+                let mut bytes = vec![b'a'; 20];
+                bytes[at] = special;
+                if at + 1 < 20 {
+                    bytes[at + 1] = b'"';
+                }
+                assert_eq!(find_string_special(&bytes, 0), at, "{special:#x} at {at}");
+            }
+        }
+        let plain = "abcdefgh\u{e9}\u{7f}ijklmnopq ~".as_bytes();
+        assert_eq!(find_string_special(plain, 0), plain.len());
+        assert_eq!(find_string_special(b"ab\"cd", 3), 5);
+    }
+
+    #[test]
+    fn positions_count_lines_and_characters() {
+        let text = "ab\n\u{e9}\u{e9}x\ny";
+        let at = |index: usize| Position::START.advanced_over(&text.as_bytes()[..index]);
+        assert_eq!(at(0), Position { line: 1, column: 1 });
+        assert_eq!(at(2), Position { line: 1, column: 3 });
+        assert_eq!(at(3), Position { line: 2, column: 1 });
+        assert_eq!(at(7), Position { line: 2, column: 3 });
+        assert_eq!(at(9), Position { line: 3, column: 1 });
+    }
+
+    /// A reader that hands out one byte per call, to cross every refill.
+    struct Trickle<'a>(&'a [u8]);
+
+    impl io::Read for Trickle<'_> {
+        fn read(&mut self, buf: &mut [u8]) -> io::Result<usize> {
+            match self.0.split_first() {
+                Some((&first, rest)) if !buf.is_empty() => {
+                    buf[0] = first;
+                    self.0 = rest;
+                    Ok(1)
+                }
+                _ => Ok(0),
+            }
+        }
+    }
+
+    #[test]
+    fn io_read_unescapes_across_refills() {
+        let input = "a\\u00e9\\ud83d\\ude00 \u{e9}\\n\"rest";
+        let mut read = IoRead::new(Trickle(input.as_bytes()));
+        let mut scratch = Vec::new();
+        let parsed = read.parse_str(&mut scratch).unwrap().get().to_owned();
+        assert_eq!(parsed, "a\u{e9}\u{1f600} \u{e9}\n");
+        assert_eq!(read.next().unwrap(), Some(b'r'));
+        assert_eq!(read.position(), Position { line: 1, column: 28 });
+    }
+
+    #[test]
+    fn slice_read_borrows_unescaped_strings() {
+        let input = b"plain\" \"esc\\taped\"";
+        let mut read = SliceRead::from_slice(input);
+        let mut scratch = Vec::new();
+        assert!(matches!(read.parse_str(&mut scratch), Ok(Reference::Borrowed("plain"))));
+        read.discard();
+        read.discard();
+        assert!(matches!(read.parse_str(&mut scratch), Ok(Reference::Copied("esc\taped"))));
+    }
+}
