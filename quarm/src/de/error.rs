@@ -193,7 +193,7 @@ struct FloatText(f64);
 impl Display for FloatText {
     fn fmt(&self, f: &mut fmt::Formatter) -> fmt::Result {
         let v = self.0;
-        if v.is_finite() && v == v.trunc() && v.abs() < 1e16 {
+        if v % 1.0 == 0.0 && v > -1e16 && v < 1e16 {
             write!(f, "{:.1}", v)
         } else {
             write!(f, "{}", v)

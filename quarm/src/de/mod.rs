@@ -11,6 +11,8 @@ use core::fmt;
 use core::marker::PhantomData;
 
 mod error;
+mod forward;
+pub(crate) use self::forward::forward_to_any;
 mod ignored_any;
 mod impls;
 pub mod value;
@@ -457,6 +459,7 @@ pub trait MapAccess<'de> {
         V: DeserializeSeed<'de>;
 
     /// Reads the next entry through two seeds; `None` at the end.
+    #[allow(clippy::type_complexity)]
     fn next_entry_seed<K, V>(
         &mut self,
         key_seed: K,
@@ -530,6 +533,7 @@ where
     }
 
     #[inline]
+    #[allow(clippy::type_complexity)]
     fn next_entry_seed<K, V>(
         &mut self,
         key_seed: K,

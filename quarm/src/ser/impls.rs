@@ -17,9 +17,7 @@ use core::num::{
 use core::ops::{Range, RangeInclusive};
 use core::time::Duration;
 
-use super::{
-    Error, Serialize, SerializeStruct, SerializeTuple, Serializer,
-};
+use super::{Error, Serialize, SerializeStruct, SerializeTuple, Serializer};
 
 macro_rules! primitive {
     ($($ty:ty => $method:ident,)*) => {$(
@@ -361,7 +359,9 @@ mod std_only {
         fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
             match self.to_str() {
                 Some(text) => serializer.serialize_str(text),
-                None => Err(S::Error::custom("OS string contains invalid UTF-8 characters")),
+                None => Err(S::Error::custom(
+                    "OS string contains invalid UTF-8 characters",
+                )),
             }
         }
     }

@@ -33,8 +33,7 @@ impl Visitor<'_> for StringVisitor {
     }
 
     fn visit_byte_buf<E: Error>(self, v: Vec<u8>) -> Result<String, E> {
-        String::from_utf8(v)
-            .map_err(|e| E::invalid_value(Unexpected::Bytes(e.as_bytes()), &self))
+        String::from_utf8(v).map_err(|e| E::invalid_value(Unexpected::Bytes(e.as_bytes()), &self))
     }
 }
 

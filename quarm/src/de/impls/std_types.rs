@@ -1,0 +1,2 @@
+//! Types that only `std` has: paths, OS strings, `SystemTime` and network
+//! addresses.
