@@ -1,0 +1,224 @@
+#include "bridge/wire.h"
+
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "internal_error.h"
+
+namespace quarm::bridge {
+namespace {
+
+using syntax::Delimiter;
+using syntax::Spacing;
+using syntax::TokenKind;
+using syntax::TokenStream;
+using syntax::TokenTree;
+
+constexpr char kMagic[4] = {'Q', 'T', 'K', 'S'};
+constexpr std::uint8_t kFlagRaw = 1;
+constexpr std::uint8_t kFlagJoint = 1;
+// kind, flags, span and a u32 length or count: the smallest record.
+constexpr std::size_t kMinRecordSize = 1 + 1 + 4 + 4;
+
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  std::size_t remaining() const { return bytes_.size() - pos_; }
+
+  std::uint8_t u8(const char* what) {
+    need(1, what);
+    return bytes_[pos_++];
+  }
+
+  std::uint32_t u32(const char* what) {
+    need(4, what);
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= std::uint32_t{bytes_[pos_ + i]} << (8 * i);
+    pos_ += 4;
+    return value;
+  }
+
+  std::string text(std::uint32_t length, const char* what) {
+    need(length, what);
+    std::string out(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+    pos_ += length;
+    return out;
+  }
+
+  // A child or top-level count that the rest of the buffer could hold.
+  std::uint32_t count(const char* what) {
+    std::uint32_t n = u32(what);
+    if (n > remaining() / kMinRecordSize) fail(std::string(what) + " larger than the buffer holds");
+    return n;
+  }
+
+  [[noreturn]] void fail(const std::string& what) const {
+    throw MalformedWire("token wire: " + what + " at byte " + std::to_string(pos_));
+  }
+
+ private:
+  void need(std::size_t n, const char* what) const {
+    if (remaining() < n) fail(std::string("buffer ends inside ") + what);
+  }
+
+  std::span<const std::uint8_t> bytes_;
+  std::size_t pos_ = 0;
+};
+
+TokenTree read_record(Reader& in, std::uint32_t& children) {
+  TokenTree token;
+  std::uint8_t kind = in.u8("token kind");
+  std::uint8_t flags = in.u8("token flags");
+  token.span = in.u32("span");
+  children = 0;
+  switch (kind) {
+    case 0:
+    case 2: {
+      if (flags & ~(kind == 0 ? kFlagRaw : 0)) in.fail("unknown token flags");
+      token.kind = kind == 0 ? TokenKind::Ident : TokenKind::Literal;
+      token.raw = (flags & kFlagRaw) != 0;
+      std::uint32_t length = in.u32("text length");
+      if (length == 0) in.fail("empty identifier or literal");
+      token.text = in.text(length, "token text");
+      break;
+    }
+    case 1: {
+      if (flags & ~kFlagJoint) in.fail("unknown punctuation flags");
+      token.kind = TokenKind::Punct;
+      token.spacing = (flags & kFlagJoint) ? Spacing::Joint : Spacing::Alone;
+      std::uint32_t length = in.u32("text length");
+      if (length != 1) in.fail("punctuation of more than one byte");
+      token.text = in.text(1, "punctuation");
+      unsigned char c = static_cast<unsigned char>(token.text[0]);
+      if (c <= ' ' || c >= 0x7f) in.fail("punctuation that is not a visible ASCII character");
+      break;
+    }
+    case 3:
+      if (flags > 3) in.fail("unknown delimiter");
+      token.kind = TokenKind::Group;
+      token.delimiter = static_cast<Delimiter>(flags);
+      children = in.count("child count");
+      break;
+    default:
+      in.fail("unknown token kind");
+  }
+  return token;
+}
+
+class Writer {
+ public:
+  void u8(std::uint8_t value) { out_.push_back(value); }
+
+  void u32(std::size_t value) {
+    if (value > std::numeric_limits<std::uint32_t>::max()) {
+      throw InternalError("token wire: length does not fit in 32 bits");
+    }
+    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  }
+
+  void text(const std::string& s) {
+    u32(s.size());
+    out_.insert(out_.end(), s.begin(), s.end());
+  }
+
+  void bytes(const char* data, std::size_t n) { out_.insert(out_.end(), data, data + n); }
+
+  std::vector<std::uint8_t> take() { return std::move(out_); }
+
+ private:
+  std::vector<std::uint8_t> out_;
+};
+
+void write_record(Writer& out, const TokenTree& token) {
+  switch (token.kind) {
+    case TokenKind::Ident:
+      out.u8(0);
+      out.u8(token.raw ? kFlagRaw : 0);
+      break;
+    case TokenKind::Punct:
+      if (token.text.size() != 1) throw InternalError("punctuation token `" + token.text + "`");
+      out.u8(1);
+      out.u8(token.spacing == Spacing::Joint ? kFlagJoint : 0);
+      break;
+    case TokenKind::Literal:
+      out.u8(2);
+      out.u8(0);
+      break;
+    case TokenKind::Group:
+      out.u8(3);
+      out.u8(static_cast<std::uint8_t>(token.delimiter));
+      out.u32(token.span);
+      out.u32(token.children.size());
+      return;
+  }
+  out.u32(token.span);
+  out.text(token.text);
+}
+
+}  // namespace
+
+TokenStream decode_wire(std::span<const std::uint8_t> bytes) {
+  Reader in(bytes);
+  for (char c : kMagic) {
+    if (in.u8("magic") != static_cast<std::uint8_t>(c)) in.fail("wrong magic");
+  }
+  if (std::uint32_t version = in.u32("version"); version != kWireVersion) {
+    in.fail("version " + std::to_string(version) + ", expected " + std::to_string(kWireVersion));
+  }
+
+  std::uint32_t count = in.count("token count");
+  TokenStream top;
+  top.reserve(count);
+  // Each level: the stream being filled and how many trees it still needs.
+  struct Level {
+    TokenStream* stream;
+    std::uint32_t left;
+  };
+  std::vector<Level> stack{{&top, count}};
+  while (!stack.empty()) {
+    if (stack.back().left == 0) {
+      stack.pop_back();
+      continue;
+    }
+    --stack.back().left;
+    std::uint32_t children = 0;
+    TokenStream& stream = *stack.back().stream;
+    stream.push_back(read_record(in, children));
+    if (children > 0) {
+      TokenStream& inner = stream.back().children;
+      inner.reserve(children);
+      stack.push_back({&inner, children});
+    }
+  }
+  if (in.remaining() != 0) in.fail("trailing bytes");
+  return top;
+}
+
+std::vector<std::uint8_t> encode_wire(const TokenStream& tokens) {
+  Writer out;
+  out.bytes(kMagic, sizeof kMagic);
+  out.u32(kWireVersion);
+  out.u32(tokens.size());
+  struct Level {
+    const TokenStream* stream;
+    std::size_t next;
+  };
+  std::vector<Level> stack{{&tokens, 0}};
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next == level.stream->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const TokenTree& token = (*level.stream)[level.next++];
+    write_record(out, token);
+    if (token.kind == TokenKind::Group && !token.children.empty()) {
+      stack.push_back({&token.children, 0});
+    }
+  }
+  return out.take();
+}
+
+}  // namespace quarm::bridge

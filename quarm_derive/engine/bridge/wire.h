@@ -1,0 +1,32 @@
+// The token wire format of WIRE.md: token streams to flat byte buffers and
+// back. Both directions walk the trees with an explicit stack, so nesting
+// depth costs heap, never call stack.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "syntax/token.h"
+
+namespace quarm::bridge {
+
+inline constexpr std::uint32_t kWireVersion = 1;
+
+// A buffer that does not follow the wire format.
+class MalformedWire : public std::runtime_error {
+ public:
+  explicit MalformedWire(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Decodes a whole buffer; throws MalformedWire.
+syntax::TokenStream decode_wire(std::span<const std::uint8_t> bytes);
+
+// Encodes `tokens`; throws InternalError for a token the format cannot hold
+// (punctuation that is not one ASCII character, text longer than 4 GiB).
+std::vector<std::uint8_t> encode_wire(const syntax::TokenStream& tokens);
+
+}  // namespace quarm::bridge
