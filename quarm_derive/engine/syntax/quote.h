@@ -7,8 +7,10 @@
 // element of the list bindings used inside it, and `#( ... ),*` (any single
 // punctuation character) puts that separator between repetitions. A scalar
 // binding inside a repetition is repeated as is; the list bindings of one
-// repetition must have equal lengths. `#` followed by anything else (as in
-// `#[doc(hidden)]`) is a plain `#` token.
+// repetition must have equal lengths. Repetitions nest: a nested-list binding
+// steps one level per enclosing repetition. `#` followed by anything else
+// (as in `#[doc(hidden)]`) is a plain `#` token. Templates are read as
+// tokens, so whitespace between `#` and what follows does not matter.
 //
 // The template text is checked at compile time (balanced delimiters, well
 // formed `#` uses), so a malformed template fails our build, never a user's.
@@ -17,7 +19,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,48 +40,78 @@ class TemplateText {
   }
   std::string_view text() const { return text_; }
 
-  // Throws (which is a compile error in a constant expression) when `text` is
-  // not a valid template.
+  // Fails the constant evaluation (a compile error naming the fault) when
+  // `text` is not a valid template.
   static consteval void validate(std::string_view text);
 
  private:
   std::string_view text_;
 };
 
-// The value bound to a template name: one token sequence, or a list of them
-// for use inside repetitions.
+// The value bound to a template name: one token sequence, a list of them for
+// use inside a repetition, or a list of lists for two nested repetitions.
+// Rvalues are moved in; lvalues are borrowed (no copy), so a binding must not
+// outlive the sequences it was made from: build bindings in the call to
+// expand. The name must outlive the expansion too (it is normally a literal).
 class Binding {
  public:
-  Binding(std::string_view name, TokenStream tokens);
+  enum class Depth : std::uint8_t { Scalar, List, NestedList };
+  using List = std::vector<TokenStream>;
+  using NestedList = std::vector<List>;
+
+  Binding(std::string_view name, const TokenStream& tokens);
+  Binding(std::string_view name, TokenStream&& tokens);
   Binding(std::string_view name, TokenTree token);
-  Binding(std::string_view name, std::vector<TokenStream> list);
+  Binding(std::string_view name, const List& list);
+  Binding(std::string_view name, List&& list);
+  Binding(std::string_view name, const NestedList& nested);
+  Binding(std::string_view name, NestedList&& nested);
 
   std::string_view name() const { return name_; }
-  bool is_list() const { return is_list_; }
-  const TokenStream& tokens() const { return tokens_; }
-  const std::vector<TokenStream>& list() const { return list_; }
+  Depth depth() const { return depth_; }
+  bool is_list() const { return depth_ == Depth::List; }
+  const TokenStream& tokens() const { return borrowed_tokens_ ? *borrowed_tokens_ : tokens_; }
+  const List& list() const { return borrowed_list_ ? *borrowed_list_ : list_; }
+  const NestedList& nested() const { return borrowed_nested_ ? *borrowed_nested_ : nested_; }
 
  private:
   std::string_view name_;
-  bool is_list_ = false;
+  Depth depth_ = Depth::Scalar;
   TokenStream tokens_;
-  std::vector<TokenStream> list_;
+  List list_;
+  NestedList nested_;
+  const TokenStream* borrowed_tokens_ = nullptr;
+  const List* borrowed_list_ = nullptr;
+  const NestedList* borrowed_nested_ = nullptr;
 };
 
 class Template {
  public:
+  // Lexes and compiles the text; throws InternalError when the lexer rejects
+  // it (a template that passed validation but is not Rust tokens).
   explicit Template(TemplateText text);
+  ~Template();
+  Template(Template&&) noexcept;
+  Template& operator=(Template&&) noexcept;
+  Template(const Template&) = delete;
+  Template& operator=(const Template&) = delete;
 
   // Expands with every template token carrying `span` (the call site unless
-  // given); interpolated tokens keep their own spans. An unknown name, or
-  // list bindings of unequal length in one repetition, throws InternalError.
+  // given); interpolated tokens keep their own spans. An unknown name, a list
+  // used outside a repetition, a repetition without a list binding, or list
+  // bindings of unequal length in one repetition throw InternalError.
   TokenStream expand(std::initializer_list<Binding> bindings, Span span = kCallSite) const;
   TokenStream expand(const std::vector<Binding>& bindings, Span span = kCallSite) const;
 
-  struct Node;  // lexed template: tokens, interpolations, repetitions
+  // Appends the expansion to `out` (saves a copy when building up a stream).
+  void expand_into(TokenStream& out, const Binding* bindings, std::size_t count,
+                   Span span = kCallSite) const;
+
+  struct Node;  // compiled template: token runs, groups, interpolations, repetitions
 
  private:
   std::vector<Node> nodes_;
+  std::vector<std::string> names_;  // interpolated names; nodes refer to them by index
 };
 
 }  // namespace quarm::syntax
