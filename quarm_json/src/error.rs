@@ -318,3 +318,15 @@ impl From<Error> for io::Error {
         }
     }
 }
+
+impl quarm::de::Error for Error {
+    fn custom<T: fmt::Display>(message: T) -> Error {
+        Error::message(message)
+    }
+}
+
+impl quarm::ser::Error for Error {
+    fn custom<T: fmt::Display>(message: T) -> Error {
+        Error::message(message)
+    }
+}

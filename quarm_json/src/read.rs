@@ -9,7 +9,7 @@
 use std::io;
 use std::str;
 
-use crate::error::{ErrorCode, Found};
+use crate::error::{Error, ErrorCode, Found};
 
 /// A 1-based line and column (columns count characters).
 #[derive(Copy, Clone, Debug, PartialEq, Eq)]
@@ -48,6 +48,7 @@ pub(crate) enum Reference<'de, 's, T: ?Sized> {
     Copied(&'s T),
 }
 
+#[cfg(test)]
 impl<'de, 's, T: ?Sized> Reference<'de, 's, T> {
     pub(crate) fn get(&self) -> &T {
         match *self {
@@ -59,13 +60,14 @@ impl<'de, 's, T: ?Sized> Reference<'de, 's, T> {
 
 pub(crate) trait Read<'de> {
     /// The next byte without consuming it; `None` at the end of the input.
-    fn peek(&mut self) -> Result<Option<u8>, ErrorCode>;
+    fn peek(&mut self) -> Result<Option<u8>, Error>;
 
     /// Consumes the byte that `peek` returned.
     fn discard(&mut self);
 
     /// Consumes and returns the next byte.
-    fn next(&mut self) -> Result<Option<u8>, ErrorCode> {
+    #[cfg(test)]
+    fn next(&mut self) -> Result<Option<u8>, Error> {
         let byte = self.peek()?;
         if byte.is_some() {
             self.discard();
@@ -76,20 +78,26 @@ pub(crate) trait Read<'de> {
     /// The position of the next byte.
     fn position(&self) -> Position;
 
+    /// An error at the position of the next byte.
+    fn fail(&self, code: ErrorCode) -> Error {
+        let position = self.position();
+        Error::new(code, position.line, position.column)
+    }
+
     /// Reads the rest of a string whose opening quote was consumed, through
     /// its closing quote, unescaping into `scratch` when needed.
     fn parse_str<'s>(
         &'s mut self,
         scratch: &'s mut Vec<u8>,
-    ) -> Result<Reference<'de, 's, str>, ErrorCode>;
+    ) -> Result<Reference<'de, 's, str>, Error>;
 
     /// Like `parse_str`, but only checks the string.
-    fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<(), ErrorCode> {
+    fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<(), Error> {
         self.parse_str(scratch).map(|_| ())
     }
 
     /// Consumes the longest run of bytes that can occur in a number.
-    fn number_run<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<&'s [u8], ErrorCode>;
+    fn number_run<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<&'s [u8], Error>;
 }
 
 /// Whether the byte can be part of a JSON number.
@@ -140,10 +148,10 @@ fn find_string_special(bytes: &[u8], from: usize) -> usize {
 fn parse_escape<'de, R: Read<'de> + ?Sized>(
     read: &mut R,
     scratch: &mut Vec<u8>,
-) -> Result<(), ErrorCode> {
+) -> Result<(), Error> {
     let byte = match read.peek()? {
         Some(byte) => byte,
-        None => return Err(ErrorCode::InvalidEscape(Found::End)),
+        None => return Err(read.fail(ErrorCode::InvalidEscape(Found::End))),
     };
     let unescaped = match byte {
         b'"' => b'"',
@@ -161,7 +169,7 @@ fn parse_escape<'de, R: Read<'de> + ?Sized>(
             scratch.extend_from_slice(ch.encode_utf8(&mut buf).as_bytes());
             return Ok(());
         }
-        other => return Err(ErrorCode::InvalidEscape(Found::Byte(other))),
+        other => return Err(read.fail(ErrorCode::InvalidEscape(Found::Byte(other)))),
     };
     read.discard();
     scratch.push(unescaped);
@@ -170,31 +178,31 @@ fn parse_escape<'de, R: Read<'de> + ?Sized>(
 
 /// Reads the four hex digits after `\u` (and a second escape for a
 /// surrogate pair) and returns the character.
-fn parse_unicode_escape<'de, R: Read<'de> + ?Sized>(read: &mut R) -> Result<char, ErrorCode> {
+fn parse_unicode_escape<'de, R: Read<'de> + ?Sized>(read: &mut R) -> Result<char, Error> {
     let first = parse_hex4(read)?;
     let code_point = match first {
         0xD800..=0xDBFF => {
             if read.peek()? != Some(b'\\') {
-                return Err(ErrorCode::LoneSurrogate(first));
+                return Err(read.fail(ErrorCode::LoneSurrogate(first)));
             }
             read.discard();
             if read.peek()? != Some(b'u') {
-                return Err(ErrorCode::LoneSurrogate(first));
+                return Err(read.fail(ErrorCode::LoneSurrogate(first)));
             }
             read.discard();
             let second = parse_hex4(read)?;
             if !(0xDC00..=0xDFFF).contains(&second) {
-                return Err(ErrorCode::LoneSurrogate(first));
+                return Err(read.fail(ErrorCode::LoneSurrogate(first)));
             }
             0x10000 + (((first as u32) - 0xD800) << 10) + ((second as u32) - 0xDC00)
         }
-        0xDC00..=0xDFFF => return Err(ErrorCode::LoneSurrogate(first)),
+        0xDC00..=0xDFFF => return Err(read.fail(ErrorCode::LoneSurrogate(first))),
         other => other as u32,
     };
-    char::from_u32(code_point).ok_or(ErrorCode::LoneSurrogate(first))
+    char::from_u32(code_point).ok_or_else(|| read.fail(ErrorCode::LoneSurrogate(first)))
 }
 
-fn parse_hex4<'de, R: Read<'de> + ?Sized>(read: &mut R) -> Result<u16, ErrorCode> {
+fn parse_hex4<'de, R: Read<'de> + ?Sized>(read: &mut R) -> Result<u16, Error> {
     let mut value = 0u16;
     for _ in 0..4 {
         let byte = read.peek()?;
@@ -202,7 +210,7 @@ fn parse_hex4<'de, R: Read<'de> + ?Sized>(read: &mut R) -> Result<u16, ErrorCode
             Some(b @ b'0'..=b'9') => b - b'0',
             Some(b @ b'a'..=b'f') => b - b'a' + 10,
             Some(b @ b'A'..=b'F') => b - b'A' + 10,
-            other => return Err(ErrorCode::InvalidUnicodeEscape(Found::from_peek(other))),
+            other => return Err(read.fail(ErrorCode::InvalidUnicodeEscape(Found::from_peek(other)))),
         };
         read.discard();
         value = (value << 4) | digit as u16;
@@ -237,7 +245,7 @@ impl<'de> SliceRead<'de> {
     }
 
     /// The input between `start` and `end` (both at ASCII bytes) as text.
-    fn borrow_str(&mut self, start: usize, end: usize) -> Result<&'de str, ErrorCode> {
+    fn borrow_str(&mut self, start: usize, end: usize) -> Result<&'de str, Error> {
         if let Some(text) = self.text {
             // Both ends sit on ASCII quote bytes, so they are char
             // boundaries and the slicing cannot fail.
@@ -245,16 +253,19 @@ impl<'de> SliceRead<'de> {
                 return Ok(s);
             }
         }
-        str::from_utf8(&self.slice[start..end]).map_err(|error| {
-            self.index = start + error.valid_up_to();
-            ErrorCode::InvalidUtf8
-        })
+        match str::from_utf8(&self.slice[start..end]) {
+            Ok(text) => Ok(text),
+            Err(error) => {
+                self.index = start + error.valid_up_to();
+                Err(self.fail(ErrorCode::InvalidUtf8))
+            }
+        }
     }
 }
 
 impl<'de> Read<'de> for SliceRead<'de> {
     #[inline]
-    fn peek(&mut self) -> Result<Option<u8>, ErrorCode> {
+    fn peek(&mut self) -> Result<Option<u8>, Error> {
         Ok(self.slice.get(self.index).copied())
     }
 
@@ -270,7 +281,7 @@ impl<'de> Read<'de> for SliceRead<'de> {
     fn parse_str<'s>(
         &'s mut self,
         scratch: &'s mut Vec<u8>,
-    ) -> Result<Reference<'de, 's, str>, ErrorCode> {
+    ) -> Result<Reference<'de, 's, str>, Error> {
         let string_start = self.index;
         let mut chunk_start = self.index;
         let mut escaped = false;
@@ -278,7 +289,7 @@ impl<'de> Read<'de> for SliceRead<'de> {
         loop {
             self.index = find_string_special(self.slice, self.index);
             let Some(&byte) = self.slice.get(self.index) else {
-                return Err(ErrorCode::UnterminatedString);
+                return Err(self.fail(ErrorCode::UnterminatedString));
             };
             match byte {
                 b'"' => {
@@ -296,7 +307,7 @@ impl<'de> Read<'de> for SliceRead<'de> {
                             let raw = &self.slice[string_start..end];
                             let valid = str::from_utf8(raw).err().map_or(0, |e| e.valid_up_to());
                             self.index = string_start + valid;
-                            Err(ErrorCode::InvalidUtf8)
+                            Err(self.fail(ErrorCode::InvalidUtf8))
                         }
                     };
                 }
@@ -307,17 +318,17 @@ impl<'de> Read<'de> for SliceRead<'de> {
                     escaped = true;
                     chunk_start = self.index;
                 }
-                control => return Err(ErrorCode::ControlCharacterInString(control)),
+                control => return Err(self.fail(ErrorCode::ControlCharacterInString(control))),
             }
         }
     }
 
-    fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<(), ErrorCode> {
+    fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<(), Error> {
         let string_start = self.index;
         loop {
             self.index = find_string_special(self.slice, self.index);
             let Some(&byte) = self.slice.get(self.index) else {
-                return Err(ErrorCode::UnterminatedString);
+                return Err(self.fail(ErrorCode::UnterminatedString));
             };
             match byte {
                 b'"' => {
@@ -326,24 +337,25 @@ impl<'de> Read<'de> for SliceRead<'de> {
                     if self.text.is_some() {
                         return Ok(());
                     }
-                    return str::from_utf8(&self.slice[string_start..end])
-                        .map(|_| ())
-                        .map_err(|error| {
+                    return match str::from_utf8(&self.slice[string_start..end]) {
+                        Ok(_) => Ok(()),
+                        Err(error) => {
                             self.index = string_start + error.valid_up_to();
-                            ErrorCode::InvalidUtf8
-                        });
+                            Err(self.fail(ErrorCode::InvalidUtf8))
+                        }
+                    };
                 }
                 b'\\' => {
                     self.index += 1;
                     scratch.clear();
                     parse_escape(self, scratch)?;
                 }
-                control => return Err(ErrorCode::ControlCharacterInString(control)),
+                control => return Err(self.fail(ErrorCode::ControlCharacterInString(control))),
             }
         }
     }
 
-    fn number_run<'s>(&'s mut self, _scratch: &'s mut Vec<u8>) -> Result<&'s [u8], ErrorCode> {
+    fn number_run<'s>(&'s mut self, _scratch: &'s mut Vec<u8>) -> Result<&'s [u8], Error> {
         let start = self.index;
         let rest = &self.slice[start..];
         let len = rest
@@ -384,7 +396,7 @@ impl<R: io::Read> IoRead<R> {
 
     /// Replaces the consumed buffer with the next bytes of the reader.
     /// Returns false at the end of the input.
-    fn refill(&mut self) -> Result<bool, ErrorCode> {
+    fn refill(&mut self) -> Result<bool, Error> {
         debug_assert_eq!(self.index, self.filled);
         self.buffer_position = self.buffer_position.advanced_over(&self.buffer[..self.filled]);
         self.index = 0;
@@ -396,7 +408,7 @@ impl<R: io::Read> IoRead<R> {
                     return Ok(count > 0);
                 }
                 Err(error) if error.kind() == io::ErrorKind::Interrupted => continue,
-                Err(error) => return Err(ErrorCode::Io(error)),
+                Err(error) => return Err(self.fail(ErrorCode::Io(error))),
             }
         }
     }
@@ -404,7 +416,7 @@ impl<R: io::Read> IoRead<R> {
 
 impl<'de, R: io::Read> Read<'de> for IoRead<R> {
     #[inline]
-    fn peek(&mut self) -> Result<Option<u8>, ErrorCode> {
+    fn peek(&mut self) -> Result<Option<u8>, Error> {
         if self.index == self.filled && !self.refill()? {
             return Ok(None);
         }
@@ -424,7 +436,7 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
     fn parse_str<'s>(
         &'s mut self,
         scratch: &'s mut Vec<u8>,
-    ) -> Result<Reference<'de, 's, str>, ErrorCode> {
+    ) -> Result<Reference<'de, 's, str>, Error> {
         scratch.clear();
         loop {
             let buffered = &self.buffer[..self.filled];
@@ -433,7 +445,7 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
             self.index = special;
             if special == self.filled {
                 if !self.refill()? {
-                    return Err(ErrorCode::UnterminatedString);
+                    return Err(self.fail(ErrorCode::UnterminatedString));
                 }
                 continue;
             }
@@ -443,20 +455,21 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
                     // Multi-byte characters may straddle buffer refills, so
                     // the text is checked once it is whole; the error then
                     // points just past the string.
-                    return str::from_utf8(scratch)
-                        .map(Reference::Copied)
-                        .map_err(|_| ErrorCode::InvalidUtf8);
+                    return match str::from_utf8(scratch) {
+                        Ok(text) => Ok(Reference::Copied(text)),
+                        Err(_) => Err(self.fail(ErrorCode::InvalidUtf8)),
+                    };
                 }
                 b'\\' => {
                     self.index += 1;
                     parse_escape(self, scratch)?;
                 }
-                control => return Err(ErrorCode::ControlCharacterInString(control)),
+                control => return Err(self.fail(ErrorCode::ControlCharacterInString(control))),
             }
         }
     }
 
-    fn number_run<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<&'s [u8], ErrorCode> {
+    fn number_run<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<&'s [u8], Error> {
         scratch.clear();
         loop {
             let rest = &self.buffer[self.index..self.filled];

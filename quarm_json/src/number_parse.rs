@@ -1,0 +1,304 @@
+//! Parsing of the JSON number grammar into exact integers or correctly
+//! rounded floats.
+
+use crate::error::{ErrorCode, Found};
+
+/// A parsed number: integers that fit 64 bits stay exact.
+#[derive(Copy, Clone, Debug, PartialEq)]
+pub(crate) enum ParsedNumber {
+    PosInt(u64),
+    NegInt(i64),
+    Float(f64),
+}
+
+/// A grammar or range error at `offset` bytes into the number's text.
+#[derive(Debug)]
+pub(crate) struct NumberError {
+    pub(crate) offset: usize,
+    pub(crate) code: ErrorCode,
+}
+
+/// The parts of a number that passed the grammar.
+struct Scanned {
+    negative: bool,
+    /// The significant digits as an integer, if they fit 64 bits.
+    mantissa: Option<u64>,
+    /// The power of ten to scale `mantissa` by (exponent minus fraction
+    /// digits), if it fits `i64`.
+    exponent: Option<i64>,
+    is_integer: bool,
+}
+
+/// Powers of ten that `f64` represents exactly.
+const EXACT_POWERS_OF_TEN: [f64; 23] = [
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16,
+    1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+];
+
+/// Largest integer below which every integer is exact in `f64`.
+const MAX_EXACT_F64_INTEGER: u64 = 1 << 53;
+
+/// Parses `text`, which must be exactly one number.
+pub(crate) fn parse_number(text: &[u8]) -> Result<ParsedNumber, NumberError> {
+    let scanned = scan(text)?;
+    if scanned.is_integer {
+        if let Some(mantissa) = scanned.mantissa {
+            if !scanned.negative {
+                return Ok(ParsedNumber::PosInt(mantissa));
+            }
+            if mantissa <= i64::MAX as u64 + 1 {
+                return Ok(ParsedNumber::NegInt((mantissa as i64).wrapping_neg()));
+            }
+        }
+    }
+    if let (Some(mantissa), Some(exponent)) = (scanned.mantissa, scanned.exponent) {
+        if let Some(value) = exact_float(mantissa, exponent) {
+            return Ok(ParsedNumber::Float(if scanned.negative { -value } else { value }));
+        }
+    }
+    parse_float_slow(text).map(ParsedNumber::Float)
+}
+
+/// Parses `text`, which must be exactly one number, as a correctly rounded
+/// `f32` (going through `f64` would round twice).
+pub(crate) fn parse_f32(text: &[u8]) -> Result<f32, NumberError> {
+    scan(text)?;
+    let value: f32 = std::str::from_utf8(text)
+        .ok()
+        .and_then(|s| s.parse().ok())
+        .ok_or(NumberError {
+            offset: 0,
+            code: ErrorCode::NumberOutOfRange,
+        })?;
+    if value.is_finite() {
+        Ok(value)
+    } else {
+        Err(NumberError {
+            offset: 0,
+            code: ErrorCode::NumberOutOfRange,
+        })
+    }
+}
+
+/// The value of `mantissa * 10^exponent` when both factors are exact in
+/// `f64`, so one correctly rounded operation gives the correctly rounded
+/// result.
+fn exact_float(mantissa: u64, exponent: i64) -> Option<f64> {
+    if mantissa > MAX_EXACT_F64_INTEGER {
+        return None;
+    }
+    let value = mantissa as f64;
+    match exponent {
+        0..=22 => Some(value * EXACT_POWERS_OF_TEN[exponent as usize]),
+        -22..=-1 => Some(value / EXACT_POWERS_OF_TEN[(-exponent) as usize]),
+        _ => None,
+    }
+}
+
+/// Correctly rounded conversion of any grammatical number text.
+fn parse_float_slow(text: &[u8]) -> Result<f64, NumberError> {
+    let value: f64 = std::str::from_utf8(text)
+        .ok()
+        .and_then(|s| s.parse().ok())
+        .ok_or(NumberError {
+            offset: 0,
+            code: ErrorCode::NumberOutOfRange,
+        })?;
+    if value.is_finite() {
+        Ok(value)
+    } else {
+        Err(NumberError {
+            offset: 0,
+            code: ErrorCode::NumberOutOfRange,
+        })
+    }
+}
+
+fn expected_digit(text: &[u8], offset: usize) -> NumberError {
+    NumberError {
+        offset,
+        code: ErrorCode::NumberExpectedDigit(found_at(text, offset)),
+    }
+}
+
+fn found_at(text: &[u8], offset: usize) -> Found {
+    Found::from_peek(text.get(offset).copied())
+}
+
+/// Checks the grammar `-? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?`
+/// over the whole of `text` and accumulates its parts.
+fn scan(text: &[u8]) -> Result<Scanned, NumberError> {
+    let mut index = 0;
+    let negative = text.first() == Some(&b'-');
+    if negative {
+        index += 1;
+    }
+    let mut mantissa = Some(0u64);
+    let push_digit = |mantissa: &mut Option<u64>, digit: u8| {
+        *mantissa = mantissa
+            .and_then(|m| m.checked_mul(10))
+            .and_then(|m| m.checked_add(u64::from(digit - b'0')));
+    };
+    match text.get(index) {
+        Some(b'0') => {
+            index += 1;
+            if matches!(text.get(index), Some(b'0'..=b'9')) {
+                return Err(NumberError {
+                    offset: index,
+                    code: ErrorCode::NumberLeadingZero,
+                });
+            }
+        }
+        Some(b'1'..=b'9') => {
+            while let Some(&digit @ b'0'..=b'9') = text.get(index) {
+                push_digit(&mut mantissa, digit);
+                index += 1;
+            }
+        }
+        _ => return Err(expected_digit(text, index)),
+    }
+    let mut fraction_digits: i64 = 0;
+    let mut is_integer = true;
+    if text.get(index) == Some(&b'.') {
+        is_integer = false;
+        index += 1;
+        let first_digit = index;
+        while let Some(&digit @ b'0'..=b'9') = text.get(index) {
+            push_digit(&mut mantissa, digit);
+            index += 1;
+        }
+        if index == first_digit {
+            return Err(expected_digit(text, index));
+        }
+        fraction_digits = (index - first_digit) as i64;
+    }
+    let mut exponent = Some(0i64);
+    if matches!(text.get(index), Some(b'e' | b'E')) {
+        is_integer = false;
+        index += 1;
+        let exponent_negative = match text.get(index) {
+            Some(b'-') => {
+                index += 1;
+                true
+            }
+            Some(b'+') => {
+                index += 1;
+                false
+            }
+            _ => false,
+        };
+        let first_digit = index;
+        let mut value = Some(0i64);
+        while let Some(&digit @ b'0'..=b'9') = text.get(index) {
+            value = value
+                .and_then(|v| v.checked_mul(10))
+                .and_then(|v| v.checked_add(i64::from(digit - b'0')));
+            index += 1;
+        }
+        if index == first_digit {
+            return Err(expected_digit(text, index));
+        }
+        exponent = if exponent_negative {
+            value.map(|v| -v)
+        } else {
+            value
+        };
+    }
+    if index < text.len() {
+        return Err(NumberError {
+            offset: index,
+            code: ErrorCode::NumberUnexpected(found_at(text, index)),
+        });
+    }
+    Ok(Scanned {
+        negative,
+        mantissa,
+        exponent: exponent.and_then(|e| e.checked_sub(fraction_digits)),
+        is_integer,
+    })
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+
+    /// The parsed number, or the offset of the error.
+    fn parse(text: &str) -> Result<ParsedNumber, usize> {
+        parse_number(text.as_bytes()).map_err(|e| e.offset)
+    }
+
+    #[test]
+    fn integers_stay_exact_across_the_64_bit_range() {
+        let cases = [
+            ("0", ParsedNumber::PosInt(0)),
+            ("-0", ParsedNumber::NegInt(0)),
+            ("18446744073709551615", ParsedNumber::PosInt(u64::MAX)),
+            ("-9223372036854775808", ParsedNumber::NegInt(i64::MIN)),
+            ("9007199254740993", ParsedNumber::PosInt(9007199254740993)),
+            ("18446744073709551616", ParsedNumber::Float(18446744073709551616.0)),
+            ("-9223372036854775809", ParsedNumber::Float(-9223372036854775809.0)),
+        ];
+        for (text, expected) in cases {
+            assert_eq!(parse(text), Ok(expected), "{text}");
+        }
+    }
+
+    #[test]
+    fn floats_are_correctly_rounded() {
+        let cases = [
+            "0.1",
+            "-0.0",
+            "1e22",
+            "1e23",
+            "2.2250738585072011e-308",
+            "4.9e-324",
+            "1.7976931348623157e308",
+            "9007199254740993.0",
+            "0.30000000000000004",
+            "123456789012345678901234567890e-10",
+            "-65.613616999999977",
+            "1E+2",
+            "1e-400",
+        ];
+        for text in cases {
+            let expected: f64 = text.parse().unwrap();
+            match parse(text) {
+                Ok(ParsedNumber::Float(value)) => {
+                    assert_eq!(value.to_bits(), expected.to_bits(), "{text}")
+                }
+                other => panic!("{text}: {other:?}"),
+            }
+        }
+    }
+
+    #[test]
+    fn grammar_errors_name_the_offset() {
+        let cases = [
+            ("-", 1),
+            ("01", 1),
+            ("1.", 2),
+            ("1.e5", 2),
+            ("1e", 2),
+            ("1e+", 3),
+            ("1.2.3", 3),
+            ("1-2", 1),
+            ("--1", 1),
+            ("+1", 0),
+            (".5", 0),
+        ];
+        for (text, offset) in cases {
+            assert_eq!(parse(text), Err(offset), "{text}");
+        }
+        let out_of_range = parse_number(b"-1e400").unwrap_err();
+        assert!(matches!(out_of_range.code, ErrorCode::NumberOutOfRange));
+    }
+
+    #[test]
+    fn f32_is_rounded_once() {
+        // Rounding this to f64 first lands on a tie that then rounds the
+        // wrong way for f32.
+        let text = "1.00000017881393432617187499";
+        assert_eq!(parse_f32(text.as_bytes()).unwrap(), text.parse::<f32>().unwrap());
+        assert!(parse_f32(b"1e39").is_err());
+    }
+}
