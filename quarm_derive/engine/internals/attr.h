@@ -65,7 +65,7 @@ struct TagType {
 enum class Identifier { No, Field, Variant };
 
 struct BorrowAttribute {
-  syntax::Path path;                       // the `borrow` keyword as written
+  syntax::Path path;                     // the `borrow` keyword as written
   std::optional<LifetimeSet> lifetimes;  // absent for a bare `borrow`
 };
 
@@ -170,7 +170,9 @@ class Field {
   void rename_by_rules(RenameAllRules rules) { name_.rename_by_rules(rules, false); }
   bool skip_serializing() const { return skip_serializing_; }
   bool skip_deserializing() const { return skip_deserializing_; }
-  const std::optional<syntax::ExprPath>& skip_serializing_if() const { return skip_serializing_if_; }
+  const std::optional<syntax::ExprPath>& skip_serializing_if() const {
+    return skip_serializing_if_;
+  }
   const internals::Default& default_() const { return default_value_; }
   const std::optional<syntax::ExprPath>& serialize_with() const { return serialize_with_; }
   const std::optional<syntax::ExprPath>& deserialize_with() const { return deserialize_with_; }

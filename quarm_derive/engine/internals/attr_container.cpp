@@ -1,0 +1,303 @@
+// The container reader: outer attributes of the struct or enum into the
+// container record, then the tag and identifier decisions.
+#include <variant>
+
+#include "internals/attr.h"
+#include "internals/attr_read.h"
+#include "internals/attr_rename_rule.h"
+
+namespace quarm::internals::attr {
+
+namespace {
+
+enum class ItemKind { Enum, Union, NamedStruct, UnnamedStruct, UnitStruct };
+
+ItemKind item_kind(const syntax::DeriveInput& item) {
+  if (std::holds_alternative<syntax::DataEnum>(item.data)) return ItemKind::Enum;
+  if (std::holds_alternative<syntax::DataUnion>(item.data)) return ItemKind::Union;
+  const syntax::Fields& fields = std::get<syntax::DataStruct>(item.data).fields;
+  if (std::holds_alternative<syntax::FieldsNamed>(fields)) return ItemKind::NamedStruct;
+  if (std::holds_alternative<syntax::FieldsUnnamed>(fields)) return ItemKind::UnnamedStruct;
+  return ItemKind::UnitStruct;
+}
+
+bool is_struct_with_field_list(ItemKind kind) {
+  return kind == ItemKind::NamedStruct || kind == ItemKind::UnnamedStruct;
+}
+
+}  // namespace
+
+class ContainerReader {
+ public:
+  ContainerReader(const Ctxt& cx, const syntax::DeriveInput& item)
+      : cx_(cx),
+        item_(item),
+        kind_(item_kind(item)),
+        ser_name_(Attr<std::string>::none(cx, kRename)),
+        de_name_(Attr<std::string>::none(cx, kRename)),
+        transparent_(BoolAttr::none(cx, kTransparent)),
+        deny_unknown_fields_(BoolAttr::none(cx, kDenyUnknownFields)),
+        default_(Attr<Default>::none(cx, kDefault)),
+        rename_all_ser_rule_(Attr<RenameRule>::none(cx, kRenameAll)),
+        rename_all_de_rule_(Attr<RenameRule>::none(cx, kRenameAll)),
+        rename_all_fields_ser_rule_(Attr<RenameRule>::none(cx, kRenameAllFields)),
+        rename_all_fields_de_rule_(Attr<RenameRule>::none(cx, kRenameAllFields)),
+        ser_bound_(Attr<WherePredicates>::none(cx, kBound)),
+        de_bound_(Attr<WherePredicates>::none(cx, kBound)),
+        untagged_(BoolAttr::none(cx, kUntagged)),
+        internal_tag_(Attr<std::string>::none(cx, kTag)),
+        content_(Attr<std::string>::none(cx, kContent)),
+        type_from_(Attr<syntax::Type>::none(cx, kFrom)),
+        type_try_from_(Attr<syntax::Type>::none(cx, kTryFrom)),
+        type_into_(Attr<syntax::Type>::none(cx, kInto)),
+        remote_(Attr<syntax::Path>::none(cx, kRemote)),
+        field_identifier_(BoolAttr::none(cx, kFieldIdentifier)),
+        variant_identifier_(BoolAttr::none(cx, kVariantIdentifier)),
+        quarm_path_(Attr<syntax::Path>::none(cx, kCrate)),
+        expecting_(Attr<std::string>::none(cx, kExpecting)) {}
+
+  Container read() {
+    for (const syntax::Attribute& attr : item_.attrs) {
+      if (attr.meta_kind == syntax::MetaKind::Path && *attr.path == kNonExhaustive) {
+        non_exhaustive_ = true;
+      }
+    }
+    read_quarm_attributes(cx_, item_.attrs, [this](Item& item) { read_item(item); });
+    for (const syntax::Attribute& attr : item_.attrs) {
+      if (*attr.path == kRepr && attr.meta_kind == syntax::MetaKind::List) {
+        for (const syntax::TokenTree& token : attr.list_tokens) {
+          if (token.is_ident(kPacked.text)) is_packed_ = true;
+        }
+      }
+    }
+
+    Container record;
+    record.tag_ = decide_tag();
+    record.identifier_ = decide_identifier();
+    std::string name = unraw(item_.ident);
+    record.name_ = Name(ser_name_.get().value_or(name), ser_name_.get().has_value(),
+                        de_name_.get().value_or(name), de_name_.get().has_value(), {});
+    record.transparent_ = transparent_.get();
+    record.deny_unknown_fields_ = deny_unknown_fields_.get();
+    record.default_value_ = default_.take().value_or(Default{});
+    record.rename_all_rules_ = {rename_all_ser_rule_.get().value_or(RenameRule::None),
+                                rename_all_de_rule_.get().value_or(RenameRule::None)};
+    record.rename_all_fields_rules_ = {rename_all_fields_ser_rule_.get().value_or(RenameRule::None),
+                                       rename_all_fields_de_rule_.get().value_or(RenameRule::None)};
+    record.ser_bound_ = ser_bound_.take();
+    record.de_bound_ = de_bound_.take();
+    record.type_from_ = type_from_.take();
+    record.type_try_from_ = type_try_from_.take();
+    record.type_into_ = type_into_.take();
+    record.remote_ = remote_.take();
+    record.custom_quarm_path_ = quarm_path_.take();
+    record.is_packed_ = is_packed_;
+    record.expecting_ = expecting_.take();
+    record.non_exhaustive_ = non_exhaustive_;
+    return record;
+  }
+
+ private:
+  void read_item(Item& item) {
+    const syntax::Path& path = item.path();
+    if (path == kRename) {
+      Renames renames = get_renames(cx_, kRename, item);
+      if (renames.serialize) ser_name_.set(path, lit_str_value(*renames.serialize));
+      if (renames.deserialize) de_name_.set(path, lit_str_value(*renames.deserialize));
+    } else if (path == kRenameAll) {
+      read_rename_rule_item(cx_, kRenameAll, item, {&rename_all_ser_rule_, &rename_all_de_rule_});
+    } else if (path == kRenameAllFields) {
+      read_rename_rule_item(
+          cx_, kRenameAllFields, item, {&rename_all_fields_ser_rule_, &rename_all_fields_de_rule_},
+          kind_ == ItemKind::Enum ? nullptr
+                                  : "#[quarm(rename_all_fields)] can only be used on enums");
+    } else if (path == kTransparent) {
+      transparent_.set_true(path);
+    } else if (path == kDenyUnknownFields) {
+      deny_unknown_fields_.set_true(path);
+    } else if (path == kDefault) {
+      read_default(item);
+    } else if (path == kBound) {
+      WhereBounds bounds = get_where_predicates(cx_, item);
+      ser_bound_.set_opt(path, std::move(bounds.serialize));
+      de_bound_.set_opt(path, std::move(bounds.deserialize));
+    } else if (path == kUntagged) {
+      if (kind_ == ItemKind::Enum) {
+        untagged_.set_true(path);
+      } else {
+        item.report(cx_, "#[quarm(untagged)] can only be used on enums");
+      }
+    } else if (path == kTag) {
+      if (std::optional<syntax::Lit> lit = get_lit_str(cx_, kTag, item)) {
+        if (kind_ == ItemKind::Enum || kind_ == ItemKind::NamedStruct) {
+          internal_tag_.set(path, lit_str_value(*lit));
+        } else {
+          item.report(cx_,
+                      "#[quarm(tag = \"...\")] can only be used on enums and structs with named "
+                      "fields");
+        }
+      }
+    } else if (path == kContent) {
+      if (std::optional<syntax::Lit> lit = get_lit_str(cx_, kContent, item)) {
+        if (kind_ == ItemKind::Enum) {
+          content_.set(path, lit_str_value(*lit));
+        } else {
+          item.report(cx_, "#[quarm(content = \"...\")] can only be used on enums");
+        }
+      }
+    } else if (path == kFrom) {
+      type_from_.set_opt(path, parse_lit_into_ty(cx_, kFrom, item));
+    } else if (path == kTryFrom) {
+      type_try_from_.set_opt(path, parse_lit_into_ty(cx_, kTryFrom, item));
+    } else if (path == kInto) {
+      type_into_.set_opt(path, parse_lit_into_ty(cx_, kInto, item));
+    } else if (path == kRemote) {
+      if (std::optional<syntax::Path> remote = parse_lit_into_path(cx_, kRemote, item)) {
+        if (is_primitive_path(*remote, kSelfType.text)) {
+          syntax::Path own;
+          own.segments.items.push_back(syntax::PathSegment{item_.ident, {}});
+          remote_.set(path, std::move(own));
+        } else {
+          remote_.set(path, std::move(*remote));
+        }
+      }
+    } else if (path == kFieldIdentifier) {
+      field_identifier_.set_true(path);
+    } else if (path == kVariantIdentifier) {
+      variant_identifier_.set_true(path);
+    } else if (path == kCrate) {
+      quarm_path_.set_opt(path, parse_lit_into_path(cx_, kCrate, item));
+    } else if (path == kExpecting) {
+      if (std::optional<syntax::Lit> lit = get_lit_str(cx_, kExpecting, item)) {
+        expecting_.set(path, lit_str_value(*lit));
+      }
+    } else {
+      throw item.error("unknown quarm container attribute `" +
+                       syntax::to_compact_text(syntax::to_tokens(path)) + "`");
+    }
+  }
+
+  void read_default(Item& item) {
+    const syntax::Path& path = item.path();
+    if (item.peek_eq()) {
+      std::optional<syntax::ExprPath> function = parse_lit_into_expr_path(cx_, kDefault, item);
+      if (!function) return;
+      if (is_struct_with_field_list(kind_)) {
+        default_.set(path, Default{Default::Path, std::move(*function)});
+      } else if (kind_ == ItemKind::UnitStruct) {
+        item.report(cx_,
+                    "#[quarm(default = \"...\")] can only be used on structs that have fields");
+      } else {
+        item.report(cx_, "#[quarm(default = \"...\")] can only be used on structs");
+      }
+      return;
+    }
+    if (is_struct_with_field_list(kind_)) {
+      default_.set(path, Default{Default::Default_, std::nullopt});
+    } else if (kind_ == ItemKind::UnitStruct) {
+      cx_.error_spanned_by(std::get<syntax::DataStruct>(item_.data).fields,
+                           "#[quarm(default)] can only be used on structs that have fields");
+    } else {
+      item.report(cx_, "#[quarm(default)] can only be used on structs");
+    }
+  }
+
+  TagType decide_tag() {
+    auto untagged = untagged_.get_tokens();
+    auto tag = internal_tag_.get_with_tokens();
+    auto content = content_.get_with_tokens();
+    TagType result;
+    if (untagged && tag && content) {
+      const char* message = "untagged enum cannot have #[quarm(tag = \"...\", content = \"...\")]";
+      cx_.error_spanned_by(*untagged, message);
+      cx_.error_spanned_by(tag->first, message);
+      cx_.error_spanned_by(content->first, message);
+    } else if (untagged && tag) {
+      const char* message = "enum cannot be both untagged and internally tagged";
+      cx_.error_spanned_by(*untagged, message);
+      cx_.error_spanned_by(tag->first, message);
+    } else if (untagged && content) {
+      const char* message = "untagged enum cannot have #[quarm(content = \"...\")]";
+      cx_.error_spanned_by(*untagged, message);
+      cx_.error_spanned_by(content->first, message);
+    } else if (untagged) {
+      result.kind = TagType::None;
+    } else if (tag && content) {
+      result = TagType{TagType::Adjacent, tag->second, content->second};
+    } else if (tag) {
+      report_first_tuple_variant();
+      result = TagType{TagType::Internal, tag->second, {}};
+    } else if (content) {
+      cx_.error_spanned_by(content->first,
+                           "#[quarm(tag = \"...\", content = \"...\")] must be used together");
+    }
+    return result;
+  }
+
+  void report_first_tuple_variant() {
+    const auto* data = std::get_if<syntax::DataEnum>(&item_.data);
+    if (!data) return;
+    for (const syntax::Variant& variant : data->variants.items) {
+      const auto* unnamed = std::get_if<syntax::FieldsUnnamed>(&variant.fields);
+      if (unnamed && unnamed->unnamed.size() != 1) {
+        cx_.error_spanned_by(variant, "#[quarm(tag = \"...\")] cannot be used with tuple variants");
+        return;
+      }
+    }
+  }
+
+  Identifier decide_identifier() {
+    auto field = field_identifier_.get_tokens();
+    auto variant = variant_identifier_.get_tokens();
+    if (field && variant) {
+      const char* message =
+          "#[quarm(field_identifier)] and #[quarm(variant_identifier)] cannot both be set";
+      cx_.error_spanned_by(*field, message);
+      cx_.error_spanned_by(*variant, message);
+      return Identifier::No;
+    }
+    if (!field && !variant) return Identifier::No;
+    if (kind_ == ItemKind::Enum) return field ? Identifier::Field : Identifier::Variant;
+    const syntax::Ident& keyword = kind_ == ItemKind::Union
+                                       ? std::get<syntax::DataUnion>(item_.data).union_kw
+                                       : std::get<syntax::DataStruct>(item_.data).struct_kw;
+    cx_.error_spanned_by(keyword, field
+                                      ? "#[quarm(field_identifier)] can only be used on an enum"
+                                      : "#[quarm(variant_identifier)] can only be used on an enum");
+    return Identifier::No;
+  }
+
+  const Ctxt& cx_;
+  const syntax::DeriveInput& item_;
+  ItemKind kind_;
+  Attr<std::string> ser_name_;
+  Attr<std::string> de_name_;
+  BoolAttr transparent_;
+  BoolAttr deny_unknown_fields_;
+  Attr<Default> default_;
+  Attr<RenameRule> rename_all_ser_rule_;
+  Attr<RenameRule> rename_all_de_rule_;
+  Attr<RenameRule> rename_all_fields_ser_rule_;
+  Attr<RenameRule> rename_all_fields_de_rule_;
+  Attr<WherePredicates> ser_bound_;
+  Attr<WherePredicates> de_bound_;
+  BoolAttr untagged_;
+  Attr<std::string> internal_tag_;
+  Attr<std::string> content_;
+  Attr<syntax::Type> type_from_;
+  Attr<syntax::Type> type_try_from_;
+  Attr<syntax::Type> type_into_;
+  Attr<syntax::Path> remote_;
+  BoolAttr field_identifier_;
+  BoolAttr variant_identifier_;
+  Attr<syntax::Path> quarm_path_;
+  Attr<std::string> expecting_;
+  bool is_packed_ = false;
+  bool non_exhaustive_ = false;
+};
+
+Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
+  return ContainerReader(cx, item).read();
+}
+
+}  // namespace quarm::internals::attr

@@ -1,0 +1,211 @@
+// The field reader: `quarm(...)` attributes of one field, explicit and
+// implicit borrowing, and the implicit default of a skipped field.
+#include <string>
+#include <variant>
+
+#include "internals/attr.h"
+#include "internals/attr_read.h"
+
+namespace quarm::internals::attr {
+
+namespace {
+
+// The lifetimes of the field's type; nothing (after a diagnostic) when it
+// has none.
+std::optional<LifetimeSet> borrowable_lifetimes(const Ctxt& cx, const std::string& name,
+                                                const syntax::Field& field) {
+  LifetimeSet lifetimes;
+  collect_lifetimes(field.ty, lifetimes);
+  if (lifetimes.empty()) {
+    cx.error_spanned_by(field, "field `" + name + "` has no lifetimes to borrow");
+    return std::nullopt;
+  }
+  return lifetimes;
+}
+
+void report_missing_lifetimes(const Ctxt& cx, const std::string& name, const syntax::Field& field,
+                              const LifetimeSet& listed, const LifetimeSet& borrowable) {
+  for (const syntax::Lifetime& lifetime : listed) {
+    if (!borrowable.contains(lifetime)) {
+      cx.error_spanned_by(field,
+                          "field `" + name + "` does not have lifetime '" + lifetime.ident.name);
+    }
+  }
+}
+
+syntax::ExprPath private_de_path(std::string_view function) {
+  syntax::ExprPath path;
+  for (std::string_view name : {std::string_view("_quarm"), std::string_view("__private"),
+                                std::string_view("de"), function}) {
+    path = append_segment(std::move(path), name);
+  }
+  return path;
+}
+
+}  // namespace
+
+class FieldReader {
+ public:
+  FieldReader(const Ctxt& cx, std::size_t index, const syntax::Field& field, const Variant* variant,
+              const Default& container_default)
+      : cx_(cx),
+        field_(field),
+        variant_(variant),
+        container_default_(container_default),
+        name_text_(field.ident ? unraw(*field.ident) : std::to_string(index)),
+        ser_name_(Attr<std::string>::none(cx, kRename)),
+        de_name_(Attr<std::string>::none(cx, kRename)),
+        de_aliases_(VecAttr<std::string>::none(cx, kRename)),
+        skip_serializing_(BoolAttr::none(cx, kSkipSerializing)),
+        skip_deserializing_(BoolAttr::none(cx, kSkipDeserializing)),
+        skip_serializing_if_(Attr<syntax::ExprPath>::none(cx, kSkipSerializingIf)),
+        default_(Attr<Default>::none(cx, kDefault)),
+        serialize_with_(Attr<syntax::ExprPath>::none(cx, kSerializeWith)),
+        deserialize_with_(Attr<syntax::ExprPath>::none(cx, kDeserializeWith)),
+        ser_bound_(Attr<WherePredicates>::none(cx, kBound)),
+        de_bound_(Attr<WherePredicates>::none(cx, kBound)),
+        borrowed_lifetimes_(Attr<LifetimeSet>::none(cx, kBorrow)),
+        getter_(Attr<syntax::ExprPath>::none(cx, kGetter)),
+        flatten_(BoolAttr::none(cx, kFlatten)) {}
+
+  Field read() {
+    if (variant_ && variant_->borrow()) {
+      const BorrowAttribute& borrow = *variant_->borrow();
+      if (std::optional<LifetimeSet> borrowable = borrowable_lifetimes(cx_, name_text_, field_)) {
+        if (borrow.lifetimes) {
+          report_missing_lifetimes(cx_, name_text_, field_, *borrow.lifetimes, *borrowable);
+          borrowed_lifetimes_.set(borrow.path, *borrow.lifetimes);
+        } else {
+          borrowed_lifetimes_.set(borrow.path, std::move(*borrowable));
+        }
+      }
+    }
+
+    read_quarm_attributes(cx_, field_.attrs, [this](Item& item) { read_item(item); });
+
+    if (container_default_.is_none() && skip_deserializing_.get()) {
+      default_.set_if_none(Default{Default::Default_, std::nullopt});
+    }
+
+    LifetimeSet borrowed = borrowed_lifetimes_.take().value_or(LifetimeSet{});
+    if (!borrowed.empty()) {
+      if (is_cow(field_.ty, is_str)) {
+        deserialize_with_.set_if_none(private_de_path("borrow_cow_str"));
+      } else if (is_cow(field_.ty, is_slice_u8)) {
+        deserialize_with_.set_if_none(private_de_path("borrow_cow_bytes"));
+      }
+    } else if (is_implicitly_borrowed(field_.ty)) {
+      collect_lifetimes(field_.ty, borrowed);
+    }
+
+    Field record;
+    record.name_ = Name(ser_name_.get().value_or(name_text_), ser_name_.get().has_value(),
+                        de_name_.get().value_or(name_text_), de_name_.get().has_value(),
+                        {de_aliases_.get().begin(), de_aliases_.get().end()});
+    record.skip_serializing_ = skip_serializing_.get();
+    record.skip_deserializing_ = skip_deserializing_.get();
+    record.skip_serializing_if_ = skip_serializing_if_.take();
+    record.default_value_ = default_.take().value_or(Default{});
+    record.serialize_with_ = serialize_with_.take();
+    record.deserialize_with_ = deserialize_with_.take();
+    record.ser_bound_ = ser_bound_.take();
+    record.de_bound_ = de_bound_.take();
+    record.borrowed_lifetimes_ = std::move(borrowed);
+    record.getter_ = getter_.take();
+    record.flatten_ = flatten_.get();
+    return record;
+  }
+
+ private:
+  void read_item(Item& item) {
+    const syntax::Path& path = item.path();
+    if (path == kRename) {
+      MultipleRenames renames = get_multiple_renames(cx_, item);
+      if (renames.serialize) ser_name_.set(path, lit_str_value(*renames.serialize));
+      for (const syntax::Lit& lit : renames.deserialize) {
+        de_name_.set_if_none(lit_str_value(lit));
+        de_aliases_.insert(path, lit_str_value(lit));
+      }
+    } else if (path == kAlias) {
+      if (std::optional<syntax::Lit> lit = get_lit_str(cx_, kAlias, item)) {
+        de_aliases_.insert(path, lit_str_value(*lit));
+      }
+    } else if (path == kDefault) {
+      if (item.peek_eq()) {
+        if (std::optional<syntax::ExprPath> function =
+                parse_lit_into_expr_path(cx_, kDefault, item)) {
+          default_.set(path, Default{Default::Path, std::move(*function)});
+        }
+      } else {
+        default_.set(path, Default{Default::Default_, std::nullopt});
+      }
+    } else if (path == kSkipSerializing) {
+      skip_serializing_.set_true(path);
+    } else if (path == kSkipDeserializing) {
+      skip_deserializing_.set_true(path);
+    } else if (path == kSkip) {
+      skip_serializing_.set_true(path);
+      skip_deserializing_.set_true(path);
+    } else if (path == kSkipSerializingIf) {
+      skip_serializing_if_.set_opt(path, parse_lit_into_expr_path(cx_, kSkipSerializingIf, item));
+    } else if (path == kSerializeWith) {
+      serialize_with_.set_opt(path, parse_lit_into_expr_path(cx_, kSerializeWith, item));
+    } else if (path == kDeserializeWith) {
+      deserialize_with_.set_opt(path, parse_lit_into_expr_path(cx_, kDeserializeWith, item));
+    } else if (path == kWith) {
+      if (std::optional<syntax::ExprPath> with = parse_lit_into_expr_path(cx_, kWith, item)) {
+        serialize_with_.set(path, append_segment(*with, "serialize"));
+        deserialize_with_.set(path, append_segment(*with, "deserialize"));
+      }
+    } else if (path == kBound) {
+      WhereBounds bounds = get_where_predicates(cx_, item);
+      ser_bound_.set_opt(path, std::move(bounds.serialize));
+      de_bound_.set_opt(path, std::move(bounds.deserialize));
+    } else if (path == kBorrow) {
+      if (item.peek_eq()) {
+        LifetimeSet listed = parse_lit_into_lifetimes(cx_, item);
+        if (std::optional<LifetimeSet> borrowable = borrowable_lifetimes(cx_, name_text_, field_)) {
+          report_missing_lifetimes(cx_, name_text_, field_, listed, *borrowable);
+          borrowed_lifetimes_.set(path, std::move(listed));
+        }
+      } else if (std::optional<LifetimeSet> borrowable =
+                     borrowable_lifetimes(cx_, name_text_, field_)) {
+        borrowed_lifetimes_.set(path, std::move(*borrowable));
+      }
+    } else if (path == kGetter) {
+      getter_.set_opt(path, parse_lit_into_expr_path(cx_, kGetter, item));
+    } else if (path == kFlatten) {
+      flatten_.set_true(path);
+    } else {
+      throw item.error("unknown quarm field attribute `" +
+                       syntax::to_compact_text(syntax::to_tokens(path)) + "`");
+    }
+  }
+
+  const Ctxt& cx_;
+  const syntax::Field& field_;
+  const Variant* variant_;
+  const Default& container_default_;
+  std::string name_text_;
+  Attr<std::string> ser_name_;
+  Attr<std::string> de_name_;
+  VecAttr<std::string> de_aliases_;
+  BoolAttr skip_serializing_;
+  BoolAttr skip_deserializing_;
+  Attr<syntax::ExprPath> skip_serializing_if_;
+  Attr<Default> default_;
+  Attr<syntax::ExprPath> serialize_with_;
+  Attr<syntax::ExprPath> deserialize_with_;
+  Attr<WherePredicates> ser_bound_;
+  Attr<WherePredicates> de_bound_;
+  Attr<LifetimeSet> borrowed_lifetimes_;
+  Attr<syntax::ExprPath> getter_;
+  BoolAttr flatten_;
+};
+
+Field Field::from_ast(const Ctxt& cx, std::size_t index, const syntax::Field& field,
+                      const Variant* variant, const Default& container_default) {
+  return FieldReader(cx, index, field, variant, container_default).read();
+}
+
+}  // namespace quarm::internals::attr

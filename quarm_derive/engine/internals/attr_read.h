@@ -1,0 +1,135 @@
+// The common loop over a node's `#[quarm(...)]` attributes and the tools
+// that read keyword values: string literals and their contents parsed as
+// paths, types, where-predicates or lifetimes, and the
+// `(serialize = ..., deserialize = ...)` form.
+//
+// Reading tools throw syntax::ParseError for problems that end the whole
+// attribute; everything else is reported into the Ctxt and yields nothing.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "internals/attr.h"
+#include "internals/attr_cell.h"
+#include "internals/ctxt.h"
+#include "internals/symbol.h"
+#include "syntax/ast.h"
+#include "syntax/parse_stream.h"
+
+namespace quarm::internals {
+
+// One entry of a `quarm(...)` list: its path, and the stream positioned
+// after whatever the handler has consumed so far.
+class Item {
+ public:
+  Item(syntax::Path path, syntax::ParseStream& input) : path_(std::move(path)), input_(&input) {}
+
+  const syntax::Path& path() const { return path_; }
+  syntax::ParseStream& input() const { return *input_; }
+  bool peek_eq() const { return input_->peek_punct('='); }
+  bool peek_paren() const { return input_->peek_group(syntax::Delimiter::Parenthesis); }
+
+  // An error spanned from the first segment of the path to the last token
+  // consumed so far.
+  syntax::ParseError error(std::string message) const;
+  // The same span, reported into `cx` without ending the attribute.
+  void report(const Ctxt& cx, std::string message) const;
+
+ private:
+  syntax::Path path_;
+  syntax::ParseStream* input_;
+};
+
+using ItemHandler = std::function<void(Item&)>;
+
+// Runs `handler` for every item of every `#[quarm(...)]` attribute in
+// `attrs`, in source order. An error thrown by the handler (or by the list's
+// syntax) ends that attribute and is recorded with Ctxt::add_parse_error.
+void read_quarm_attributes(const Ctxt& cx, const std::vector<syntax::Attribute>& attrs,
+                           const ItemHandler& handler);
+
+// Runs `handler` for every item of the parenthesised list that follows the
+// item's path; errors propagate to the enclosing attribute.
+void parse_nested_items(const Item& item, const ItemHandler& handler);
+
+std::optional<syntax::Lit> get_lit_str(const Ctxt& cx, Symbol attr_name, const Item& item);
+std::optional<syntax::Lit> get_lit_str2(const Ctxt& cx, Symbol attr_name, Symbol meta_item_name,
+                                        const Item& item);
+// The decoded value of a string literal token.
+std::string lit_str_value(const syntax::Lit& lit);
+
+std::optional<syntax::Path> parse_lit_into_path(const Ctxt& cx, Symbol attr_name, const Item& item);
+std::optional<syntax::ExprPath> parse_lit_into_expr_path(const Ctxt& cx, Symbol attr_name,
+                                                         const Item& item);
+std::optional<syntax::Type> parse_lit_into_ty(const Ctxt& cx, Symbol attr_name, const Item& item);
+WherePredicates parse_lit_into_where(const Ctxt& cx, Symbol attr_name, Symbol meta_item_name,
+                                     const Item& item);
+LifetimeSet parse_lit_into_lifetimes(const Ctxt& cx, const Item& item);
+
+template <class T>
+struct SerAndDe {
+  VecAttr<T> ser;
+  VecAttr<T> de;
+};
+
+// A value reader: (cx, attr_name, meta_item_name, item) -> optional value.
+template <class T>
+using ValueReader = std::function<std::optional<T>(const Ctxt&, Symbol, Symbol, const Item&)>;
+
+template <class T>
+SerAndDe<T> get_ser_and_de(const Ctxt& cx, Symbol attr_name, const Item& item,
+                           const ValueReader<T>& reader) {
+  SerAndDe<T> cells{VecAttr<T>::none(cx, attr_name), VecAttr<T>::none(cx, attr_name)};
+  if (item.peek_eq()) {
+    if (std::optional<T> both = reader(cx, attr_name, attr_name, item)) {
+      cells.ser.insert(item.path(), *both);
+      cells.de.insert(item.path(), std::move(*both));
+    }
+  } else if (item.peek_paren()) {
+    parse_nested_items(item, [&](Item& inner) {
+      if (inner.path() == kSerialize) {
+        if (std::optional<T> value = reader(cx, attr_name, kSerialize, inner)) {
+          cells.ser.insert(inner.path(), std::move(*value));
+        }
+      } else if (inner.path() == kDeserialize) {
+        if (std::optional<T> value = reader(cx, attr_name, kDeserialize, inner)) {
+          cells.de.insert(inner.path(), std::move(*value));
+        }
+      } else {
+        std::string name(attr_name.text);
+        throw inner.error("malformed " + name + " attribute, expected `" + name +
+                          "(serialize = ..., deserialize = ...)`");
+      }
+    });
+  } else {
+    throw item.input().error("expected `=` or parentheses");
+  }
+  return cells;
+}
+
+struct Renames {
+  std::optional<syntax::Lit> serialize;
+  std::optional<syntax::Lit> deserialize;
+};
+Renames get_renames(const Ctxt& cx, Symbol attr_name, const Item& item);
+
+struct MultipleRenames {
+  std::optional<syntax::Lit> serialize;
+  std::vector<syntax::Lit> deserialize;
+};
+MultipleRenames get_multiple_renames(const Ctxt& cx, const Item& item);
+
+struct WhereBounds {
+  std::optional<WherePredicates> serialize;
+  std::optional<WherePredicates> deserialize;
+};
+WhereBounds get_where_predicates(const Ctxt& cx, const Item& item);
+
+// `path` with one more segment `name` (call-site span), as `with = "m"` uses.
+syntax::ExprPath append_segment(syntax::ExprPath path, std::string_view name);
+
+}  // namespace quarm::internals

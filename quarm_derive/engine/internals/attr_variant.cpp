@@ -1,0 +1,129 @@
+// The variant reader: `quarm(...)` attributes of one enum variant.
+#include <variant>
+
+#include "internals/attr.h"
+#include "internals/attr_read.h"
+#include "internals/attr_rename_rule.h"
+
+namespace quarm::internals::attr {
+
+class VariantReader {
+ public:
+  VariantReader(const Ctxt& cx, const syntax::Variant& variant)
+      : cx_(cx),
+        variant_(variant),
+        ser_name_(Attr<std::string>::none(cx, kRename)),
+        de_name_(Attr<std::string>::none(cx, kRename)),
+        de_aliases_(VecAttr<std::string>::none(cx, kRename)),
+        skip_deserializing_(BoolAttr::none(cx, kSkipDeserializing)),
+        skip_serializing_(BoolAttr::none(cx, kSkipSerializing)),
+        rename_all_ser_rule_(Attr<RenameRule>::none(cx, kRenameAll)),
+        rename_all_de_rule_(Attr<RenameRule>::none(cx, kRenameAll)),
+        ser_bound_(Attr<WherePredicates>::none(cx, kBound)),
+        de_bound_(Attr<WherePredicates>::none(cx, kBound)),
+        other_(BoolAttr::none(cx, kOther)),
+        serialize_with_(Attr<syntax::ExprPath>::none(cx, kSerializeWith)),
+        deserialize_with_(Attr<syntax::ExprPath>::none(cx, kDeserializeWith)),
+        borrow_(Attr<BorrowAttribute>::none(cx, kBorrow)),
+        untagged_(BoolAttr::none(cx, kUntagged)) {}
+
+  Variant read() {
+    read_quarm_attributes(cx_, variant_.attrs, [this](Item& item) { read_item(item); });
+
+    Variant record;
+    std::string name = unraw(variant_.ident);
+    record.name_ = Name(ser_name_.get().value_or(name), ser_name_.get().has_value(),
+                        de_name_.get().value_or(name), de_name_.get().has_value(),
+                        {de_aliases_.get().begin(), de_aliases_.get().end()});
+    record.rename_all_rules_ = {rename_all_ser_rule_.get().value_or(RenameRule::None),
+                                rename_all_de_rule_.get().value_or(RenameRule::None)};
+    record.ser_bound_ = ser_bound_.take();
+    record.de_bound_ = de_bound_.take();
+    record.skip_deserializing_ = skip_deserializing_.get();
+    record.skip_serializing_ = skip_serializing_.get();
+    record.other_ = other_.get();
+    record.serialize_with_ = serialize_with_.take();
+    record.deserialize_with_ = deserialize_with_.take();
+    record.borrow_ = borrow_.take();
+    record.untagged_ = untagged_.get();
+    return record;
+  }
+
+ private:
+  void read_item(Item& item) {
+    const syntax::Path& path = item.path();
+    if (path == kRename) {
+      MultipleRenames renames = get_multiple_renames(cx_, item);
+      if (renames.serialize) ser_name_.set(path, lit_str_value(*renames.serialize));
+      for (const syntax::Lit& lit : renames.deserialize) {
+        de_name_.set_if_none(lit_str_value(lit));
+        de_aliases_.insert(path, lit_str_value(lit));
+      }
+    } else if (path == kAlias) {
+      if (std::optional<syntax::Lit> lit = get_lit_str(cx_, kAlias, item)) {
+        de_aliases_.insert(path, lit_str_value(*lit));
+      }
+    } else if (path == kRenameAll) {
+      read_rename_rule_item(cx_, kRenameAll, item, {&rename_all_ser_rule_, &rename_all_de_rule_});
+    } else if (path == kBound) {
+      WhereBounds bounds = get_where_predicates(cx_, item);
+      ser_bound_.set_opt(path, std::move(bounds.serialize));
+      de_bound_.set_opt(path, std::move(bounds.deserialize));
+    } else if (path == kSkip) {
+      skip_serializing_.set_true(path);
+      skip_deserializing_.set_true(path);
+    } else if (path == kSkipDeserializing) {
+      skip_deserializing_.set_true(path);
+    } else if (path == kSkipSerializing) {
+      skip_serializing_.set_true(path);
+    } else if (path == kOther) {
+      other_.set_true(path);
+    } else if (path == kWith) {
+      if (std::optional<syntax::ExprPath> with = parse_lit_into_expr_path(cx_, kWith, item)) {
+        serialize_with_.set(path, append_segment(*with, "serialize"));
+        deserialize_with_.set(path, append_segment(*with, "deserialize"));
+      }
+    } else if (path == kSerializeWith) {
+      serialize_with_.set_opt(path, parse_lit_into_expr_path(cx_, kSerializeWith, item));
+    } else if (path == kDeserializeWith) {
+      deserialize_with_.set_opt(path, parse_lit_into_expr_path(cx_, kDeserializeWith, item));
+    } else if (path == kBorrow) {
+      BorrowAttribute borrow{path, std::nullopt};
+      if (item.peek_eq()) borrow.lifetimes = parse_lit_into_lifetimes(cx_, item);
+      const auto* unnamed = std::get_if<syntax::FieldsUnnamed>(&variant_.fields);
+      if (unnamed && unnamed->unnamed.size() == 1) {
+        borrow_.set(path, std::move(borrow));
+      } else {
+        cx_.error_spanned_by(variant_, "#[quarm(borrow)] may only be used on newtype variants");
+      }
+    } else if (path == kUntagged) {
+      untagged_.set_true(path);
+    } else {
+      throw item.error("unknown quarm variant attribute `" +
+                       syntax::to_compact_text(syntax::to_tokens(path)) + "`");
+    }
+  }
+
+  const Ctxt& cx_;
+  const syntax::Variant& variant_;
+  Attr<std::string> ser_name_;
+  Attr<std::string> de_name_;
+  VecAttr<std::string> de_aliases_;
+  BoolAttr skip_deserializing_;
+  BoolAttr skip_serializing_;
+  Attr<RenameRule> rename_all_ser_rule_;
+  Attr<RenameRule> rename_all_de_rule_;
+  Attr<WherePredicates> ser_bound_;
+  Attr<WherePredicates> de_bound_;
+  BoolAttr other_;
+  Attr<syntax::ExprPath> serialize_with_;
+  Attr<syntax::ExprPath> deserialize_with_;
+  Attr<BorrowAttribute> borrow_;
+  BoolAttr untagged_;
+};
+
+Variant Variant::from_ast(const Ctxt& cx, const syntax::Variant& variant) {
+  return VariantReader(cx, variant).read();
+}
+
+}  // namespace quarm::internals::attr
