@@ -6,7 +6,7 @@
 /// list ignore them.
 macro_rules! forward_to_any {
     ($($method:ident)*) => {
-        $(forward_to_any!(@method $method);)*
+        $($crate::de::forward_to_any!(@method $method);)*
     };
     (@method deserialize_unit_struct) => {
         fn deserialize_unit_struct<V: $crate::de::Visitor<'de>>(

@@ -394,6 +394,18 @@ pub trait Visitor<'de>: Sized {
         let _ = data;
         Err(Error::invalid_type(Unexpected::Enum, &self))
     }
+
+    /// Support for flattened `Option` fields: the visitor of `Option<T>`
+    /// answers `Some` when `T` can be read from `deserializer` and `None`
+    /// otherwise; every other visitor answers `Err(())`.
+    #[doc(hidden)]
+    fn __private_visit_untagged_option<D>(self, deserializer: D) -> Result<Self::Value, ()>
+    where
+        D: Deserializer<'de>,
+    {
+        let _ = deserializer;
+        Err(())
+    }
 }
 
 /// Hands the elements of a sequence to a visitor.

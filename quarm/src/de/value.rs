@@ -621,7 +621,7 @@ impl<'de, T: IntoDeserializer<'de, E>, E: crate::de::Error> IntoDeserializer<'de
 
 /// "N elements in sequence", the expected length of a sequence that had
 /// elements left over.
-struct ExpectedInSeq(usize);
+pub(crate) struct ExpectedInSeq(pub(crate) usize);
 
 impl Expected for ExpectedInSeq {
     fn fmt(&self, formatter: &mut fmt::Formatter) -> fmt::Result {
@@ -780,7 +780,7 @@ where
 
 /// "N elements in map", the expected length of a map that had entries
 /// left over.
-struct ExpectedInMap(usize);
+pub(crate) struct ExpectedInMap(pub(crate) usize);
 
 impl Expected for ExpectedInMap {
     fn fmt(&self, formatter: &mut fmt::Formatter) -> fmt::Result {

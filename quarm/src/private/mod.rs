@@ -1,1 +1,28 @@
-//! Support for derived code.
+//! Support for the code that the derive macros generate.
+//!
+//! Nothing here is a stable interface for users: the items exist so that
+//! generated code can name them through one path, whatever the user's crate
+//! imports or shadows.
+
+pub mod de;
+pub mod ser;
+
+pub use alloc::borrow::Cow;
+pub use alloc::boxed::Box;
+pub use alloc::string::{String, ToString};
+pub use alloc::vec::Vec;
+pub use core::clone::Clone;
+pub use core::convert::{From, Into, TryFrom};
+pub use core::default::Default;
+pub use core::fmt::{self, Formatter};
+pub use core::marker::PhantomData;
+pub use core::option::Option::{self, None, Some};
+pub use core::ptr;
+pub use core::result::Result::{self, Err, Ok};
+pub use core::str;
+
+/// `String::from_utf8_lossy`: the text of a byte string, with invalid
+/// sequences replaced, for messages about unknown byte identifiers.
+pub fn from_utf8_lossy(bytes: &[u8]) -> Cow<'_, str> {
+    String::from_utf8_lossy(bytes)
+}

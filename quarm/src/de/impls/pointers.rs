@@ -37,6 +37,13 @@ impl<'de, T: Deserialize<'de>> Visitor<'de> for OptionVisitor<T> {
     fn visit_some<D: Deserializer<'de>>(self, deserializer: D) -> Result<Option<T>, D::Error> {
         T::deserialize(deserializer).map(Some)
     }
+
+    fn __private_visit_untagged_option<D>(self, deserializer: D) -> Result<Option<T>, ()>
+    where
+        D: Deserializer<'de>,
+    {
+        Ok(T::deserialize(deserializer).ok())
+    }
 }
 
 impl<'de, T: Deserialize<'de>> Deserialize<'de> for Option<T> {

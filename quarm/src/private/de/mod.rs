@@ -1,0 +1,23 @@
+//! Deserialization support for derived code: buffered content, the
+//! deserializers over it, and the visitors of the enum representations.
+
+mod content;
+mod content_de;
+mod content_ref_de;
+mod flat_map;
+mod helpers;
+mod identifier;
+mod key_text;
+mod tagged;
+
+pub use self::content::{Content, MAX_DEPTH};
+pub use self::content_de::ContentDeserializer;
+pub use self::content_ref_de::ContentRefDeserializer;
+pub use self::flat_map::{FlatEntries, FlatMapDeserializer};
+pub use self::helpers::{borrow_cow_bytes, borrow_cow_str, missing_field};
+pub use self::identifier::{Borrowed, IdentifierDeserializer};
+pub use self::tagged::{
+    AdjacentlyTaggedEnumVariantSeed, InternallyTaggedUnitVisitor, TagContentOtherField,
+    TagContentOtherFieldVisitor, TagOrContentField, TagOrContentFieldVisitor, TaggedContentVisitor,
+    UntaggedUnitVisitor,
+};
