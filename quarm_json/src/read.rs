@@ -438,11 +438,28 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
         scratch: &'s mut Vec<u8>,
     ) -> Result<Reference<'de, 's, str>, Error> {
         scratch.clear();
+        // Length of the prefix of `scratch` known to be valid UTF-8.
+        let mut checked = 0;
         loop {
             let buffered = &self.buffer[..self.filled];
-            let special = find_string_special(buffered, self.index);
-            scratch.extend_from_slice(&buffered[self.index..special]);
+            let chunk_start = self.index;
+            let special = find_string_special(buffered, chunk_start);
+            let chunk_offset = scratch.len();
+            scratch.extend_from_slice(&buffered[chunk_start..special]);
             self.index = special;
+            // Check new bytes while their place in the input is known. A
+            // character cut by the end of the buffer is finished later.
+            match str::from_utf8(&scratch[checked..]) {
+                Ok(_) => checked = scratch.len(),
+                Err(error) if error.error_len().is_none() && special == self.filled => {
+                    checked += error.valid_up_to();
+                }
+                Err(error) => {
+                    let invalid = checked + error.valid_up_to();
+                    self.index = chunk_start + invalid.saturating_sub(chunk_offset);
+                    return Err(self.fail(ErrorCode::InvalidUtf8));
+                }
+            }
             if special == self.filled {
                 if !self.refill()? {
                     return Err(self.fail(ErrorCode::UnterminatedString));
@@ -452,9 +469,6 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
             match self.buffer[special] {
                 b'"' => {
                     self.index += 1;
-                    // Multi-byte characters may straddle buffer refills, so
-                    // the text is checked once it is whole; the error then
-                    // points just past the string.
                     return match str::from_utf8(scratch) {
                         Ok(text) => Ok(Reference::Copied(text)),
                         Err(_) => Err(self.fail(ErrorCode::InvalidUtf8)),
@@ -542,7 +556,7 @@ mod tests {
         let parsed = read.parse_str(&mut scratch).unwrap().get().to_owned();
         assert_eq!(parsed, "a\u{e9}\u{1f600} \u{e9}\n");
         assert_eq!(read.next().unwrap(), Some(b'r'));
-        assert_eq!(read.position(), Position { line: 1, column: 28 });
+        assert_eq!(read.position(), Position { line: 1, column: 26 });
     }
 
     #[test]

@@ -1,0 +1,51 @@
+//! The standard benchmark documents survive parse, print, parse, in both
+//! layouts and from both kinds of input.
+
+use std::fs;
+use std::path::PathBuf;
+
+use quarm_json::Value;
+
+fn document(name: &str) -> Vec<u8> {
+    let path = PathBuf::from(env!("CARGO_MANIFEST_DIR"))
+        .join("../../shared/json-benchmark-data")
+        .join(name);
+    fs::read(&path).unwrap_or_else(|error| panic!("{}: {error}", path.display()))
+}
+
+#[test]
+fn benchmark_documents_round_trip_through_value() {
+    for name in ["canada.json", "citm_catalog.json", "twitter.json"] {
+        let bytes = document(name);
+        let value: Value = quarm_json::from_slice(&bytes).unwrap();
+
+        let compact = quarm_json::to_string(&value).unwrap();
+        assert_eq!(quarm_json::from_str::<Value>(&compact).unwrap(), value, "{name} compact");
+        // Printing is deterministic: a second round gives the same text.
+        let again = quarm_json::to_string(&quarm_json::from_str::<Value>(&compact).unwrap()).unwrap();
+        assert_eq!(again, compact, "{name} printed twice");
+
+        let pretty = quarm_json::to_string_pretty(&value).unwrap();
+        assert_eq!(quarm_json::from_str::<Value>(&pretty).unwrap(), value, "{name} pretty");
+
+        let from_reader: Value = quarm_json::from_reader(bytes.as_slice()).unwrap();
+        assert_eq!(from_reader, value, "{name} from_reader");
+
+        let mut written = Vec::new();
+        quarm_json::to_writer(&mut written, &value).unwrap();
+        assert_eq!(written, compact.as_bytes(), "{name} to_writer");
+    }
+}
+
+#[test]
+fn twitter_keeps_unicode_escapes_and_exact_ids() {
+    let value: Value = quarm_json::from_slice(&document("twitter.json")).unwrap();
+    let first = &value["statuses"][0];
+    // Integers beyond 2^53 stay exact (an f64 would read 505874924095815680).
+    assert_eq!(first["id"].as_u64(), Some(505874924095815700));
+    assert_eq!(first["id_str"].as_str(), Some("505874924095815681"));
+    // The text is written with \u escapes for Japanese characters.
+    let text = first["text"].as_str().unwrap();
+    assert!(text.starts_with("@aym0566x"), "{text}");
+    assert!(text.contains('\u{540d}'), "{text}");
+}
