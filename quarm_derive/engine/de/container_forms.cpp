@@ -1,0 +1,120 @@
+// Bodies that need no visitor of their own (transparent, `from`,
+// `try_from`) and the unit-struct visitor.
+#include <algorithm>
+
+#include "de/common.h"
+#include "internal_error.h"
+#include "syntax/print.h"
+#include "syntax/quote.h"
+
+namespace quarm::de {
+
+namespace {
+
+// The value of a non-transparent field of a transparent struct.
+TokenStream transparent_default(const internals::Field& field) {
+  const auto& rule = field.attrs.default_();
+  switch (rule.kind) {
+    case internals::Default::Default_: {
+      static const syntax::Template kDefault{"_quarm::__private::Default::default()"};
+      return kDefault.expand({});
+    }
+    case internals::Default::Path: {
+      static const syntax::Template kCall{"#path()"};
+      return kCall.expand({{"path", syntax::to_tokens(*rule.path)}});
+    }
+    case internals::Default::None:
+      break;
+  }
+  static const syntax::Template kPhantom{"_quarm::__private::PhantomData"};
+  return kPhantom.expand({});
+}
+
+}  // namespace
+
+Fragment deserialize_transparent(const internals::Container& cont, const Parameters& params) {
+  const auto& fields = cont.data.fields;
+  auto transparent = std::find_if(fields.begin(), fields.end(),
+                                  [](const internals::Field& f) { return f.attrs.transparent(); });
+  if (cont.data.is_enum() || transparent == fields.end()) {
+    throw InternalError("transparent container without a transparent field");
+  }
+
+  TokenStream path;
+  if (const auto& with = transparent->attrs.deserialize_with()) {
+    path = syntax::to_tokens(*with);
+  } else {
+    static const syntax::Template kDeserialize{"_quarm::Deserialize::deserialize"};
+    path = kDeserialize.expand({}, field_span(*transparent));
+  }
+
+  std::vector<TokenStream> assigns;
+  for (const auto& field : fields) {
+    static const syntax::Template kTransparentAssign{"#member: __transparent"};
+    static const syntax::Template kDefaultAssign{"#member: #value"};
+    const auto member = syntax::to_tokens(field.member);
+    assigns.push_back(
+        &field == &*transparent
+            ? kTransparentAssign.expand({{"member", member}})
+            : kDefaultAssign.expand({{"member", member}, {"value", transparent_default(field)}}));
+  }
+
+  static const syntax::Template kTransparent{R"(
+    _quarm::__private::Result::map(#path(__deserializer), |__transparent| #this_value { #(#assigns),* })
+  )"};
+  return block_fragment(kTransparent.expand({
+      {"path", std::move(path)},
+      {"this_value", syntax::to_tokens(params.this_value)},
+      {"assigns", std::move(assigns)},
+  }));
+}
+
+Fragment deserialize_from(const syntax::Type& type_from) {
+  static const syntax::Template kFrom{R"(
+    _quarm::__private::Result::map(
+        <#type_from as _quarm::Deserialize>::deserialize(__deserializer),
+        _quarm::__private::From::from)
+  )"};
+  return block_fragment(kFrom.expand({{"type_from", syntax::to_tokens(type_from)}}));
+}
+
+Fragment deserialize_try_from(const syntax::Type& type_try_from) {
+  static const syntax::Template kTryFrom{R"(
+    _quarm::__private::Result::and_then(
+        <#type_try_from as _quarm::Deserialize>::deserialize(__deserializer),
+        |v| _quarm::__private::TryFrom::try_from(v).map_err(_quarm::de::Error::custom))
+  )"};
+  return block_fragment(kTryFrom.expand({{"type_try_from", syntax::to_tokens(type_try_from)}}));
+}
+
+Fragment deserialize_unit_struct(const Parameters& params,
+                                 const internals::attr::Container& cattrs) {
+  const std::string expecting = cattrs.expecting().value_or("unit struct " + params.type_name());
+  const SplitGenerics split = split_with_de_lifetime(params);
+
+  static const syntax::Template kVisitUnit{R"(
+    #[inline]
+    fn visit_unit<__E>(self) -> _quarm::__private::Result<Self::Value, __E>
+    where
+        __E: _quarm::de::Error,
+    {
+        _quarm::__private::Ok(#this_value)
+    }
+  )"};
+  const TokenStream methods =
+      kVisitUnit.expand({{"this_value", syntax::to_tokens(params.this_value)}});
+
+  static const syntax::Template kUnitStruct{R"(
+    #visitor_struct
+    #visitor_impl
+    _quarm::Deserializer::deserialize_unit_struct(__deserializer, #type_name, #visitor,)
+  )"};
+  return block_fragment(kUnitStruct.expand({
+      {"visitor_struct", visitor_struct(params, split)},
+      {"visitor_impl", visitor_impl(params, split, expecting, methods)},
+      {"type_name", string_literal(cattrs.name().deserialize_name())},
+      {"visitor", visitor_expr(params, split)},
+  }));
+}
+
+}  // namespace quarm::de
