@@ -1,0 +1,153 @@
+// Building the input tree from the parsed definition.
+#include "internals/ast.h"
+
+#include <variant>
+
+#include "internals/check.h"
+#include "syntax/print.h"
+
+namespace quarm::internals {
+
+namespace {
+
+struct FieldList {
+  Style style = Style::Unit;
+  std::vector<Field> fields;
+};
+
+FieldList fields_from_ast(const Ctxt& cx, const syntax::Fields& fields,
+                          const attr::Variant* variant, const Default& container_default) {
+  FieldList out;
+  const syntax::Punctuated<syntax::Field>* list = nullptr;
+  if (const auto* named = std::get_if<syntax::FieldsNamed>(&fields)) {
+    out.style = Style::Struct;
+    list = &named->named;
+  } else if (const auto* unnamed = std::get_if<syntax::FieldsUnnamed>(&fields)) {
+    out.style = unnamed->unnamed.size() == 1 ? Style::Newtype : Style::Tuple;
+    list = &unnamed->unnamed;
+  } else {
+    return out;
+  }
+  for (std::size_t i = 0; i < list->items.size(); ++i) {
+    const syntax::Field& field = list->items[i];
+    Field node;
+    if (field.ident) {
+      node.member.named = *field.ident;
+    } else {
+      node.member.index = i;
+    }
+    node.attrs = attr::Field::from_ast(cx, i, field, variant, container_default);
+    node.ty = &field.ty;
+    node.original = &field;
+    out.fields.push_back(std::move(node));
+  }
+  return out;
+}
+
+std::vector<Variant> enum_from_ast(const Ctxt& cx, const syntax::DataEnum& data,
+                                   const Default& container_default) {
+  std::vector<Variant> variants;
+  for (const syntax::Variant& parsed : data.variants.items) {
+    Variant variant;
+    variant.attrs = attr::Variant::from_ast(cx, parsed);
+    FieldList list = fields_from_ast(cx, parsed.fields, &variant.attrs, container_default);
+    variant.ident = parsed.ident;
+    variant.style = list.style;
+    variant.fields = std::move(list.fields);
+    variant.original = &parsed;
+    variants.push_back(std::move(variant));
+  }
+
+  std::optional<std::size_t> last_tagged;
+  for (std::size_t i = variants.size(); i-- > 0;) {
+    if (!variants[i].attrs.untagged()) {
+      last_tagged = i;
+      break;
+    }
+  }
+  if (last_tagged) {
+    for (std::size_t i = 0; i < *last_tagged; ++i) {
+      if (variants[i].attrs.untagged()) {
+        cx.error_spanned_by(variants[i].ident,
+                            "all variants with the #[quarm(untagged)] attribute must be placed at "
+                            "the end of the enum");
+      }
+    }
+  }
+  return variants;
+}
+
+}  // namespace
+
+void print(syntax::TokenStream& out, const Member& member) {
+  if (member.named) {
+    syntax::print(out, *member.named);
+  } else {
+    out.push_back(syntax::make_unsuffixed_int(member.index));
+  }
+}
+
+std::vector<const Field*> Data::all_fields() const {
+  std::vector<const Field*> out;
+  if (is_enum()) {
+    for (const Variant& variant : variants) {
+      for (const Field& field : variant.fields) out.push_back(&field);
+    }
+  } else {
+    for (const Field& field : fields) out.push_back(&field);
+  }
+  return out;
+}
+
+bool Data::has_getter() const {
+  for (const Field* field : all_fields()) {
+    if (field->attrs.getter()) return true;
+  }
+  return false;
+}
+
+std::optional<Container> Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item,
+                                             Derive derive) {
+  Container cont;
+  cont.attrs = attr::Container::from_ast(cx, item);
+
+  if (const auto* data = std::get_if<syntax::DataEnum>(&item.data)) {
+    cont.data.kind = Data::Enum;
+    cont.data.variants = enum_from_ast(cx, *data, cont.attrs.default_());
+  } else if (const auto* data = std::get_if<syntax::DataStruct>(&item.data)) {
+    FieldList list = fields_from_ast(cx, data->fields, nullptr, cont.attrs.default_());
+    cont.data.kind = Data::Struct;
+    cont.data.style = list.style;
+    cont.data.fields = std::move(list.fields);
+  } else {
+    cx.error_spanned_by(item, "Quarm does not support derive for unions");
+    return std::nullopt;
+  }
+
+  bool has_flatten = false;
+  if (cont.data.is_enum()) {
+    for (Variant& variant : cont.data.variants) {
+      variant.attrs.rename_by_rules(cont.attrs.rename_all_rules());
+      RenameAllRules field_rules =
+          variant.attrs.rename_all_rules().or_(cont.attrs.rename_all_fields_rules());
+      for (Field& field : variant.fields) {
+        has_flatten = has_flatten || field.attrs.flatten();
+        field.attrs.rename_by_rules(field_rules);
+      }
+    }
+  } else {
+    for (Field& field : cont.data.fields) {
+      has_flatten = has_flatten || field.attrs.flatten();
+      field.attrs.rename_by_rules(cont.attrs.rename_all_rules());
+    }
+  }
+  if (has_flatten) cont.attrs.mark_has_flatten();
+
+  cont.ident = item.ident;
+  cont.generics = &item.generics;
+  cont.original = &item;
+  check::check(cx, cont, derive);
+  return cont;
+}
+
+}  // namespace quarm::internals
