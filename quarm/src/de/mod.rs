@@ -399,6 +399,7 @@ pub trait Visitor<'de>: Sized {
     /// answers `Some` when `T` can be read from `deserializer` and `None`
     /// otherwise; every other visitor answers `Err(())`.
     #[doc(hidden)]
+    #[allow(clippy::result_unit_err)]
     fn __private_visit_untagged_option<D>(self, deserializer: D) -> Result<Self::Value, ()>
     where
         D: Deserializer<'de>,

@@ -6,6 +6,6 @@ mod primitives;
 #[cfg(feature = "std")]
 mod std_types;
 mod strings;
-mod structs;
+pub(crate) mod structs;
 mod tuples;
 mod variant_name;
