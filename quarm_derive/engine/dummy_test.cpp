@@ -1,0 +1,78 @@
+#include "dummy.h"
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "syntax/lexer.h"
+#include "syntax/parse.h"
+#include "syntax/print.h"
+#include "testing/token_diff.h"
+
+namespace quarm {
+namespace {
+
+syntax::TokenStream lexed(std::string_view text) {
+  return std::get<syntax::TokenStream>(syntax::lex_with_span(text, syntax::kCallSite));
+}
+
+// Equal including the spacing of every punctuation character.
+void expect_exact(const syntax::TokenStream& actual, std::string_view expected_text) {
+  syntax::TokenStream expected = lexed(expected_text);
+  EXPECT_EQ(actual, expected) << "actual:   " << syntax::debug_string(actual)
+                              << "\nexpected: " << syntax::debug_string(expected);
+}
+
+TEST(WrapInConst, WithoutCratePathImportsTheRuntimeAsExternCrate) {
+  syntax::TokenStream code = lexed("impl X for Y {}");
+  expect_exact(wrap_in_const(std::nullopt, code),
+               "#[doc(hidden)] #[allow(non_upper_case_globals, unused_attributes, "
+               "unused_qualifications)] const _: () = { #[allow(unused_extern_crates, "
+               "clippy::useless_attribute)] extern crate quarm as _quarm; impl X for Y {} };");
+}
+
+TEST(WrapInConst, WithCratePathUsesIt) {
+  auto path = std::get<syntax::Path>(syntax::parse_str_path("::my::quarm", 4));
+  syntax::TokenStream out = wrap_in_const(path, lexed("fn f() {}"));
+  expect_exact(out,
+               "#[doc(hidden)] #[allow(non_upper_case_globals, unused_attributes, "
+               "unused_qualifications)] const _: () = { use ::my::quarm as _quarm; fn f() {} };");
+  // The path keeps its own span; the wrapper's tokens are at the call site.
+  const syntax::TokenStream& body = out[out.size() - 2].children;
+  EXPECT_EQ(body[0].span, syntax::kCallSite);  // `use`
+  EXPECT_EQ(body[1].span, 4u);                 // the path's first `:`
+}
+
+TEST(WrapInConst, EmptyCodeLeavesOnlyTheImport) {
+  syntax::TokenStream out = wrap_in_const(std::nullopt, {});
+  ASSERT_TRUE(out[out.size() - 2].is_group(syntax::Delimiter::Brace));
+  EXPECT_TRUE(out.back().is_punct(';'));
+  const syntax::TokenStream& body = out[out.size() - 2].children;
+  EXPECT_TRUE(body.back().is_punct(';'));  // the import line ends the block
+  EXPECT_FALSE(testing::first_difference(
+      body, lexed("#[allow(unused_extern_crates, clippy::useless_attribute)] extern crate quarm "
+                  "as _quarm;")));
+}
+
+syntax::Type group_of(syntax::Type inner) {
+  return syntax::Type{syntax::TypeGroup{syntax::kCallSite, std::move(inner)}};
+}
+
+TEST(Ungroup, RemovesEveryInvisibleGroup) {
+  syntax::Type ty = std::get<syntax::Type>(syntax::parse_str_type("Vec<T>", 1));
+  syntax::Type twice = group_of(group_of(ty));
+  const syntax::Type& inner = ungroup(twice);
+  EXPECT_TRUE(std::holds_alternative<syntax::TypePath>(inner.value));
+  EXPECT_EQ(syntax::to_tokens(inner), syntax::to_tokens(ty));
+}
+
+TEST(Ungroup, KeepsParenthesesAndPlainTypes) {
+  syntax::Type paren = std::get<syntax::Type>(syntax::parse_str_type("(u8)", 1));
+  ASSERT_TRUE(std::holds_alternative<syntax::TypeParen>(paren.value));
+  EXPECT_EQ(&ungroup(paren), &paren);
+  syntax::Type grouped_paren = group_of(paren);
+  EXPECT_TRUE(std::holds_alternative<syntax::TypeParen>(ungroup(grouped_paren).value));
+}
+
+}  // namespace
+}  // namespace quarm

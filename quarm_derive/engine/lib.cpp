@@ -1,0 +1,40 @@
+// The derive entry points: parse, hand the definition to its generator, and
+// turn a failure into compile-error invocations.
+#include "lib.h"
+
+#include <utility>
+#include <variant>
+
+#include "de/de.h"
+#include "internal_error.h"
+#include "ser/ser.h"
+#include "syntax/diagnostic.h"
+#include "syntax/parse.h"
+
+namespace quarm {
+
+syntax::TokenStream derive(DeriveKind kind, const syntax::TokenStream& input) {
+  auto parsed = syntax::parse_derive_input(input);
+  if (auto* error = std::get_if<syntax::ParseError>(&parsed)) {
+    return syntax::to_compile_errors(error->diagnostics);
+  }
+  auto& definition = std::get<syntax::DeriveInput>(parsed);
+  auto result = kind == DeriveKind::Serialize ? ser::expand_derive_serialize(definition)
+                                              : de::expand_derive_deserialize(definition);
+  if (auto* tokens = std::get_if<syntax::TokenStream>(&result)) return std::move(*tokens);
+  const auto& diagnostics = std::get<std::vector<syntax::Diagnostic>>(result);
+  // A failure without a diagnostic would print as empty output: the derive
+  // would silently generate nothing.
+  if (diagnostics.empty()) throw InternalError("derive failed without a diagnostic");
+  return syntax::to_compile_errors(diagnostics);
+}
+
+syntax::TokenStream derive_serialize(const syntax::TokenStream& input) {
+  return derive(DeriveKind::Serialize, input);
+}
+
+syntax::TokenStream derive_deserialize(const syntax::TokenStream& input) {
+  return derive(DeriveKind::Deserialize, input);
+}
+
+}  // namespace quarm

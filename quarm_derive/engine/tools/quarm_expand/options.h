@@ -1,0 +1,28 @@
+// Command-line options of quarm-expand.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace quarm::expand {
+
+enum class DeriveChoice { Named, Serialize, Deserialize, Both };
+
+struct Options {
+  DeriveChoice derive = DeriveChoice::Named;  // Named: the derives each type lists
+  bool format = true;                         // pipe through rustfmt when available
+  bool dump_model = false;
+  std::optional<std::string> file;  // the built-in sample when absent
+};
+
+struct UsageError {
+  std::string message;
+};
+
+std::variant<Options, UsageError> parse_options(const std::vector<std::string>& args);
+
+extern const char* const kUsage;
+
+}  // namespace quarm::expand
