@@ -1,0 +1,286 @@
+//! The compile-fail runner: every `compile_fail/<area>/<case>.rs` must fail
+//! to compile with exactly the compiler output stored beside it in
+//! `<case>.stderr`. `QUARM_BLESS=1` rewrites the stored output instead.
+//! Layout and conventions: tests/README.md.
+
+use std::env;
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::Command;
+use std::sync::atomic::{AtomicUsize, Ordering};
+use std::sync::Mutex;
+use std::thread;
+
+/// Width the compiler formats diagnostics for, whatever the terminal.
+const DIAGNOSTIC_WIDTH: &str = "100";
+
+/// Workspace crates a case may name.
+const CRATES: [&str; 3] = ["quarm", "quarm_json", "quarm_test"];
+
+#[test]
+fn compile_fail_cases() {
+    let manifest_dir = PathBuf::from(env!("CARGO_MANIFEST_DIR"));
+    let cases = find_cases(&manifest_dir.join("compile_fail"));
+    assert!(!cases.is_empty(), "no compile-fail cases found");
+    let context = Context::new(&manifest_dir);
+    let bless = env::var_os("QUARM_BLESS").is_some_and(|v| v == "1");
+
+    let next = AtomicUsize::new(0);
+    let failures = Mutex::new(Vec::new());
+    let jobs = thread::available_parallelism().map_or(1, usize::from).min(cases.len());
+    thread::scope(|scope| {
+        for _ in 0..jobs {
+            scope.spawn(|| {
+                while let Some(case) = cases.get(next.fetch_add(1, Ordering::Relaxed)) {
+                    if let Err(report) = context.check(case, bless) {
+                        failures.lock().unwrap().push(report);
+                    }
+                }
+            });
+        }
+    });
+    let mut failures = failures.into_inner().unwrap();
+    failures.sort();
+    if !failures.is_empty() {
+        panic!(
+            "{} of {} compile-fail case(s) failed (QUARM_BLESS=1 stores the current output):\n\n{}",
+            failures.len(),
+            cases.len(),
+            failures.join("\n")
+        );
+    }
+}
+
+/// Every `.rs` file one directory level below `root`, sorted.
+fn find_cases(root: &Path) -> Vec<PathBuf> {
+    let mut cases = Vec::new();
+    for area in fs::read_dir(root).expect("compile_fail directory") {
+        let area = area.unwrap().path();
+        if !area.is_dir() {
+            continue;
+        }
+        for file in fs::read_dir(&area).unwrap() {
+            let file = file.unwrap().path();
+            if file.extension().is_some_and(|e| e == "rs") {
+                cases.push(file);
+            }
+        }
+    }
+    cases.sort();
+    cases
+}
+
+struct Context {
+    manifest_dir: PathBuf,
+    rustc: String,
+    /// `--extern` and `-L` arguments for the workspace crates.
+    link_args: Vec<String>,
+    /// Path prefixes replaced in the output, longest first.
+    replacements: Vec<(String, &'static str)>,
+    scratch: PathBuf,
+}
+
+impl Context {
+    fn new(manifest_dir: &Path) -> Self {
+        let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
+        let artifacts = build_dependencies(manifest_dir);
+        let mut link_args = Vec::new();
+        let mut dependency_dirs = Vec::new();
+        for name in CRATES {
+            let rlib = artifacts
+                .iter()
+                .find(|(crate_name, _)| crate_name == name)
+                .map(|(_, path)| path.clone())
+                .unwrap_or_else(|| panic!("cargo reported no library for `{name}`"));
+            let dir = rlib.parent().unwrap().to_path_buf();
+            if !dependency_dirs.contains(&dir) {
+                dependency_dirs.push(dir);
+            }
+            link_args.push("--extern".to_string());
+            link_args.push(format!("{name}={}", rlib.display()));
+        }
+        for dir in dependency_dirs {
+            link_args.push("-L".to_string());
+            link_args.push(format!("dependency={}", dir.display()));
+        }
+
+        let workspace = manifest_dir.parent().unwrap().display().to_string();
+        let mut replacements = vec![(workspace, "$WORKSPACE")];
+        if let Some(sysroot) = command_output(Command::new(&rustc).args(["--print", "sysroot"])) {
+            replacements.push((sysroot.trim().to_string(), "$RUST"));
+        }
+        replacements.sort_by_key(|(prefix, _)| std::cmp::Reverse(prefix.len()));
+
+        let scratch = env::temp_dir().join(format!("quarm-compile-fail-{}", std::process::id()));
+        fs::create_dir_all(&scratch).expect("scratch directory");
+        Context {
+            manifest_dir: manifest_dir.to_path_buf(),
+            rustc,
+            link_args,
+            replacements,
+            scratch,
+        }
+    }
+
+    /// Compiles one case and compares (or blesses) its output.
+    fn check(&self, case: &Path, bless: bool) -> Result<(), String> {
+        let relative = case.strip_prefix(&self.manifest_dir).unwrap();
+        let relative_text = relative.display().to_string();
+        let file_name = case.file_name().unwrap().to_string_lossy().to_string();
+        let source = fs::read_to_string(case).map_err(|e| format!("{relative_text}: {e}"))?;
+        let crate_type = if source.contains("fn main()") { "bin" } else { "lib" };
+        let crate_name = file_name.trim_end_matches(".rs").replace('-', "_");
+        let out_dir = self.scratch.join(relative.with_extension(""));
+        fs::create_dir_all(&out_dir).unwrap();
+
+        let output = Command::new(&self.rustc)
+            .current_dir(&self.manifest_dir)
+            .arg(relative)
+            .args(["--edition", "2021", "--crate-type", crate_type, "--crate-name", &crate_name])
+            .args(["--emit", "metadata", "--error-format", "human", "--color", "never"])
+            .arg(format!("--diagnostic-width={DIAGNOSTIC_WIDTH}"))
+            .arg("--out-dir")
+            .arg(&out_dir)
+            .args(&self.link_args)
+            .env_remove("RUST_BACKTRACE")
+            .output()
+            .map_err(|e| format!("{relative_text}: cannot run {}: {e}", self.rustc))?;
+        let stderr = String::from_utf8_lossy(&output.stderr);
+        let actual = self.normalize(&stderr, &relative_text, &file_name);
+        if output.status.success() {
+            return Err(format!("{relative_text}: compiled, but must fail\n{actual}"));
+        }
+
+        let expected_path = case.with_extension("stderr");
+        if bless {
+            fs::write(&expected_path, &actual).map_err(|e| format!("{relative_text}: {e}"))?;
+            return Ok(());
+        }
+        let expected = fs::read_to_string(&expected_path).unwrap_or_default();
+        if expected == actual {
+            Ok(())
+        } else {
+            Err(format!(
+                "{relative_text}: output differs from {} (- expected, + actual)\n{}",
+                expected_path.file_name().unwrap().to_string_lossy(),
+                line_diff(&expected, &actual)
+            ))
+        }
+    }
+
+    fn normalize(&self, stderr: &str, relative: &str, file_name: &str) -> String {
+        let mut text = stderr.replace(relative, &format!("$DIR/{file_name}"));
+        for (prefix, name) in &self.replacements {
+            text = text.replace(prefix.as_str(), name);
+        }
+        let mut lines: Vec<&str> = text.lines().map(str::trim_end).collect();
+        while lines.last().is_some_and(|l| l.is_empty()) {
+            lines.pop();
+        }
+        let mut out = lines.join("\n");
+        out.push('\n');
+        out
+    }
+}
+
+/// Builds the library of this crate with cargo (a no-op after `cargo test`
+/// built it) and returns each workspace library as (crate name, rlib).
+fn build_dependencies(manifest_dir: &Path) -> Vec<(String, PathBuf)> {
+    let cargo = env::var("CARGO").unwrap_or_else(|_| "cargo".to_string());
+    let exe = env::current_exe().unwrap();
+    // <target>/<profile>/deps/<test binary>
+    let profile_dir = exe.parent().and_then(Path::parent).expect("test binary in target/<profile>/deps");
+    let target_dir = profile_dir.parent().expect("target directory");
+    let mut command = Command::new(cargo);
+    command
+        .current_dir(manifest_dir)
+        .args(["build", "--offline", "--lib", "--message-format=json", "--manifest-path"])
+        .arg(manifest_dir.join("Cargo.toml"))
+        .arg("--target-dir")
+        .arg(target_dir);
+    if profile_dir.file_name().is_some_and(|p| p == "release") {
+        command.arg("--release");
+    }
+    let output = command.output().expect("running cargo");
+    assert!(
+        output.status.success(),
+        "cargo build of the test crate failed:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    String::from_utf8_lossy(&output.stdout)
+        .lines()
+        .filter(|line| line.contains("\"reason\":\"compiler-artifact\""))
+        .filter_map(rlib_of_artifact)
+        .collect()
+}
+
+/// The crate name and `.rlib` of one cargo artifact message, read without a
+/// JSON parser: the fields are plain strings in cargo's fixed layout.
+fn rlib_of_artifact(line: &str) -> Option<(String, PathBuf)> {
+    let target = &line[line.find("\"target\":")?..];
+    let name_start = target.find("\"name\":\"")? + "\"name\":\"".len();
+    let name = &target[name_start..name_start + target[name_start..].find('"')?];
+    let files = &line[line.find("\"filenames\":[")? + "\"filenames\":[".len()..];
+    let files = &files[..files.find(']')?];
+    let rlib = files
+        .split('"')
+        .find(|f| f.ends_with(".rlib"))
+        .map(PathBuf::from)?;
+    Some((name.to_string(), rlib))
+}
+
+fn command_output(command: &mut Command) -> Option<String> {
+    let output = command.output().ok()?;
+    output.status.success().then(|| String::from_utf8_lossy(&output.stdout).into_owned())
+}
+
+/// A line diff through the longest common subsequence: `-` lines only in
+/// `expected`, `+` lines only in `actual`, two lines of context.
+fn line_diff(expected: &str, actual: &str) -> String {
+    let a: Vec<&str> = expected.lines().collect();
+    let b: Vec<&str> = actual.lines().collect();
+    let mut lcs = vec![vec![0usize; b.len() + 1]; a.len() + 1];
+    for i in (0..a.len()).rev() {
+        for j in (0..b.len()).rev() {
+            lcs[i][j] = if a[i] == b[j] {
+                lcs[i + 1][j + 1] + 1
+            } else {
+                lcs[i + 1][j].max(lcs[i][j + 1])
+            };
+        }
+    }
+    let mut lines = Vec::new();
+    let (mut i, mut j) = (0, 0);
+    while i < a.len() || j < b.len() {
+        if i < a.len() && j < b.len() && a[i] == b[j] {
+            lines.push((' ', a[i]));
+            i += 1;
+            j += 1;
+        } else if j < b.len() && (i == a.len() || lcs[i][j + 1] >= lcs[i + 1][j]) {
+            lines.push(('+', b[j]));
+            j += 1;
+        } else {
+            lines.push(('-', a[i]));
+            i += 1;
+        }
+    }
+    let near_change = |k: usize| {
+        let from = k.saturating_sub(2);
+        let to = (k + 3).min(lines.len());
+        lines[from..to].iter().any(|(tag, _)| *tag != ' ')
+    };
+    let mut out = String::new();
+    let mut skipped = false;
+    for (k, (tag, line)) in lines.iter().enumerate() {
+        if near_change(k) {
+            if skipped {
+                out.push_str("  ...\n");
+                skipped = false;
+            }
+            out.push_str(&format!("{tag} {line}\n"));
+        } else {
+            skipped = true;
+        }
+    }
+    out
+}
