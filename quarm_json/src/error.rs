@@ -86,6 +86,7 @@ pub(crate) enum ErrorCode {
     InvalidEscape(Found),
     InvalidUnicodeEscape(Found),
     LoneSurrogate(u16),
+    ExpectedLowSurrogate(u16, Found),
     InvalidUtf8,
     NumberExpectedDigit(Found),
     NumberLeadingZero,
@@ -158,6 +159,11 @@ impl fmt::Display for ErrorCode {
                 f,
                 "lone surrogate `\\u{:04X}` in a string, expected a high surrogate followed by a low surrogate",
                 unit
+            ),
+            ErrorCode::ExpectedLowSurrogate(high, found) => write!(
+                f,
+                "expected a low surrogate escape (`\\uDC00` to `\\uDFFF`) after `\\u{:04X}` in a string, found {}",
+                high, found
             ),
             ErrorCode::InvalidUtf8 => f.write_str("invalid UTF-8 in a string"),
             ErrorCode::NumberExpectedDigit(found) => {
@@ -242,6 +248,7 @@ impl Error {
             | ErrorCode::ExpectedEnumEnd(Found::End)
             | ErrorCode::InvalidEscape(Found::End)
             | ErrorCode::InvalidUnicodeEscape(Found::End)
+            | ErrorCode::ExpectedLowSurrogate(_, Found::End)
             | ErrorCode::NumberExpectedDigit(Found::End) => Category::Eof,
             _ => Category::Syntax,
         }

@@ -19,7 +19,9 @@ pub(crate) struct NumberError {
 }
 
 /// The parts of a number that passed the grammar.
-struct Scanned {
+struct Scanned<'a> {
+    /// The whole number.
+    text: &'a str,
     negative: bool,
     /// The significant digits as an integer, if they fit 64 bits.
     mantissa: Option<u64>,
@@ -56,17 +58,14 @@ pub(crate) fn parse_number(text: &[u8]) -> Result<ParsedNumber, NumberError> {
             return Ok(ParsedNumber::Float(if scanned.negative { -value } else { value }));
         }
     }
-    parse_float_slow(text).map(ParsedNumber::Float)
+    parse_float_slow(scanned.text).map(ParsedNumber::Float)
 }
 
 /// Parses `text`, which must be exactly one number, as a correctly rounded
 /// `f32` (going through `f64` would round twice).
 pub(crate) fn parse_f32(text: &[u8]) -> Result<f32, NumberError> {
-    scan(text)?;
-    let value: f32 = std::str::from_utf8(text)
-        .ok()
-        .and_then(|s| s.parse().ok())
-        .ok_or(NumberError {
+    let scanned = scan(text)?;
+    let value: f32 = scanned.text.parse().map_err(|_| NumberError {
             offset: 0,
             code: ErrorCode::NumberOutOfRange,
         })?;
@@ -96,11 +95,8 @@ fn exact_float(mantissa: u64, exponent: i64) -> Option<f64> {
 }
 
 /// Correctly rounded conversion of any grammatical number text.
-fn parse_float_slow(text: &[u8]) -> Result<f64, NumberError> {
-    let value: f64 = std::str::from_utf8(text)
-        .ok()
-        .and_then(|s| s.parse().ok())
-        .ok_or(NumberError {
+fn parse_float_slow(text: &str) -> Result<f64, NumberError> {
+    let value: f64 = text.parse().map_err(|_| NumberError {
             offset: 0,
             code: ErrorCode::NumberOutOfRange,
         })?;
@@ -127,7 +123,7 @@ fn found_at(text: &[u8], offset: usize) -> Found {
 
 /// Checks the grammar `-? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?`
 /// over the whole of `text` and accumulates its parts.
-fn scan(text: &[u8]) -> Result<Scanned, NumberError> {
+fn scan(text: &[u8]) -> Result<Scanned<'_>, NumberError> {
     let mut index = 0;
     let negative = text.first() == Some(&b'-');
     if negative {
@@ -210,7 +206,12 @@ fn scan(text: &[u8]) -> Result<Scanned, NumberError> {
             code: ErrorCode::NumberUnexpected(found_at(text, index)),
         });
     }
+    debug_assert!(text.is_ascii());
+    // SAFETY: the grammar accepted every byte of `text`, and it admits only
+    // `0-9 + - . e E`: ASCII, hence valid UTF-8.
+    let text = unsafe { std::str::from_utf8_unchecked(text) };
     Ok(Scanned {
+        text,
         negative,
         mantissa,
         exponent: exponent.and_then(|e| e.checked_sub(fraction_digits)),

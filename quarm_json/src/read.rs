@@ -182,14 +182,14 @@ fn parse_unicode_escape<'de, R: Read<'de> + ?Sized>(read: &mut R) -> Result<char
     let first = parse_hex4(read)?;
     let code_point = match first {
         0xD800..=0xDBFF => {
-            if read.peek()? != Some(b'\\') {
-                return Err(read.fail(ErrorCode::LoneSurrogate(first)));
+            for expected in [b'\\', b'u'] {
+                let next = read.peek()?;
+                if next != Some(expected) {
+                    let found = Found::from_peek(next);
+                    return Err(read.fail(ErrorCode::ExpectedLowSurrogate(first, found)));
+                }
+                read.discard();
             }
-            read.discard();
-            if read.peek()? != Some(b'u') {
-                return Err(read.fail(ErrorCode::LoneSurrogate(first)));
-            }
-            read.discard();
             let second = parse_hex4(read)?;
             if !(0xDC00..=0xDFFF).contains(&second) {
                 return Err(read.fail(ErrorCode::LoneSurrogate(first)));

@@ -1,0 +1,85 @@
+//! Parse and stringify throughput (MB/s of the document's size) of
+//! quarm_json on canada, citm_catalog and twitter, into `Value` and, with
+//! feature `derive`, into derived structs.
+
+use std::hint::black_box;
+use std::path::PathBuf;
+use std::time::{Duration, Instant};
+
+#[cfg(feature = "derive")]
+mod documents;
+
+const DOCUMENTS: [&str; 3] = ["canada.json", "citm_catalog.json", "twitter.json"];
+
+/// Time spent measuring each figure.
+const BUDGET: Duration = Duration::from_millis(1500);
+
+/// The fastest of repeated runs of `task`, within the time budget.
+fn fastest(mut task: impl FnMut()) -> Duration {
+    task();
+    let start = Instant::now();
+    let mut best = Duration::MAX;
+    while start.elapsed() < BUDGET {
+        let run = Instant::now();
+        task();
+        best = best.min(run.elapsed());
+    }
+    best
+}
+
+fn megabytes_per_second(bytes: usize, time: Duration) -> f64 {
+    bytes as f64 / 1e6 / time.as_secs_f64()
+}
+
+fn read_document(name: &str) -> String {
+    let path = PathBuf::from(env!("CARGO_MANIFEST_DIR"))
+        .join("../../../shared/json-benchmark-data")
+        .join(name);
+    std::fs::read_to_string(&path).unwrap_or_else(|error| panic!("{}: {error}", path.display()))
+}
+
+fn measure<T>(
+    label: &str,
+    text: &str,
+    parse: impl Fn(&str) -> T,
+    stringify: impl Fn(&T) -> String,
+) {
+    let value = parse(text);
+    let parse_time = fastest(|| drop(black_box(parse(black_box(text)))));
+    if std::env::var_os("PARSE_ONLY").is_some() {
+        println!("{label:<28} parse {:>7.0} MB/s", megabytes_per_second(text.len(), parse_time));
+        return;
+    }
+    let stringify_time = fastest(|| drop(black_box(stringify(black_box(&value)))));
+    println!(
+        "{label:<28} parse {:>7.0} MB/s   stringify {:>7.0} MB/s",
+        megabytes_per_second(text.len(), parse_time),
+        megabytes_per_second(text.len(), stringify_time),
+    );
+}
+
+/// Arguments: an optional part of a document name to measure only those.
+fn main() {
+    let filter = std::env::args().nth(1).unwrap_or_default();
+    for name in DOCUMENTS.into_iter().filter(|name| name.contains(&filter)) {
+        let text = read_document(name);
+        measure(
+            &format!("{name} (Value)"),
+            &text,
+            |text| quarm_json::from_str::<quarm_json::Value>(text).unwrap(),
+            |value| quarm_json::to_string(value).unwrap(),
+        );
+        #[cfg(feature = "derive")]
+        documents::measure_structs(name, &text, measure_typed);
+    }
+}
+
+#[cfg(feature = "derive")]
+fn measure_typed<T: quarm::Serialize + quarm::de::DeserializeOwned>(label: &str, text: &str) {
+    measure(
+        label,
+        text,
+        |text| quarm_json::from_str::<T>(text).unwrap(),
+        |value| quarm_json::to_string(value).unwrap(),
+    );
+}
