@@ -1,0 +1,74 @@
+// The body of `serialize`: dispatch on the container's shape and attributes,
+// and the container-level forms (transparent, `into`, unit struct).
+#include <utility>
+
+#include "internal_error.h"
+#include "ser/common.h"
+#include "syntax/print.h"
+#include "syntax/quote.h"
+
+namespace quarm::ser {
+
+Fragment serialize_body(const internals::Container& cont, const Parameters& params) {
+  const auto& cattrs = cont.attrs;
+  if (cattrs.transparent()) return serialize_transparent(cont, params);
+  if (const auto& into_type = cattrs.type_into()) return serialize_into(params, *into_type);
+  if (cont.data.is_enum()) return serialize_enum(params, cont.data.variants, cattrs);
+  switch (cont.data.style) {
+    case internals::Style::Struct:
+      return serialize_struct(params, cont.data.fields, cattrs);
+    case internals::Style::Tuple:
+      return serialize_tuple_struct(params, cont.data.fields, cattrs);
+    case internals::Style::Newtype:
+      return serialize_newtype_struct(params, cont.data.fields[0], cattrs);
+    case internals::Style::Unit:
+      break;
+  }
+  return serialize_unit_struct(cattrs);
+}
+
+// Forwards to the one field that validation marked transparent, read
+// directly (no getter, no packed copy).
+Fragment serialize_transparent(const internals::Container& cont, const Parameters& params) {
+  if (cont.data.is_enum()) throw InternalError("transparent enum reached code generation");
+  const internals::Field* transparent = nullptr;
+  for (const auto& field : cont.data.fields) {
+    if (field.attrs.transparent()) {
+      transparent = &field;
+      break;
+    }
+  }
+  if (transparent == nullptr) {
+    throw InternalError("transparent struct without a field marked transparent");
+  }
+
+  static const syntax::Template kSerialize{"_quarm::Serialize::serialize"};
+  static const syntax::Template kTransparent{"#path(&#self_var.#member, __serializer)"};
+  TokenStream path = transparent->attrs.serialize_with()
+                         ? syntax::to_tokens(*transparent->attrs.serialize_with())
+                         : kSerialize.expand({}, field_span(*transparent));
+  return block_fragment(kTransparent.expand({
+      {"path", std::move(path)},
+      {"self_var", syntax::to_tokens(params.self_var)},
+      {"member", syntax::to_tokens(transparent->member)},
+  }));
+}
+
+Fragment serialize_into(const Parameters& params, const syntax::Type& into_type) {
+  static const syntax::Template kInto{R"(
+    _quarm::Serialize::serialize(
+        &_quarm::__private::Into::<#into_type>::into(_quarm::__private::Clone::clone(#self_var)),
+        __serializer)
+  )"};
+  return block_fragment(kInto.expand({{"into_type", syntax::to_tokens(into_type)},
+                                      {"self_var", syntax::to_tokens(params.self_var)}}));
+}
+
+Fragment serialize_unit_struct(const internals::attr::Container& cattrs) {
+  static const syntax::Template kUnit{
+      "_quarm::Serializer::serialize_unit_struct(__serializer, #type_name)"};
+  return expr_fragment(
+      kUnit.expand({{"type_name", string_literal(cattrs.name().serialize_name())}}));
+}
+
+}  // namespace quarm::ser
