@@ -1,0 +1,75 @@
+# End-to-end checks of quarm-expand: exit codes, FILE:LINE:COL diagnostics
+# with the source line and caret, output of generated items.
+# Run as: cmake -DQUARM_EXPAND=<binary> -DCASES=<this directory> -P run_cli_tests.cmake
+
+set(failures 0)
+
+function(run name expected_status)
+  execute_process(COMMAND ${QUARM_EXPAND} ${ARGN}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+  if(NOT status STREQUAL "${expected_status}")
+    message(SEND_ERROR "${name}: exit status ${status}, expected ${expected_status}\n"
+                       "stdout:\n${out}\nstderr:\n${err}")
+  endif()
+endfunction()
+
+function(expect name stream pattern)
+  if(NOT "${${stream}}" MATCHES "${pattern}")
+    message(SEND_ERROR "${name}: ${stream} does not match `${pattern}`:\n${${stream}}")
+  endif()
+endfunction()
+
+function(expect_not name stream pattern)
+  if("${${stream}}" MATCHES "${pattern}")
+    message(SEND_ERROR "${name}: ${stream} unexpectedly matches `${pattern}`:\n${${stream}}")
+  endif()
+endfunction()
+
+# A definition that does not parse: the parser's message at the right place,
+# the line, and a caret under the offending token.
+run(parse_error 1 --no-fmt ${CASES}/parse_error.rs)
+expect(parse_error err "parse_error.rs:4:24: error: [^\n]+\n  \\|\n4 \\| struct Broken { a: i32 b: u8 }\n  \\|                        \\^\n")
+expect_not(parse_error out "const")
+
+# A union: the diagnostic spans the whole definition, from `union` on.
+run(union 1 --no-fmt ${CASES}/union.rs)
+expect(union err "union.rs:2:1: error: Quarm does not support derive for unions\n  \\|\n2 \\| union Bits {\n  \\| \\^\\^\\^\\^\\^\\^\\^\\^\\^\\^\\^\\^\n")
+
+# A lexical error anywhere in the file.
+run(unterminated 1 --no-fmt ${CASES}/unterminated.rs)
+expect(unterminated err "unterminated.rs:5:17: error: ")
+
+# Valid input: each named derive once, items printed, nothing on stderr.
+run(valid 0 --no-fmt ${CASES}/valid.rs)
+expect(valid out "#\\[derive\\(Serialize\\)\\] on Point")
+expect(valid out "#\\[derive\\(Deserialize\\)\\] on Point")
+expect(valid out "#\\[derive\\(Serialize\\)\\] on Kind")
+expect_not(valid out "on Kind[^\n]*\n[^\n]*Deserialize\\)\\] on Kind")
+expect_not(valid out "NotOurs")
+expect(valid out "const _ *: *\\(\\) *= *\\{")
+if(NOT err STREQUAL "")
+  message(SEND_ERROR "valid: unexpected stderr:\n${err}")
+endif()
+
+# --derive overrides the named derives.
+run(derive_both 0 --no-fmt --derive both ${CASES}/valid.rs)
+expect(derive_both out "#\\[derive\\(Deserialize\\)\\] on Kind")
+run(derive_one 0 --no-fmt --derive deserialize ${CASES}/valid.rs)
+expect_not(derive_one out "derive\\(Serialize\\)")
+
+# The built-in sample expands cleanly.
+run(sample 0 --no-fmt)
+expect(sample out "on Point")
+
+# Unusable arguments and unreadable files: status 2 with a clear message.
+run(missing_file 2 ${CASES}/does_not_exist.rs)
+expect(missing_file err "cannot read `[^`]*does_not_exist.rs`")
+run(directory 2 ${CASES})
+expect(directory err "cannot read")
+run(bad_option 2 --frobnicate)
+expect(bad_option err "unknown option `--frobnicate`")
+run(bad_derive 2 --derive sometimes)
+expect(bad_derive err "unknown derive `sometimes`")
+run(two_files 2 ${CASES}/valid.rs ${CASES}/union.rs)

@@ -1,0 +1,5 @@
+#[derive(quarm::Deserialize)]
+union Bits {
+    a: u32,
+    b: f32,
+}

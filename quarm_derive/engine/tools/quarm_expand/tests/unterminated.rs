@@ -1,0 +1,5 @@
+#[derive(Serialize)]
+struct S {
+    a: i32,
+}
+const X: &str = "never closed;

@@ -1,0 +1,20 @@
+use quarm::{Deserialize, Serialize};
+
+/// Documented.
+#[derive(Clone, Serialize, Deserialize)]
+pub struct Point {
+    x: f64,
+    y: f64,
+}
+
+mod inner {
+    #[derive(quarm::Serialize)]
+    #[cfg_attr(test, derive(Debug))]
+    pub(crate) enum Kind {
+        A,
+        B(u8),
+    }
+}
+
+#[derive(Debug)]
+struct NotOurs;
