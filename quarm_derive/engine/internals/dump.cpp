@@ -10,9 +10,45 @@ namespace quarm::internals {
 
 namespace {
 
+bool is_punct_of(const syntax::TokenTree* token, std::string_view chars) {
+  return token && token->is_punct() && chars.find(token->punct_char()) != std::string_view::npos;
+}
+
+// Tokens as Rust is usually written: spaces between words, none inside
+// paths, generic brackets and groups, or after `&` and `'`.
+void render(std::string& out, const syntax::TokenStream& tokens) {
+  const syntax::TokenTree* prev = nullptr;
+  bool prev_closes_path_sep = false;
+  for (const syntax::TokenTree& token : tokens) {
+    bool glue = !prev || (prev->is_punct() && prev->spacing == syntax::Spacing::Joint) ||
+                is_punct_of(prev, "<&'#!$") || prev_closes_path_sep ||
+                is_punct_of(&token, ",;>:") ||
+                (!prev->is_punct() &&
+                 (is_punct_of(&token, "<!") || token.is_group(syntax::Delimiter::Parenthesis)));
+    if (!glue) out += ' ';
+    prev_closes_path_sep = token.is_punct(':') && prev && prev->is_punct(':') &&
+                           prev->spacing == syntax::Spacing::Joint;
+    if (token.is_group()) {
+      static constexpr const char* kOpen[] = {"(", "{ ", "[", ""};
+      static constexpr const char* kClose[] = {")", " }", "]", ""};
+      auto delimiter = static_cast<std::size_t>(token.delimiter);
+      out += kOpen[delimiter];
+      render(out, token.children);
+      out += kClose[delimiter];
+    } else if (token.is_ident() && token.raw) {
+      out += "r#" + token.text;
+    } else {
+      out += token.text;
+    }
+    prev = &token;
+  }
+}
+
 template <class Node>
 std::string code(const Node& node) {
-  return "`" + syntax::to_text(syntax::to_tokens(node)) + "`";
+  std::string out = "`";
+  render(out, syntax::to_tokens(node));
+  return out + "`";
 }
 
 std::string quoted(const std::string& text) {
