@@ -5,6 +5,7 @@ use core::fmt;
 use core::marker::PhantomData;
 
 use super::content::{Content, ContentSeed};
+use crate::de::value::{BorrowedStrDeserializer, BytesDeserializer, StrDeserializer, U64Deserializer};
 use crate::de::{
     Deserialize, DeserializeSeed, Deserializer, EnumAccess, Error, IgnoredAny, MapAccess,
     SeqAccess, VariantAccess, Visitor,
@@ -360,5 +361,24 @@ impl<'de, F: Deserialize<'de>> Visitor<'de> for AdjacentlyTaggedEnumVariantSeed<
         let (variant, access) = data.variant()?;
         access.unit_variant()?;
         Ok(variant)
+    }
+
+    // Formats that write a unit variant as its bare name or index may hand
+    // that over directly instead of as an enum.
+
+    fn visit_str<E: Error>(self, v: &str) -> Result<F, E> {
+        F::deserialize(StrDeserializer::new(v))
+    }
+
+    fn visit_borrowed_str<E: Error>(self, v: &'de str) -> Result<F, E> {
+        F::deserialize(BorrowedStrDeserializer::new(v))
+    }
+
+    fn visit_bytes<E: Error>(self, v: &[u8]) -> Result<F, E> {
+        F::deserialize(BytesDeserializer::new(v))
+    }
+
+    fn visit_u64<E: Error>(self, v: u64) -> Result<F, E> {
+        F::deserialize(U64Deserializer::new(v))
     }
 }
