@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -58,6 +59,15 @@ struct Punctuated {
   bool empty() const { return items.empty(); }
   std::size_t size() const { return items.size(); }
   bool trailing() const { return !items.empty() && separators.size() == items.size(); }
+
+  // Appends `value`, first giving the current last item the separator
+  // `separator` (call-site `,` by default; the printer writes the list's own
+  // separator character, so the default also serves `+` lists) when it has
+  // none. A trailing separator stays only where one was recorded.
+  void push(T value, P separator = P{}) {
+    if (!items.empty() && separators.size() < items.size()) separators.push_back(separator);
+    items.push_back(std::move(value));
+  }
 };
 
 struct Type;
@@ -101,7 +111,7 @@ struct AngleBracketedArgs;
 struct QSelf {
   Punct lt;
   Box<Type> ty;
-  std::size_t position = 0;     // path segments that belong to the trait
+  std::size_t position = 0;    // path segments that belong to the trait
   std::optional<Ident> as_kw;  // present when position > 0
   Punct gt;
 };
@@ -456,9 +466,9 @@ struct ExprVerbatim {  // blocks, arrays, `unsafe { }`, `const { }` and the rest
 };
 
 struct Expr {
-  std::variant<ExprLit, ExprPath, ExprUnary, ExprReference, ExprBinary, ExprCall,
-               ExprMethodCall, ExprCast, ExprField, ExprIndex, ExprParen, ExprGroup, ExprTuple,
-               ExprMacro, ExprVerbatim>
+  std::variant<ExprLit, ExprPath, ExprUnary, ExprReference, ExprBinary, ExprCall, ExprMethodCall,
+               ExprCast, ExprField, ExprIndex, ExprParen, ExprGroup, ExprTuple, ExprMacro,
+               ExprVerbatim>
       value;
 };
 
@@ -496,6 +506,9 @@ struct Variant {
   Ident ident;
   Fields fields;
   std::optional<Discriminant> discriminant;
+  // Written after the attributes; the compiler rejects it only after
+  // expansion, so a derive can see `pub Variant`.
+  Visibility vis;
 };
 
 struct DataStruct {

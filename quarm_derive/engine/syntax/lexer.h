@@ -35,4 +35,10 @@ std::variant<TokenStream, ParseError> lex(std::string_view source, const SpanMak
 // contents of string literals in attributes).
 std::variant<TokenStream, ParseError> lex_with_span(std::string_view source, Span span);
 
+// Lexes a whole source file: a leading byte-order mark and a `#!` shebang
+// line (one not followed by `[`) are skipped. Byte offsets handed to
+// `make_span` stay relative to `source`.
+std::variant<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,
+                                               LexLimits limits = {});
+
 }  // namespace quarm::syntax

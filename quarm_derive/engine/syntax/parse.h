@@ -25,6 +25,7 @@ enum class PathStyle : std::uint8_t {
 
 DeriveInput parse_derive_input(ParseStream& input);
 std::vector<Attribute> parse_outer_attributes(ParseStream& input);
+std::vector<Attribute> parse_inner_attributes(ParseStream& input);  // `#![...]`
 Visibility parse_visibility(ParseStream& input);
 Generics parse_generics(ParseStream& input);  // `<...>` only, no where clause
 std::optional<WhereClause> parse_where_clause(ParseStream& input);

@@ -23,6 +23,10 @@ class ParseStream {
   ParseStream(const TokenStream& tokens, Span end_span, std::size_t* depth = nullptr);
   ParseStream(const TokenTree* begin, const TokenTree* end, Span end_span,
               std::size_t* depth = nullptr);
+  // A copy shares the depth counter of the original (which must outlive it
+  // when it owns the counter).
+  ParseStream(const ParseStream& other);
+  ParseStream& operator=(const ParseStream& other);
 
   bool is_empty() const { return cursor_ == end_; }
   std::size_t remaining() const { return static_cast<std::size_t>(end_ - cursor_); }
@@ -44,7 +48,8 @@ class ParseStream {
   // A stream over the contents of the group `group`, sharing the depth counter.
   ParseStream nested(const TokenTree& group) const;
 
-  // An error at the next token (or at the end span when input is exhausted).
+  // An error at the next token, or at the end span when input is exhausted
+  // (then the message reads "unexpected end of input, <message>").
   ParseError error(std::string message) const;
   // "expected `tok`" at the next token.
   [[noreturn]] void fail_expected(std::string_view what) const;

@@ -24,6 +24,7 @@ void print(TokenStream& out, const BoundLifetimes& node);
 void print(TokenStream& out, const WhereClause& node);
 void print(TokenStream& out, const WherePredicate& node);
 void print(TokenStream& out, const Type& node);
+void print(TokenStream& out, const BareFnArg& node);
 void print(TokenStream& out, const Expr& node);
 void print(TokenStream& out, const ExprPath& node);
 void print(TokenStream& out, const Field& node);

@@ -1,0 +1,20 @@
+#include "syntax/diagnostic.h"
+
+namespace quarm::syntax {
+
+TokenStream to_compile_errors(const std::vector<Diagnostic>& diagnostics) {
+  TokenStream out;
+  for (const Diagnostic& d : diagnostics) {
+    out.push_back(make_punct(':', Spacing::Joint, d.start));
+    out.push_back(make_punct(':', Spacing::Alone, d.start));
+    out.push_back(make_ident("core", d.start));
+    out.push_back(make_punct(':', Spacing::Joint, d.start));
+    out.push_back(make_punct(':', Spacing::Alone, d.start));
+    out.push_back(make_ident("compile_error", d.start));
+    out.push_back(make_punct('!', Spacing::Alone, d.start));
+    out.push_back(make_group(Delimiter::Brace, {make_string_literal(d.message, d.end)}, d.end));
+  }
+  return out;
+}
+
+}  // namespace quarm::syntax

@@ -1,0 +1,106 @@
+#include "syntax/parse_stream.h"
+
+#include <utility>
+
+namespace quarm::syntax {
+
+ParseStream::ParseStream(const TokenStream& tokens, Span end_span, std::size_t* depth)
+    : ParseStream(tokens.data(), tokens.data() + tokens.size(), end_span, depth) {}
+
+ParseStream::ParseStream(const TokenTree* begin, const TokenTree* end, Span end_span,
+                         std::size_t* depth)
+    : cursor_(begin), end_(end), end_span_(end_span), depth_(depth) {
+  if (depth_ == nullptr) depth_ = &local_depth_;
+}
+
+ParseStream::ParseStream(const ParseStream& other)
+    : cursor_(other.cursor_), end_(other.end_), end_span_(other.end_span_), depth_(other.depth_) {}
+
+ParseStream& ParseStream::operator=(const ParseStream& other) {
+  cursor_ = other.cursor_;
+  end_ = other.end_;
+  end_span_ = other.end_span_;
+  depth_ = other.depth_;
+  return *this;
+}
+
+const TokenTree* ParseStream::peek(std::size_t n) const {
+  return n < remaining() ? cursor_ + n : nullptr;
+}
+
+bool ParseStream::peek_punct(char c, std::size_t n) const {
+  const TokenTree* t = peek(n);
+  return t != nullptr && t->is_punct(c);
+}
+
+bool ParseStream::peek_ident(std::string_view name, std::size_t n) const {
+  const TokenTree* t = peek(n);
+  return t != nullptr && t->is_ident(name);
+}
+
+bool ParseStream::peek_group(Delimiter d, std::size_t n) const {
+  const TokenTree* t = peek(n);
+  return t != nullptr && t->is_group(d);
+}
+
+bool ParseStream::peek_op(std::string_view op) const {
+  for (std::size_t i = 0; i < op.size(); ++i) {
+    const TokenTree* t = peek(i);
+    if (t == nullptr || !t->is_punct(op[i])) return false;
+    if (i + 1 < op.size() && t->spacing != Spacing::Joint) return false;
+  }
+  return true;
+}
+
+bool ParseStream::peek_lifetime() const {
+  const TokenTree* t = peek(0);
+  const TokenTree* name = peek(1);
+  return t != nullptr && t->is_punct('\'') && t->spacing == Spacing::Joint && name != nullptr &&
+         name->is_ident();
+}
+
+const TokenTree& ParseStream::advance() {
+  return *cursor_++;
+}
+
+ParseStream ParseStream::nested(const TokenTree& group) const {
+  const TokenStream& children = group.children;
+  return ParseStream(children.data(), children.data() + children.size(), group.span, depth_);
+}
+
+ParseError ParseStream::error(std::string message) const {
+  if (is_empty()) return ParseError("unexpected end of input, " + message, end_span_);
+  return ParseError(std::move(message), cursor_->span);
+}
+
+void ParseStream::fail_expected(std::string_view what) const {
+  throw error("expected `" + std::string(what) + "`");
+}
+
+const TokenTree& ParseStream::expect_punct(char c) {
+  if (!peek_punct(c)) fail_expected(std::string_view(&c, 1));
+  return advance();
+}
+
+const TokenTree& ParseStream::expect_ident(std::string_view name) {
+  if (!peek_ident(name)) fail_expected(name);
+  return advance();
+}
+
+void ParseStream::expect_end() const {
+  if (!is_empty()) throw ParseError("unexpected token", cursor_->span);
+}
+
+DepthGuard::DepthGuard(const ParseStream& input) : depth_(input.depth_counter()) {
+  if (*depth_ >= kMaxParseDepth) {
+    const TokenTree* next = input.peek();
+    throw ParseError("nesting too deep", next != nullptr ? next->span : input.end_span());
+  }
+  ++*depth_;
+}
+
+DepthGuard::~DepthGuard() {
+  --*depth_;
+}
+
+}  // namespace quarm::syntax
