@@ -58,8 +58,7 @@ constexpr Sample kSamples[] = {
 
 quarm::syntax::TokenStream lex_sample(std::string_view source) {
   quarm::syntax::Span next = 1;
-  auto lexed =
-      quarm::syntax::lex(source, [&next](std::size_t, std::size_t) { return next++; });
+  auto lexed = quarm::syntax::lex(source, [&next](std::size_t, std::size_t) { return next++; });
   if (auto* error = std::get_if<quarm::syntax::ParseError>(&lexed)) {
     std::cerr << "bench sample does not lex: " << error->message() << "\n";
     std::abort();

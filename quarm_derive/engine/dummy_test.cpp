@@ -34,7 +34,7 @@ TEST(WrapInConst, WithoutCratePathImportsTheRuntimeAsExternCrate) {
 TEST(WrapInConst, WithCratePathUsesIt) {
   auto path = std::get<syntax::Path>(syntax::parse_str_path("::my::quarm", 4));
   syntax::TokenStream out = wrap_in_const(path, lexed("fn f() {}"));
-  expect_exact(out,
+  expect_exact(syntax::respan(out, syntax::kCallSite),
                "#[doc(hidden)] #[allow(non_upper_case_globals, unused_attributes, "
                "unused_qualifications)] const _: () = { use ::my::quarm as _quarm; fn f() {} };");
   // The path keeps its own span; the wrapper's tokens are at the call site.

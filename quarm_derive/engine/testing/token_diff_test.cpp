@@ -28,7 +28,7 @@ struct DiffCase {
 TEST(FirstDifference, ReportsTheFirstDifferenceInContext) {
   const DiffCase cases[] = {
       {"f(a, b)", "f(a, c)", "actual `b`, expected `c`"},
-      {"f(a)", "f[a]", "actual `[`, expected `(`"},
+      {"f(a)", "f[a]", "actual `(`, expected `[`"},
       {"x \"a\"", "x a", "actual has a literal, expected a identifier"},
       {"r#type", "type", "actual `r#type`, expected `type`"},
       {"a b", "a b c", "actual output ends early"},
@@ -44,13 +44,15 @@ TEST(FirstDifference, ReportsTheFirstDifferenceInContext) {
 }
 
 TEST(ParseGolden, ReadsSectionsAndRejectsMalformedFiles) {
-  auto parsed = parse_golden("// c\nderive: deserialize\n--- input\nstruct A;\n--- errors\nerror[1..1]: m\n");
+  auto parsed =
+      parse_golden("// c\nderive: deserialize\n--- input\nstruct A;\n--- errors\nerror[1..1]: m\n");
   ASSERT_TRUE(std::holds_alternative<GoldenFile>(parsed));
   const GoldenFile& file = std::get<GoldenFile>(parsed);
   EXPECT_EQ(file.derive, DeriveKind::Deserialize);
   EXPECT_EQ(file.input, "struct A;\n");
   EXPECT_EQ(file.expected_kind, ExpectedKind::Errors);
-  EXPECT_EQ(format_golden(file), "// c\nderive: deserialize\n--- input\nstruct A;\n--- errors\nerror[1..1]: m\n");
+  EXPECT_EQ(format_golden(file),
+            "// c\nderive: deserialize\n--- input\nstruct A;\n--- errors\nerror[1..1]: m\n");
   for (const char* bad : {"--- input\nx\n--- output\n", "derive: both\n--- input\n--- output\n",
                           "derive: serialize\n--- input\nstruct A;\n",
                           "derive: serialize\nnoise\n--- input\n--- output\n"}) {

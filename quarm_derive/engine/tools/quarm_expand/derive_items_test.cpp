@@ -40,8 +40,7 @@ TEST(FindDeriveRequests, DefinitionKeepsOtherAttributesAndDropsDerives) {
     struct After;
   )"));
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(syntax::to_text(requests[0].definition),
-            syntax::to_text(lexed(R"(
+  EXPECT_EQ(syntax::to_text(requests[0].definition), syntax::to_text(lexed(R"(
     /// Docs.
     #[cfg_attr(feature = "x", derive(Debug))]
     #[quarm(rename = "b")]

@@ -10,10 +10,7 @@ pub struct Point {
 mod inner {
     #[derive(quarm::Serialize)]
     #[cfg_attr(test, derive(Debug))]
-    pub(crate) enum Kind {
-        A,
-        B(u8),
-    }
+    pub(crate) struct Kind(u8, String);
 }
 
 #[derive(Debug)]
