@@ -110,8 +110,10 @@ TEST(Model, ContainerValues) {
       {R"(#[quarm(remote = "a::Other", crate = "my::quarm", expecting = "a \"thing\"")] struct S;)",
        "container S: unit name=\"S\" remote=`a::Other` crate=`my::quarm` expecting=\"a "
        "\\\"thing\\\"\"\n"},
-      {R"(#[quarm(from = "Vec<u8>", try_from = "&'static str", into = "<X as Y>::Z")] struct S;)",
-       "container S: unit name=\"S\" from=`Vec<u8>` try_from=`&'static str` into=`<X as Y>::Z`\n"},
+      {R"(#[quarm(try_from = "&'static str")] struct S;)",
+       "container S: unit name=\"S\" try_from=`&'static str`\n"},
+      {R"(#[quarm(from = "Vec<u8>", into = "<X as Y>::Z")] enum E {})",
+       "container E: enum name=\"E\" from=`Vec<u8>` into=`<X as Y>::Z`\n"},
       {R"(#[quarm(bound = "")] struct S;)",
        "container S: unit name=\"S\" ser_bound=[] de_bound=[]\n"},
       {R"(#[quarm(bound(serialize = "T: A + B", deserialize = "T: C,"))] struct S<T>(T);)",
@@ -124,10 +126,14 @@ TEST(Model, ContainerValues) {
 
 TEST(Model, VariantAndFieldValues) {
   run_cases({
-      {R"(enum E { #[quarm(with = "m", skip_deserializing, other, bound = "T: A")] A })",
+      {R"(enum E { #[quarm(skip_deserializing)] B, #[quarm(with = "m", other, bound = "T: A")] A })",
        "container E: enum name=\"E\"\n"
-       "  variant A: unit name=\"A\" ser_bound=[`T: A`] de_bound=[`T: A`] skip_deserializing other "
+       "  variant B: unit name=\"B\" skip_deserializing\n"
+       "  variant A: unit name=\"A\" ser_bound=[`T: A`] de_bound=[`T: A`] other "
        "serialize_with=`m::serialize` deserialize_with=`m::deserialize`\n"},
+      {R"(enum E { A, #[quarm(untagged)] B })",
+       "container E: enum name=\"E\"\n  variant A: unit name=\"A\"\n"
+       "  variant B: unit name=\"B\" untagged\n"},
       {R"(#[quarm(remote = "R")] struct S { #[quarm(with = "a::b::<T>", skip_serializing_if = "<T as X>::f", getter = "g", flatten)] a: M })",
        "container S: struct name=\"S\" remote=`R` has_flatten\n"
        "  field a: `M` name=\"a\" skip_serializing_if=`<T as X>::f` "
