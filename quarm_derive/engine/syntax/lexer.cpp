@@ -249,12 +249,14 @@ class Scanner {
     if (open_stack_.empty()) {
       fail("unexpected closing delimiter: `" + text + "`", pos_, pos_ + 1);
     }
-    FlatToken& open = (*tokens_)[open_stack_.back()];
-    if (open.delimiter != d) fail("mismatched closing delimiter: `" + text + "`", pos_, pos_ + 1);
+    const std::size_t open = open_stack_.back();
+    if ((*tokens_)[open].delimiter != d) {
+      fail("mismatched closing delimiter: `" + text + "`", pos_, pos_ + 1);
+    }
     open_stack_.pop_back();
-    push(FlatKind::Close, text, pos_, pos_ + 1);
+    push(FlatKind::Close, text, pos_, pos_ + 1);  // may reallocate: index, not reference
     tokens_->back().delimiter = d;
-    open.match = tokens_->size() - 1;
+    (*tokens_)[open].match = tokens_->size() - 1;
     ++pos_;
   }
 
