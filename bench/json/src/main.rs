@@ -70,7 +70,11 @@ fn main() {
             |value| quarm_json::to_string(value).unwrap(),
         );
         #[cfg(feature = "derive")]
-        documents::measure_structs(name, &text, measure_typed);
+        documents::measure_structs(name, &text, |label, text, kind| match kind {
+            documents::Kind::Canada => measure_typed::<documents::Canada>(label, text),
+            documents::Kind::Citm => measure_typed::<documents::CitmCatalog>(label, text),
+            documents::Kind::Twitter => measure_typed::<documents::Twitter>(label, text),
+        });
     }
 }
 
