@@ -255,7 +255,10 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     }
 
     /// Reads a key (its `"` peeked) and hands it to `visit`.
-    fn with_key<T>(&mut self, visit: impl FnOnce(KeyDeserializer<'de, '_>) -> Result<T>) -> Result<T> {
+    fn with_key<T>(
+        &mut self,
+        visit: impl FnOnce(KeyDeserializer<'de, '_>) -> Result<T>,
+    ) -> Result<T> {
         let result = match self.parse_str()? {
             Reference::Borrowed(text) => visit(KeyDeserializer::Borrowed(text)),
             Reference::Copied(text) => visit(KeyDeserializer::Copied(text)),
@@ -302,7 +305,9 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                             self.parse_colon()?;
                             continue 'value;
                         }
-                        other => return Err(self.error(ErrorCode::ExpectedKey(Found::from_peek(other)))),
+                        other => {
+                            return Err(self.error(ErrorCode::ExpectedKey(Found::from_peek(other))))
+                        }
                     }
                 }
                 other => return Err(self.error(ErrorCode::ExpectedValue(Found::from_peek(other)))),
@@ -327,16 +332,23 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                                 continue 'value;
                             }
                             Some(b'}') => return Err(self.error(ErrorCode::TrailingCommaInObject)),
-                            other => return Err(self.error(ErrorCode::ExpectedKey(Found::from_peek(other)))),
+                            other => {
+                                return Err(
+                                    self.error(ErrorCode::ExpectedKey(Found::from_peek(other)))
+                                )
+                            }
                         }
                     }
                     Some(b']') if !is_object => {}
                     Some(b'}') if is_object => {}
                     other if is_object => {
-                        return Err(self.error(ErrorCode::ExpectedObjectCommaOrEnd(Found::from_peek(other))))
+                        return Err(self
+                            .error(ErrorCode::ExpectedObjectCommaOrEnd(Found::from_peek(other))))
                     }
                     other => {
-                        return Err(self.error(ErrorCode::ExpectedArrayCommaOrEnd(Found::from_peek(other))))
+                        return Err(
+                            self.error(ErrorCode::ExpectedArrayCommaOrEnd(Found::from_peek(other)))
+                        )
                     }
                 }
                 self.read.discard();
@@ -401,7 +413,7 @@ fn visit_number<'de, V: Visitor<'de>>(number: ParsedNumber, visitor: V) -> Resul
     }
 }
 
-impl<'de, 'a, R: Read<'de>> de::Deserializer<'de> for &'a mut Deserializer<R> {
+impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
     type Error = Error;
 
     fn deserialize_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
@@ -435,14 +447,18 @@ impl<'de, 'a, R: Read<'de>> de::Deserializer<'de> for &'a mut Deserializer<R> {
 
     fn deserialize_i128<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         match self.skip_whitespace()? {
-            Some(b'-' | b'0'..=b'9') => self.visit_number_token(visitor, |run| wide_integer(run, true)),
+            Some(b'-' | b'0'..=b'9') => {
+                self.visit_number_token(visitor, |run| wide_integer(run, true))
+            }
             _ => self.deserialize_any(visitor),
         }
     }
 
     fn deserialize_u128<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         match self.skip_whitespace()? {
-            Some(b'-' | b'0'..=b'9') => self.visit_number_token(visitor, |run| wide_integer(run, false)),
+            Some(b'-' | b'0'..=b'9') => {
+                self.visit_number_token(visitor, |run| wide_integer(run, false))
+            }
             _ => self.deserialize_any(visitor),
         }
     }
@@ -630,7 +646,9 @@ impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, R> {
             }
         };
         if next != Some(b'"') {
-            return Err(self.de.error(ErrorCode::ExpectedKey(Found::from_peek(next))));
+            return Err(self
+                .de
+                .error(ErrorCode::ExpectedKey(Found::from_peek(next))));
         }
         self.first = false;
         self.de.with_key(|key| seed.deserialize(key)).map(Some)

@@ -55,7 +55,11 @@ pub(crate) fn parse_number(text: &[u8]) -> Result<ParsedNumber, NumberError> {
     }
     if let (Some(mantissa), Some(exponent)) = (scanned.mantissa, scanned.exponent) {
         if let Some(value) = exact_float(mantissa, exponent) {
-            return Ok(ParsedNumber::Float(if scanned.negative { -value } else { value }));
+            return Ok(ParsedNumber::Float(if scanned.negative {
+                -value
+            } else {
+                value
+            }));
         }
     }
     parse_float_slow(scanned.text).map(ParsedNumber::Float)
@@ -66,9 +70,9 @@ pub(crate) fn parse_number(text: &[u8]) -> Result<ParsedNumber, NumberError> {
 pub(crate) fn parse_f32(text: &[u8]) -> Result<f32, NumberError> {
     let scanned = scan(text)?;
     let value: f32 = scanned.text.parse().map_err(|_| NumberError {
-            offset: 0,
-            code: ErrorCode::NumberOutOfRange,
-        })?;
+        offset: 0,
+        code: ErrorCode::NumberOutOfRange,
+    })?;
     if value.is_finite() {
         Ok(value)
     } else {
@@ -97,9 +101,9 @@ fn exact_float(mantissa: u64, exponent: i64) -> Option<f64> {
 /// Correctly rounded conversion of any grammatical number text.
 fn parse_float_slow(text: &str) -> Result<f64, NumberError> {
     let value: f64 = text.parse().map_err(|_| NumberError {
-            offset: 0,
-            code: ErrorCode::NumberOutOfRange,
-        })?;
+        offset: 0,
+        code: ErrorCode::NumberOutOfRange,
+    })?;
     if value.is_finite() {
         Ok(value)
     } else {
@@ -236,8 +240,14 @@ mod tests {
             ("18446744073709551615", ParsedNumber::PosInt(u64::MAX)),
             ("-9223372036854775808", ParsedNumber::NegInt(i64::MIN)),
             ("9007199254740993", ParsedNumber::PosInt(9007199254740993)),
-            ("18446744073709551616", ParsedNumber::Float(18446744073709551616.0)),
-            ("-9223372036854775809", ParsedNumber::Float(-9223372036854775809.0)),
+            (
+                "18446744073709551616",
+                ParsedNumber::Float(18446744073709551616.0),
+            ),
+            (
+                "-9223372036854775809",
+                ParsedNumber::Float(-9223372036854775809.0),
+            ),
         ];
         for (text, expected) in cases {
             assert_eq!(parse(text), Ok(expected), "{text}");
@@ -299,7 +309,10 @@ mod tests {
         // Rounding this to f64 first lands on a tie that then rounds the
         // wrong way for f32.
         let text = "1.00000017881393432617187499";
-        assert_eq!(parse_f32(text.as_bytes()).unwrap(), text.parse::<f32>().unwrap());
+        assert_eq!(
+            parse_f32(text.as_bytes()).unwrap(),
+            text.parse::<f32>().unwrap()
+        );
         assert!(parse_f32(b"1e39").is_err());
     }
 }

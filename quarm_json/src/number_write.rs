@@ -143,14 +143,32 @@ mod tests {
     #[test]
     fn integers_match_the_standard_formatting() {
         let mut buf = [0; INTEGER_BUFFER_SIZE];
-        let unsigned = [0, 1, 9, 10, 99, 100, 999, 1000, 9999, 10000, 12345678, u64::MAX];
+        let unsigned = [
+            0,
+            1,
+            9,
+            10,
+            99,
+            100,
+            999,
+            1000,
+            9999,
+            10000,
+            12345678,
+            u64::MAX,
+        ];
         for value in unsigned {
             assert_eq!(format_u64(value, &mut buf), value.to_string().as_bytes());
         }
         for value in [0, -1, 42, -10000, i64::MIN, i64::MAX] {
             assert_eq!(format_i64(value, &mut buf), value.to_string().as_bytes());
         }
-        let wide = [0, u128::from(u64::MAX) + 1, 10u128.pow(19) * 7 + 5, u128::MAX];
+        let wide = [
+            0,
+            u128::from(u64::MAX) + 1,
+            10u128.pow(19) * 7 + 5,
+            u128::MAX,
+        ];
         for value in wide {
             assert_eq!(format_u128(value, &mut buf), value.to_string().as_bytes());
         }

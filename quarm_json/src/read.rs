@@ -210,7 +210,9 @@ fn parse_hex4<'de, R: Read<'de> + ?Sized>(read: &mut R) -> Result<u16, Error> {
             Some(b @ b'0'..=b'9') => b - b'0',
             Some(b @ b'a'..=b'f') => b - b'a' + 10,
             Some(b @ b'A'..=b'F') => b - b'A' + 10,
-            other => return Err(read.fail(ErrorCode::InvalidUnicodeEscape(Found::from_peek(other)))),
+            other => {
+                return Err(read.fail(ErrorCode::InvalidUnicodeEscape(Found::from_peek(other))))
+            }
         };
         read.discard();
         value = (value << 4) | digit as u16;
@@ -398,7 +400,9 @@ impl<R: io::Read> IoRead<R> {
     /// Returns false at the end of the input.
     fn refill(&mut self) -> Result<bool, Error> {
         debug_assert_eq!(self.index, self.filled);
-        self.buffer_position = self.buffer_position.advanced_over(&self.buffer[..self.filled]);
+        self.buffer_position = self
+            .buffer_position
+            .advanced_over(&self.buffer[..self.filled]);
         self.index = 0;
         self.filled = 0;
         loop {
@@ -556,7 +560,13 @@ mod tests {
         let parsed = read.parse_str(&mut scratch).unwrap().get().to_owned();
         assert_eq!(parsed, "a\u{e9}\u{1f600} \u{e9}\n");
         assert_eq!(read.next().unwrap(), Some(b'r'));
-        assert_eq!(read.position(), Position { line: 1, column: 26 });
+        assert_eq!(
+            read.position(),
+            Position {
+                line: 1,
+                column: 26
+            }
+        );
     }
 
     #[test]
@@ -564,9 +574,15 @@ mod tests {
         let input = b"plain\" \"esc\\taped\"";
         let mut read = SliceRead::from_slice(input);
         let mut scratch = Vec::new();
-        assert!(matches!(read.parse_str(&mut scratch), Ok(Reference::Borrowed("plain"))));
+        assert!(matches!(
+            read.parse_str(&mut scratch),
+            Ok(Reference::Borrowed("plain"))
+        ));
         read.discard();
         read.discard();
-        assert!(matches!(read.parse_str(&mut scratch), Ok(Reference::Copied("esc\taped"))));
+        assert!(matches!(
+            read.parse_str(&mut scratch),
+            Ok(Reference::Copied("esc\taped"))
+        ));
     }
 }

@@ -83,26 +83,38 @@ impl<W: Write, F: Formatter> Serializer<W, F> {
 
     /// Opens `{"variant":` around the content of a non-unit variant.
     fn begin_variant(&mut self, variant: &str) -> Result<()> {
-        self.formatter.begin_object(&mut self.writer).map_err(Error::io)?;
+        self.formatter
+            .begin_object(&mut self.writer)
+            .map_err(Error::io)?;
         self.formatter
             .begin_object_key(&mut self.writer, true)
             .map_err(Error::io)?;
         self.write_string(variant)?;
-        self.formatter.begin_object_value(&mut self.writer).map_err(Error::io)
+        self.formatter
+            .begin_object_value(&mut self.writer)
+            .map_err(Error::io)
     }
 
     /// Closes what `begin_variant` opened.
     fn end_variant(&mut self) -> Result<()> {
-        self.formatter.end_object_value(&mut self.writer).map_err(Error::io)?;
-        self.formatter.end_object(&mut self.writer).map_err(Error::io)
+        self.formatter
+            .end_object_value(&mut self.writer)
+            .map_err(Error::io)?;
+        self.formatter
+            .end_object(&mut self.writer)
+            .map_err(Error::io)
     }
 
     fn begin_array(&mut self) -> Result<()> {
-        self.formatter.begin_array(&mut self.writer).map_err(Error::io)
+        self.formatter
+            .begin_array(&mut self.writer)
+            .map_err(Error::io)
     }
 
     fn begin_object(&mut self) -> Result<()> {
-        self.formatter.begin_object(&mut self.writer).map_err(Error::io)
+        self.formatter
+            .begin_object(&mut self.writer)
+            .map_err(Error::io)
     }
 }
 
@@ -268,7 +280,7 @@ impl<'a, W: Write, F: Formatter> ser::Serializer for &'a mut Serializer<W, F> {
                 error: &mut io_error,
             };
             fmt::write(&mut escaper, format_args!("{}", value))
-                .map_err(|_| io::Error::new(io::ErrorKind::Other, "formatting failed"))
+                .map_err(|_| io::Error::other("formatting failed"))
         });
         match io_error {
             Some(error) => Err(Error::io(error)),
@@ -317,11 +329,16 @@ impl<'a, W: Write, F: Formatter> Compound<'a, W, F> {
             .map_err(Error::io)?;
         self.first = false;
         value.serialize(&mut *ser)?;
-        ser.formatter.end_array_value(&mut ser.writer).map_err(Error::io)
+        ser.formatter
+            .end_array_value(&mut ser.writer)
+            .map_err(Error::io)
     }
 
     fn end_array(self) -> Result<()> {
-        self.ser.formatter.end_array(&mut self.ser.writer).map_err(Error::io)?;
+        self.ser
+            .formatter
+            .end_array(&mut self.ser.writer)
+            .map_err(Error::io)?;
         if self.in_variant {
             self.ser.end_variant()?;
         }
@@ -348,13 +365,20 @@ impl<'a, W: Write, F: Formatter> Compound<'a, W, F> {
 
     fn value<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<()> {
         let ser = &mut *self.ser;
-        ser.formatter.begin_object_value(&mut ser.writer).map_err(Error::io)?;
+        ser.formatter
+            .begin_object_value(&mut ser.writer)
+            .map_err(Error::io)?;
         value.serialize(&mut *ser)?;
-        ser.formatter.end_object_value(&mut ser.writer).map_err(Error::io)
+        ser.formatter
+            .end_object_value(&mut ser.writer)
+            .map_err(Error::io)
     }
 
     fn end_object(self) -> Result<()> {
-        self.ser.formatter.end_object(&mut self.ser.writer).map_err(Error::io)?;
+        self.ser
+            .formatter
+            .end_object(&mut self.ser.writer)
+            .map_err(Error::io)?;
         if self.in_variant {
             self.ser.end_variant()?;
         }
@@ -435,7 +459,11 @@ impl<W: Write, F: Formatter> ser::SerializeStruct for Compound<'_, W, F> {
     type Ok = ();
     type Error = Error;
 
-    fn serialize_field<T: ?Sized + Serialize>(&mut self, key: &'static str, value: &T) -> Result<()> {
+    fn serialize_field<T: ?Sized + Serialize>(
+        &mut self,
+        key: &'static str,
+        value: &T,
+    ) -> Result<()> {
         self.field_name(key)?;
         self.value(value)
     }
@@ -449,7 +477,11 @@ impl<W: Write, F: Formatter> ser::SerializeStructVariant for Compound<'_, W, F> 
     type Ok = ();
     type Error = Error;
 
-    fn serialize_field<T: ?Sized + Serialize>(&mut self, key: &'static str, value: &T) -> Result<()> {
+    fn serialize_field<T: ?Sized + Serialize>(
+        &mut self,
+        key: &'static str,
+        value: &T,
+    ) -> Result<()> {
         self.field_name(key)?;
         self.value(value)
     }
@@ -588,7 +620,11 @@ impl<'a, W: Write, F: Formatter> ser::Serializer for MapKeySerializer<'a, W, F> 
         Err(key_must_be_a_string())
     }
 
-    fn serialize_tuple_struct(self, _name: &'static str, _len: usize) -> Result<Impossible<(), Error>> {
+    fn serialize_tuple_struct(
+        self,
+        _name: &'static str,
+        _len: usize,
+    ) -> Result<Impossible<(), Error>> {
         Err(key_must_be_a_string())
     }
 

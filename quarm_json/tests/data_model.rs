@@ -12,9 +12,21 @@ where
     assert_eq!(quarm_json::to_string(value).unwrap(), json);
     assert_eq!(&quarm_json::from_str::<T>(json).unwrap(), value, "{json}");
     let as_value = quarm_json::to_value(value).unwrap();
-    assert_eq!(as_value, quarm_json::from_str::<Value>(json).unwrap(), "{json}");
-    assert_eq!(&quarm_json::from_value::<T>(as_value.clone()).unwrap(), value, "{json}");
-    assert_eq!(&T::deserialize(&as_value).unwrap(), value, "{json} from &Value");
+    assert_eq!(
+        as_value,
+        quarm_json::from_str::<Value>(json).unwrap(),
+        "{json}"
+    );
+    assert_eq!(
+        &quarm_json::from_value::<T>(as_value.clone()).unwrap(),
+        value,
+        "{json}"
+    );
+    assert_eq!(
+        &T::deserialize(&as_value).unwrap(),
+        value,
+        "{json} from &Value"
+    );
 }
 
 #[test]
@@ -25,7 +37,10 @@ fn scalars_and_compounds() {
     round_trip(&1.0f64, "1.0");
     round_trip(&-2.5e-7f64, "-2.5e-7");
     round_trip(&'\u{e9}', "\"\u{e9}\"");
-    round_trip(&"tab\there \"quoted\" \\ \u{1}".to_owned(), r#""tab\there \"quoted\" \\ \u0001""#);
+    round_trip(
+        &"tab\there \"quoted\" \\ \u{1}".to_owned(),
+        r#""tab\there \"quoted\" \\ \u0001""#,
+    );
     round_trip(&(), "null");
     round_trip(&None::<u8>, "null");
     round_trip(&Some(7u8), "7");
@@ -38,9 +53,18 @@ fn scalars_and_compounds() {
 
 #[test]
 fn wide_integers_stay_exact() {
-    assert_eq!(quarm_json::to_string(&u128::MAX).unwrap(), u128::MAX.to_string());
-    assert_eq!(quarm_json::from_str::<u128>(&u128::MAX.to_string()).unwrap(), u128::MAX);
-    assert_eq!(quarm_json::from_str::<i128>(&i128::MIN.to_string()).unwrap(), i128::MIN);
+    assert_eq!(
+        quarm_json::to_string(&u128::MAX).unwrap(),
+        u128::MAX.to_string()
+    );
+    assert_eq!(
+        quarm_json::from_str::<u128>(&u128::MAX.to_string()).unwrap(),
+        u128::MAX
+    );
+    assert_eq!(
+        quarm_json::from_str::<i128>(&i128::MIN.to_string()).unwrap(),
+        i128::MIN
+    );
     assert_eq!(quarm_json::from_str::<i128>("-5").unwrap(), -5);
     assert!(quarm_json::to_value(&u128::MAX).is_err());
     assert!(quarm_json::from_str::<u64>("18446744073709551616").is_err());
@@ -49,8 +73,14 @@ fn wide_integers_stay_exact() {
 
 #[test]
 fn non_finite_floats_are_written_as_null() {
-    assert_eq!(quarm_json::to_string(&[f64::NAN, f64::INFINITY]).unwrap(), "[null,null]");
-    assert_eq!(quarm_json::to_value(&f32::NEG_INFINITY).unwrap(), Value::Null);
+    assert_eq!(
+        quarm_json::to_string(&[f64::NAN, f64::INFINITY]).unwrap(),
+        "[null,null]"
+    );
+    assert_eq!(
+        quarm_json::to_value(&f32::NEG_INFINITY).unwrap(),
+        Value::Null
+    );
 }
 
 /// Pseudo-random bit patterns (a fixed linear congruential sequence).
@@ -100,19 +130,35 @@ fn map_keys_are_strings_and_read_back_as_their_type() {
 
     let by_u128: BTreeMap<u128, u8> = [(u128::MAX, 1)].into_iter().collect();
     let text = quarm_json::to_string(&by_u128).unwrap();
-    assert_eq!(quarm_json::from_str::<BTreeMap<u128, u8>>(&text).unwrap(), by_u128);
+    assert_eq!(
+        quarm_json::from_str::<BTreeMap<u128, u8>>(&text).unwrap(),
+        by_u128
+    );
 
     let by_u32: HashMap<u32, bool> = [(7, true)].into_iter().collect();
     round_trip(&by_u32, r#"{"7":true}"#);
 
     let error = quarm_json::from_str::<BTreeMap<u8, u8>>(r#"{"x":1}"#).unwrap_err();
-    assert!(error.to_string().starts_with("invalid type: string \"x\", expected u8"), "{error}");
+    assert!(
+        error
+            .to_string()
+            .starts_with("invalid type: string \"x\", expected u8"),
+        "{error}"
+    );
     let error = quarm_json::from_str::<BTreeMap<u8, u8>>(r#"{"300":1}"#).unwrap_err();
-    assert!(error.to_string().starts_with("invalid value: integer `300`"), "{error}");
+    assert!(
+        error
+            .to_string()
+            .starts_with("invalid value: integer `300`"),
+        "{error}"
+    );
 
     let by_seq: BTreeMap<Vec<u8>, u8> = [(vec![1], 1)].into_iter().collect();
     let error = quarm_json::to_string(&by_seq).unwrap_err();
-    assert!(error.to_string().starts_with("map key must be a string"), "{error}");
+    assert!(
+        error.to_string().starts_with("map key must be a string"),
+        "{error}"
+    );
     assert!(quarm_json::to_value(&by_seq).is_err());
 }
 
@@ -127,10 +173,16 @@ fn strings_without_escapes_are_borrowed_from_the_input() {
     let text = r#"["inside"]"#;
     let borrowed: Vec<&str> = quarm_json::from_slice(text.as_bytes()).unwrap();
     let range = text.as_bytes().as_ptr_range();
-    assert!(range.contains(&borrowed[0].as_ptr()), "the string points into the input");
+    assert!(
+        range.contains(&borrowed[0].as_ptr()),
+        "the string points into the input"
+    );
 
     let error = quarm_json::from_str::<Vec<&str>>(r#"["a\nb"]"#).unwrap_err();
-    assert!(error.to_string().contains("expected a borrowed string"), "{error}");
+    assert!(
+        error.to_string().contains("expected a borrowed string"),
+        "{error}"
+    );
 
     let value: Value = quarm_json::from_str(r#"{"k": "v"}"#).unwrap();
     let lent = <&str>::deserialize(&value["k"]).unwrap();
@@ -150,7 +202,10 @@ fn value_objects_are_sorted_and_keep_the_last_duplicate() {
     let value = Value::Object(map);
     assert_eq!(value["x"][0].as_f64(), Some(1.5));
     assert_eq!(Number::from_f64(f64::NAN), None);
-    assert_eq!("[1, -1, 1.0]".parse::<Value>().unwrap().to_string(), "[1,-1,1.0]");
+    assert_eq!(
+        "[1, -1, 1.0]".parse::<Value>().unwrap().to_string(),
+        "[1,-1,1.0]"
+    );
     let numbers: Value = quarm_json::from_str("[18446744073709551615, -1, 0.5]").unwrap();
     assert_eq!(numbers[0].as_u64(), Some(u64::MAX));
     assert_eq!(numbers[1].as_i64(), Some(-1));
@@ -160,10 +215,14 @@ fn value_objects_are_sorted_and_keep_the_last_duplicate() {
 #[test]
 fn pretty_output_indents_by_two_spaces() {
     let value: Value = quarm_json::from_str(r#"{"a":[1,{}],"b":[],"c":{"d":null}}"#).unwrap();
-    let expected = "{\n  \"a\": [\n    1,\n    {}\n  ],\n  \"b\": [],\n  \"c\": {\n    \"d\": null\n  }\n}";
+    let expected =
+        "{\n  \"a\": [\n    1,\n    {}\n  ],\n  \"b\": [],\n  \"c\": {\n    \"d\": null\n  }\n}";
     assert_eq!(quarm_json::to_string_pretty(&value).unwrap(), expected);
     assert_eq!(format!("{value:#}"), expected);
-    assert_eq!(quarm_json::to_string_pretty(&Ok::<Vec<u8>, ()>(vec![])).unwrap(), "{\n  \"Ok\": []\n}");
+    assert_eq!(
+        quarm_json::to_string_pretty(&Ok::<Vec<u8>, ()>(vec![])).unwrap(),
+        "{\n  \"Ok\": []\n}"
+    );
 }
 
 #[test]
@@ -187,5 +246,8 @@ fn writers_and_readers_report_io_errors() {
         }
     }
     let error = quarm_json::from_reader::<_, Value>(Broken).unwrap_err();
-    assert!(error.is_io() && error.to_string().contains("cable cut"), "{error}");
+    assert!(
+        error.is_io() && error.to_string().contains("cable cut"),
+        "{error}"
+    );
 }

@@ -30,15 +30,30 @@ where
     // `assert_eq!`: a failure would print megabytes.)
     let untyped: Value = quarm_json::from_str(&text).unwrap();
     if !integers_as_floats {
-        assert!(quarm_json::to_value(&typed).unwrap() == untyped, "{name}: to_value");
+        assert!(
+            quarm_json::to_value(&typed).unwrap() == untyped,
+            "{name}: to_value"
+        );
     }
 
     let printed = quarm_json::to_string(&typed).unwrap();
-    assert!(quarm_json::from_str::<T>(&printed).unwrap() == typed, "{name}: compact");
+    assert!(
+        quarm_json::from_str::<T>(&printed).unwrap() == typed,
+        "{name}: compact"
+    );
     let pretty = quarm_json::to_string_pretty(&typed).unwrap();
-    assert!(quarm_json::from_slice::<T>(pretty.as_bytes()).unwrap() == typed, "{name}: pretty");
-    assert!(quarm_json::from_reader::<_, T>(text.as_bytes()).unwrap() == typed, "{name}: reader");
-    assert!(quarm_json::from_value::<T>(untyped).unwrap() == typed, "{name}: from_value");
+    assert!(
+        quarm_json::from_slice::<T>(pretty.as_bytes()).unwrap() == typed,
+        "{name}: pretty"
+    );
+    assert!(
+        quarm_json::from_reader::<_, T>(text.as_bytes()).unwrap() == typed,
+        "{name}: reader"
+    );
+    assert!(
+        quarm_json::from_value::<T>(untyped).unwrap() == typed,
+        "{name}: from_value"
+    );
 }
 
 #[test]
@@ -62,7 +77,10 @@ fn derived_fields_borrow_from_the_input() {
     let input = r#"{"name": "plain", "note": "esc\"aped", "count": 2}"#;
     let value: Borrowing = quarm_json::from_str(input).unwrap();
     assert_eq!(value.name, "plain");
-    assert!(input.as_bytes().as_ptr_range().contains(&value.name.as_ptr()));
+    assert!(input
+        .as_bytes()
+        .as_ptr_range()
+        .contains(&value.name.as_ptr()));
     assert!(matches!(value.note, Cow::Owned(ref note) if note == "esc\"aped"));
     assert_eq!(
         quarm_json::to_string(&value).unwrap(),
@@ -82,11 +100,20 @@ fn derived_struct_field_handling() {
         (r#"{"x": 1, "y": 2}"#, Ok(Point { x: 1, y: Some(2) })),
         (r#"{"y": null, "x": -1}"#, Ok(Point { x: -1, y: None })),
         (r#"{"x": 1}"#, Ok(Point { x: 1, y: None })),
-        (r#"{"x": 1, "extra": [1, {"deep": [true]}], "y": 3}"#, Ok(Point { x: 1, y: Some(3) })),
+        (
+            r#"{"x": 1, "extra": [1, {"deep": [true]}], "y": 3}"#,
+            Ok(Point { x: 1, y: Some(3) }),
+        ),
         ("[5, 6]", Ok(Point { x: 5, y: Some(6) })),
-        (r#"{"x": 1, "x": 2}"#, Err("duplicate field `x` at line 1 column 13")),
+        (
+            r#"{"x": 1, "x": 2}"#,
+            Err("duplicate field `x` at line 1 column 13"),
+        ),
         (r#"{"y": 1}"#, Err("missing field `x` at line 1 column 8")),
-        (r#"{"x": "1"}"#, Err("invalid type: string \"1\", expected i32 at line 1 column 10")),
+        (
+            r#"{"x": "1"}"#,
+            Err("invalid type: string \"1\", expected i32 at line 1 column 10"),
+        ),
         (r#"{"x": 1, "extra": [1,]}"#, Err("trailing comma")),
         ("[5, 6, 7]", Err("expected `]`, found more array elements")),
     ];

@@ -22,17 +22,37 @@ fn enum_variants_map_to_strings_and_single_entry_objects() {
     ];
     for (shape, json) in cases {
         assert_eq!(quarm_json::to_string(&shape).unwrap(), json);
-        assert_eq!(quarm_json::from_str::<Shape>(json).unwrap(), shape, "{json}");
+        assert_eq!(
+            quarm_json::from_str::<Shape>(json).unwrap(),
+            shape,
+            "{json}"
+        );
         let value = quarm_json::to_value(&shape).unwrap();
-        assert_eq!(quarm_json::from_value::<Shape>(value).unwrap(), shape, "{json}");
+        assert_eq!(
+            quarm_json::from_value::<Shape>(value).unwrap(),
+            shape,
+            "{json}"
+        );
     }
     let forms = [r#"{"Empty": null}"#, r#"{"Rect": [3, 4]}"#];
-    assert_eq!(quarm_json::from_str::<Shape>(forms[0]).unwrap(), Shape::Empty);
-    assert_eq!(quarm_json::from_str::<Shape>(forms[1]).unwrap(), Shape::Rect { w: 3, h: 4 });
+    assert_eq!(
+        quarm_json::from_str::<Shape>(forms[0]).unwrap(),
+        Shape::Empty
+    );
+    assert_eq!(
+        quarm_json::from_str::<Shape>(forms[1]).unwrap(),
+        Shape::Rect { w: 3, h: 4 }
+    );
     let errors = [
-        (r#""Circle""#, "invalid type: unit variant, expected newtype variant"),
+        (
+            r#""Circle""#,
+            "invalid type: unit variant, expected newtype variant",
+        ),
         (r#"{"Nope": 1}"#, "unknown variant `Nope`"),
-        (r#"{"Circle": 1.0, "Empty": null}"#, "expected `}` after the content of an enum variant"),
+        (
+            r#"{"Circle": 1.0, "Empty": null}"#,
+            "expected `}` after the content of an enum variant",
+        ),
         ("7", "invalid type: integer `7`"),
     ];
     for (input, message) in errors {

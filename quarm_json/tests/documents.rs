@@ -20,13 +20,22 @@ fn benchmark_documents_round_trip_through_value() {
         let value: Value = quarm_json::from_slice(&bytes).unwrap();
 
         let compact = quarm_json::to_string(&value).unwrap();
-        assert_eq!(quarm_json::from_str::<Value>(&compact).unwrap(), value, "{name} compact");
+        assert_eq!(
+            quarm_json::from_str::<Value>(&compact).unwrap(),
+            value,
+            "{name} compact"
+        );
         // Printing is deterministic: a second round gives the same text.
-        let again = quarm_json::to_string(&quarm_json::from_str::<Value>(&compact).unwrap()).unwrap();
+        let again =
+            quarm_json::to_string(&quarm_json::from_str::<Value>(&compact).unwrap()).unwrap();
         assert_eq!(again, compact, "{name} printed twice");
 
         let pretty = quarm_json::to_string_pretty(&value).unwrap();
-        assert_eq!(quarm_json::from_str::<Value>(&pretty).unwrap(), value, "{name} pretty");
+        assert_eq!(
+            quarm_json::from_str::<Value>(&pretty).unwrap(),
+            value,
+            "{name} pretty"
+        );
 
         let from_reader: Value = quarm_json::from_reader(bytes.as_slice()).unwrap();
         assert_eq!(from_reader, value, "{name} from_reader");

@@ -60,9 +60,15 @@ fn syntax_errors_say_what_was_expected_and_where() {
         let error = parse_error(input);
         let shown = String::from_utf8_lossy(input);
         assert!(error.to_string().contains(message), "{shown:?}: {error}");
-        assert_eq!((error.line(), error.column()), (line, column), "{shown:?}: {error}");
+        assert_eq!(
+            (error.line(), error.column()),
+            (line, column),
+            "{shown:?}: {error}"
+        );
         assert!(
-            error.to_string().ends_with(&format!(" at line {line} column {column}")),
+            error
+                .to_string()
+                .ends_with(&format!(" at line {line} column {column}")),
             "{error}"
         );
     }
@@ -99,7 +105,10 @@ fn a_million_open_brackets_is_an_error_not_a_crash() {
     for open in ["[", "{\"a\":", "[{\"\":"] {
         let input = open.repeat(1_000_000);
         let error = parse_error(input.as_bytes());
-        assert!(error.to_string().starts_with("recursion limit exceeded"), "{error}");
+        assert!(
+            error.to_string().starts_with("recursion limit exceeded"),
+            "{error}"
+        );
         assert_eq!(error.line(), 1);
     }
 }
@@ -120,7 +129,9 @@ fn every_truncation_is_an_end_of_input_error() {
 fn huge_and_long_numbers_are_handled() {
     let long_integer = "9".repeat(10_000);
     assert_eq!(
-        quarm_json::from_str::<Value>(&long_integer).unwrap_err().to_string(),
+        quarm_json::from_str::<Value>(&long_integer)
+            .unwrap_err()
+            .to_string(),
         "number out of range of f64 at line 1 column 1"
     );
     let tiny = format!("0.{}1", "0".repeat(100_000));
@@ -128,16 +139,25 @@ fn huge_and_long_numbers_are_handled() {
     let precise = format!("1.{}1", "0".repeat(1_000));
     assert_eq!(quarm_json::from_str::<f64>(&precise).unwrap(), 1.0);
     let beyond_u64 = "123456789012345678901234567890";
-    assert_eq!(quarm_json::from_str::<f64>(beyond_u64).unwrap(), 1.2345678901234568e29);
+    assert_eq!(
+        quarm_json::from_str::<f64>(beyond_u64).unwrap(),
+        1.2345678901234568e29
+    );
     let exponent = "1e99999999999999999999999";
     assert!(quarm_json::from_str::<Value>(exponent).is_err());
-    assert_eq!(quarm_json::from_str::<f64>("1e-99999999999999999999999").unwrap(), 0.0);
+    assert_eq!(
+        quarm_json::from_str::<f64>("1e-99999999999999999999999").unwrap(),
+        0.0
+    );
 }
 
 #[test]
 fn type_errors_carry_the_position_after_the_value() {
     let error = quarm_json::from_str::<Vec<u8>>("[1,\n 300]").unwrap_err();
-    assert_eq!(error.to_string(), "invalid value: integer `300`, expected u8 at line 2 column 5");
+    assert_eq!(
+        error.to_string(),
+        "invalid value: integer `300`, expected u8 at line 2 column 5"
+    );
     assert_eq!(error.classify(), Category::Data);
 
     let error = quarm_json::from_str::<(u8, u8)>("[1, 2, 3]").unwrap_err();
@@ -146,5 +166,10 @@ fn type_errors_carry_the_position_after_the_value() {
         "expected `]`, found more array elements than the target type takes at line 1 column 6"
     );
     let error = quarm_json::from_str::<String>("[\"a\"]").unwrap_err();
-    assert!(error.to_string().starts_with("invalid type: sequence, expected"), "{error}");
+    assert!(
+        error
+            .to_string()
+            .starts_with("invalid type: sequence, expected"),
+        "{error}"
+    );
 }

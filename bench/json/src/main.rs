@@ -47,7 +47,10 @@ fn measure<T>(
     let value = parse(text);
     let parse_time = fastest(|| drop(black_box(parse(black_box(text)))));
     if std::env::var_os("PARSE_ONLY").is_some() {
-        println!("{label:<28} parse {:>7.0} MB/s", megabytes_per_second(text.len(), parse_time));
+        println!(
+            "{label:<28} parse {:>7.0} MB/s",
+            megabytes_per_second(text.len(), parse_time)
+        );
         return;
     }
     let stringify_time = fastest(|| drop(black_box(stringify(black_box(&value)))));

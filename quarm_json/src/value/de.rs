@@ -10,13 +10,17 @@ use crate::key::{KeyDeserializer, UnitOnly};
 use crate::value::{Map, Value};
 
 impl<'de> de::Deserialize<'de> for Value {
-    fn deserialize<D: de::Deserializer<'de>>(deserializer: D) -> std::result::Result<Value, D::Error> {
+    fn deserialize<D: de::Deserializer<'de>>(
+        deserializer: D,
+    ) -> std::result::Result<Value, D::Error> {
         deserializer.deserialize_any(ValueVisitor)
     }
 }
 
 impl<'de> de::Deserialize<'de> for Map {
-    fn deserialize<D: de::Deserializer<'de>>(deserializer: D) -> std::result::Result<Map, D::Error> {
+    fn deserialize<D: de::Deserializer<'de>>(
+        deserializer: D,
+    ) -> std::result::Result<Map, D::Error> {
         deserializer.deserialize_map(MapVisitor)
     }
 }
@@ -85,7 +89,10 @@ impl<'de> Visitor<'de> for ValueVisitor {
         Ok(Value::Null)
     }
 
-    fn visit_some<D: de::Deserializer<'de>>(self, deserializer: D) -> std::result::Result<Value, D::Error> {
+    fn visit_some<D: de::Deserializer<'de>>(
+        self,
+        deserializer: D,
+    ) -> std::result::Result<Value, D::Error> {
         de::Deserialize::deserialize(deserializer)
     }
 
@@ -332,7 +339,9 @@ impl<'de> de::MapAccess<'de> for MapDeserializer {
     fn next_value_seed<V: DeserializeSeed<'de>>(&mut self, seed: V) -> Result<V::Value> {
         match self.value.take() {
             Some(value) => seed.deserialize(value),
-            None => Err(de::Error::custom("next_value_seed called before next_key_seed")),
+            None => Err(de::Error::custom(
+                "next_value_seed called before next_key_seed",
+            )),
         }
     }
 
@@ -351,9 +360,17 @@ impl<'de> de::EnumAccess<'de> for EnumDeserializer {
     type Error = Error;
     type Variant = VariantDeserializer;
 
-    fn variant_seed<S: DeserializeSeed<'de>>(self, seed: S) -> Result<(S::Value, VariantDeserializer)> {
+    fn variant_seed<S: DeserializeSeed<'de>>(
+        self,
+        seed: S,
+    ) -> Result<(S::Value, VariantDeserializer)> {
         let variant = seed.deserialize(KeyDeserializer::Owned(self.variant))?;
-        Ok((variant, VariantDeserializer { content: self.content }))
+        Ok((
+            variant,
+            VariantDeserializer {
+                content: self.content,
+            },
+        ))
     }
 }
 
@@ -381,7 +398,10 @@ impl<'de> de::VariantAccess<'de> for VariantDeserializer {
     fn tuple_variant<V: Visitor<'de>>(self, len: usize, visitor: V) -> Result<V::Value> {
         match self.content {
             Some(Value::Array(elements)) => visit_array(elements, visitor),
-            Some(other) => Err(de::Error::invalid_type(other.unexpected(), &"tuple variant")),
+            Some(other) => Err(de::Error::invalid_type(
+                other.unexpected(),
+                &"tuple variant",
+            )),
             None => de::VariantAccess::tuple_variant(UnitOnly, len, visitor),
         }
     }
@@ -394,7 +414,10 @@ impl<'de> de::VariantAccess<'de> for VariantDeserializer {
         match self.content {
             Some(Value::Object(map)) => visit_object(map, visitor),
             Some(Value::Array(elements)) => visit_array(elements, visitor),
-            Some(other) => Err(de::Error::invalid_type(other.unexpected(), &"struct variant")),
+            Some(other) => Err(de::Error::invalid_type(
+                other.unexpected(),
+                &"struct variant",
+            )),
             None => de::VariantAccess::struct_variant(UnitOnly, fields, visitor),
         }
     }
@@ -408,7 +431,10 @@ fn visit_array_ref<'de, V: Visitor<'de>>(elements: &'de [Value], visitor: V) -> 
     if seq.iter.len() == 0 {
         Ok(value)
     } else {
-        Err(de::Error::invalid_length(elements.len(), &"fewer elements in array"))
+        Err(de::Error::invalid_length(
+            elements.len(),
+            &"fewer elements in array",
+        ))
     }
 }
 
@@ -421,7 +447,10 @@ fn visit_object_ref<'de, V: Visitor<'de>>(map: &'de Map, visitor: V) -> Result<V
     if access.iter.len() == 0 {
         Ok(value)
     } else {
-        Err(de::Error::invalid_length(map.len(), &"fewer elements in map"))
+        Err(de::Error::invalid_length(
+            map.len(),
+            &"fewer elements in map",
+        ))
     }
 }
 
@@ -571,7 +600,9 @@ impl<'de> de::MapAccess<'de> for MapRefDeserializer<'de> {
     fn next_value_seed<V: DeserializeSeed<'de>>(&mut self, seed: V) -> Result<V::Value> {
         match self.value.take() {
             Some(value) => seed.deserialize(value),
-            None => Err(de::Error::custom("next_value_seed called before next_key_seed")),
+            None => Err(de::Error::custom(
+                "next_value_seed called before next_key_seed",
+            )),
         }
     }
 
@@ -589,9 +620,17 @@ impl<'de> de::EnumAccess<'de> for EnumRefDeserializer<'de> {
     type Error = Error;
     type Variant = VariantRefDeserializer<'de>;
 
-    fn variant_seed<S: DeserializeSeed<'de>>(self, seed: S) -> Result<(S::Value, VariantRefDeserializer<'de>)> {
+    fn variant_seed<S: DeserializeSeed<'de>>(
+        self,
+        seed: S,
+    ) -> Result<(S::Value, VariantRefDeserializer<'de>)> {
         let variant = seed.deserialize(KeyDeserializer::Borrowed(self.variant))?;
-        Ok((variant, VariantRefDeserializer { content: self.content }))
+        Ok((
+            variant,
+            VariantRefDeserializer {
+                content: self.content,
+            },
+        ))
     }
 }
 
@@ -619,7 +658,10 @@ impl<'de> de::VariantAccess<'de> for VariantRefDeserializer<'de> {
     fn tuple_variant<V: Visitor<'de>>(self, len: usize, visitor: V) -> Result<V::Value> {
         match self.content {
             Some(Value::Array(elements)) => visit_array_ref(elements, visitor),
-            Some(other) => Err(de::Error::invalid_type(other.unexpected(), &"tuple variant")),
+            Some(other) => Err(de::Error::invalid_type(
+                other.unexpected(),
+                &"tuple variant",
+            )),
             None => de::VariantAccess::tuple_variant(UnitOnly, len, visitor),
         }
     }
@@ -632,7 +674,10 @@ impl<'de> de::VariantAccess<'de> for VariantRefDeserializer<'de> {
         match self.content {
             Some(Value::Object(map)) => visit_object_ref(map, visitor),
             Some(Value::Array(elements)) => visit_array_ref(elements, visitor),
-            Some(other) => Err(de::Error::invalid_type(other.unexpected(), &"struct variant")),
+            Some(other) => Err(de::Error::invalid_type(
+                other.unexpected(),
+                &"struct variant",
+            )),
             None => de::VariantAccess::struct_variant(UnitOnly, fields, visitor),
         }
     }

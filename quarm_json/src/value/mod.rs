@@ -190,9 +190,7 @@ impl io::Write for FmtWriter<'_, '_> {
         // whole escaped runs of a `&str`).
         let text = std::str::from_utf8(bytes)
             .map_err(|error| io::Error::new(io::ErrorKind::InvalidData, error))?;
-        self.formatter
-            .write_str(text)
-            .map_err(|error| io::Error::new(io::ErrorKind::Other, error))?;
+        self.formatter.write_str(text).map_err(io::Error::other)?;
         Ok(bytes.len())
     }
 
@@ -306,4 +304,3 @@ impl<T: Into<Value>> FromIterator<T> for Value {
         Value::Array(iter.into_iter().map(Into::into).collect())
     }
 }
-

@@ -177,7 +177,10 @@ impl<'de> Visitor<'de> for NumberVisitor {
 
 impl Number {
     /// Hands the number to a visitor in its own representation.
-    pub(crate) fn visit<'de, V: Visitor<'de>, E: de::Error>(self, visitor: V) -> Result<V::Value, E> {
+    pub(crate) fn visit<'de, V: Visitor<'de>, E: de::Error>(
+        self,
+        visitor: V,
+    ) -> Result<V::Value, E> {
         match self.repr {
             Repr::PosInt(value) => visitor.visit_u64(value),
             Repr::NegInt(value) => visitor.visit_i64(value),

@@ -349,7 +349,11 @@ impl ser::SerializeStruct for SerializeObject {
     type Ok = Value;
     type Error = Error;
 
-    fn serialize_field<T: ?Sized + Serialize>(&mut self, key: &'static str, value: &T) -> Result<()> {
+    fn serialize_field<T: ?Sized + Serialize>(
+        &mut self,
+        key: &'static str,
+        value: &T,
+    ) -> Result<()> {
         self.map.insert(key.to_owned(), to_value(value)?);
         Ok(())
     }
@@ -363,7 +367,11 @@ impl ser::SerializeStructVariant for SerializeObject {
     type Ok = Value;
     type Error = Error;
 
-    fn serialize_field<T: ?Sized + Serialize>(&mut self, key: &'static str, value: &T) -> Result<()> {
+    fn serialize_field<T: ?Sized + Serialize>(
+        &mut self,
+        key: &'static str,
+        value: &T,
+    ) -> Result<()> {
         self.map.insert(key.to_owned(), to_value(value)?);
         Ok(())
     }
@@ -514,7 +522,11 @@ impl ser::Serializer for KeyToString {
         Err(key_must_be_a_string())
     }
 
-    fn serialize_tuple_struct(self, _name: &'static str, _len: usize) -> Result<Impossible<String, Error>> {
+    fn serialize_tuple_struct(
+        self,
+        _name: &'static str,
+        _len: usize,
+    ) -> Result<Impossible<String, Error>> {
         Err(key_must_be_a_string())
     }
 
@@ -532,7 +544,11 @@ impl ser::Serializer for KeyToString {
         Err(key_must_be_a_string())
     }
 
-    fn serialize_struct(self, _name: &'static str, _len: usize) -> Result<Impossible<String, Error>> {
+    fn serialize_struct(
+        self,
+        _name: &'static str,
+        _len: usize,
+    ) -> Result<Impossible<String, Error>> {
         Err(key_must_be_a_string())
     }
 
