@@ -1,5 +1,12 @@
 //! An adjacently tagged enum implemented in the exact shape the derive
 //! generates: `#[quarm(tag = "t", content = "c")] enum J { A, B(u8), C { x: u8 } }`.
+// The code below is transcribed as the derive emits it; these lints flag
+// its mechanical shape, which macro-generated code is exempt from.
+#![allow(
+    clippy::redundant_static_lifetimes,
+    clippy::identity_op,
+    clippy::redundant_closure_call
+)]
 
 use quarm_test::{assert_de_tokens, assert_de_tokens_error, assert_tokens, Token};
 
@@ -125,7 +132,10 @@ const _: () = {
                 ) -> _quarm::__private::fmt::Result {
                     _quarm::__private::Formatter::write_str(__formatter, "variant identifier")
                 }
-                fn visit_str<__E>(self, __value: &str) -> _quarm::__private::Result<Self::Value, __E>
+                fn visit_str<__E>(
+                    self,
+                    __value: &str,
+                ) -> _quarm::__private::Result<Self::Value, __E>
                 where
                     __E: _quarm::de::Error,
                 {
@@ -154,7 +164,9 @@ const _: () = {
             const VARIANTS: &'static [&'static str] = &["A", "B", "C"];
 
             /// The payload of `C { x }`, read as an untagged struct variant.
-            fn content_of_c<'de, __D>(__deserializer: __D) -> _quarm::__private::Result<J, __D::Error>
+            fn content_of_c<'de, __D>(
+                __deserializer: __D,
+            ) -> _quarm::__private::Result<J, __D::Error>
             where
                 __D: _quarm::Deserializer<'de>,
             {
@@ -374,10 +386,11 @@ const _: () = {
                                 _quarm::__private::Some(
                                     _quarm::__private::de::TagOrContentField::Tag,
                                 ) => {
-                                    let __deserializer =
-                                        _quarm::__private::de::ContentDeserializer::<__A::Error>::new(
-                                            __content,
-                                        );
+                                    let __deserializer = _quarm::__private::de::ContentDeserializer::<
+                                        __A::Error,
+                                    >::new(
+                                        __content
+                                    );
                                     let __ret = match read_tag!() {
                                         __Field::__field0 => {
                                             match _quarm::Deserializer::deserialize_any(
@@ -525,20 +538,38 @@ fn content_may_come_first_and_other_keys_are_skipped() {
     );
     assert_de_tokens(
         &J::B(7),
-        &[Token::Seq { len: Some(2) }, Token::Str("B"), Token::U8(7), Token::SeqEnd],
+        &[
+            Token::Seq { len: Some(2) },
+            Token::Str("B"),
+            Token::U8(7),
+            Token::SeqEnd,
+        ],
     );
 }
 
 #[test]
 fn key_state_machine_errors() {
     let cases: &[(&[Token], &str)] = &[
-        (&[Token::Map { len: None }, Token::MapEnd], "missing field `t`"),
         (
-            &[Token::Map { len: None }, Token::Str("t"), tag("C"), Token::MapEnd],
+            &[Token::Map { len: None }, Token::MapEnd],
+            "missing field `t`",
+        ),
+        (
+            &[
+                Token::Map { len: None },
+                Token::Str("t"),
+                tag("C"),
+                Token::MapEnd,
+            ],
             "missing field `c`",
         ),
         (
-            &[Token::Map { len: None }, Token::Str("t"), tag("B"), Token::MapEnd],
+            &[
+                Token::Map { len: None },
+                Token::Str("t"),
+                tag("B"),
+                Token::MapEnd,
+            ],
             "missing field `c`",
         ),
         (
@@ -564,11 +595,21 @@ fn key_state_machine_errors() {
             "duplicate field `c`",
         ),
         (
-            &[Token::Map { len: None }, Token::Str("c"), Token::U8(1), Token::MapEnd],
+            &[
+                Token::Map { len: None },
+                Token::Str("c"),
+                Token::U8(1),
+                Token::MapEnd,
+            ],
             "missing field `t`",
         ),
         (
-            &[Token::Map { len: None }, Token::Str("t"), tag("Z"), Token::MapEnd],
+            &[
+                Token::Map { len: None },
+                Token::Str("t"),
+                tag("Z"),
+                Token::MapEnd,
+            ],
             "unknown variant `Z`, expected one of `A`, `B`, `C`",
         ),
     ];

@@ -1,5 +1,12 @@
 //! An externally tagged enum implemented in the exact shape the derive
 //! generates: `enum E { A, B(i32), C(i32, i32), D { x: i32 } }`.
+// The code below is transcribed as the derive emits it; these lints flag
+// its mechanical shape, which macro-generated code is exempt from.
+#![allow(
+    clippy::redundant_static_lifetimes,
+    clippy::identity_op,
+    clippy::redundant_closure_call
+)]
 
 use quarm_test::{assert_de_tokens, assert_de_tokens_error, assert_tokens, Token};
 
@@ -110,7 +117,10 @@ const _: () = {
                         )),
                     }
                 }
-                fn visit_str<__E>(self, __value: &str) -> _quarm::__private::Result<Self::Value, __E>
+                fn visit_str<__E>(
+                    self,
+                    __value: &str,
+                ) -> _quarm::__private::Result<Self::Value, __E>
                 where
                     __E: _quarm::de::Error,
                 {
@@ -196,7 +206,8 @@ const _: () = {
                                 fn expecting(
                                     &self,
                                     __formatter: &mut _quarm::__private::Formatter,
-                                ) -> _quarm::__private::fmt::Result {
+                                ) -> _quarm::__private::fmt::Result
+                                {
                                     _quarm::__private::Formatter::write_str(
                                         __formatter,
                                         "tuple variant E::C",
@@ -262,7 +273,8 @@ const _: () = {
                                 fn expecting(
                                     &self,
                                     __formatter: &mut _quarm::__private::Formatter,
-                                ) -> _quarm::__private::fmt::Result {
+                                ) -> _quarm::__private::fmt::Result
+                                {
                                     _quarm::__private::Formatter::write_str(
                                         __formatter,
                                         "field identifier",
@@ -305,7 +317,8 @@ const _: () = {
                                 fn expecting(
                                     &self,
                                     __formatter: &mut _quarm::__private::Formatter,
-                                ) -> _quarm::__private::fmt::Result {
+                                ) -> _quarm::__private::fmt::Result
+                                {
                                     _quarm::__private::Formatter::write_str(
                                         __formatter,
                                         "struct variant E::D",
@@ -386,15 +399,31 @@ const _: () = {
 
 #[test]
 fn every_variant_shape_round_trips() {
-    assert_tokens(&E::A, &[Token::UnitVariant { name: "E", variant: "A" }]);
+    assert_tokens(
+        &E::A,
+        &[Token::UnitVariant {
+            name: "E",
+            variant: "A",
+        }],
+    );
     assert_tokens(
         &E::B(5),
-        &[Token::NewtypeVariant { name: "E", variant: "B" }, Token::I32(5)],
+        &[
+            Token::NewtypeVariant {
+                name: "E",
+                variant: "B",
+            },
+            Token::I32(5),
+        ],
     );
     assert_tokens(
         &E::C(1, 2),
         &[
-            Token::TupleVariant { name: "E", variant: "C", len: 2 },
+            Token::TupleVariant {
+                name: "E",
+                variant: "C",
+                len: 2,
+            },
             Token::I32(1),
             Token::I32(2),
             Token::TupleVariantEnd,
@@ -403,7 +432,11 @@ fn every_variant_shape_round_trips() {
     assert_tokens(
         &E::D { x: 3 },
         &[
-            Token::StructVariant { name: "E", variant: "D", len: 1 },
+            Token::StructVariant {
+                name: "E",
+                variant: "D",
+                len: 1,
+            },
             Token::Str("x"),
             Token::I32(3),
             Token::StructVariantEnd,
@@ -413,7 +446,10 @@ fn every_variant_shape_round_trips() {
 
 #[test]
 fn enum_reads_from_identifier_then_payload() {
-    assert_de_tokens(&E::A, &[Token::Enum { name: "E" }, Token::U32(0), Token::Unit]);
+    assert_de_tokens(
+        &E::A,
+        &[Token::Enum { name: "E" }, Token::U32(0), Token::Unit],
+    );
     assert_de_tokens(
         &E::D { x: 3 },
         &[
@@ -430,7 +466,10 @@ fn enum_reads_from_identifier_then_payload() {
 #[test]
 fn unknown_variants_and_wrong_shapes_are_errors() {
     assert_de_tokens_error::<E>(
-        &[Token::UnitVariant { name: "E", variant: "Z" }],
+        &[Token::UnitVariant {
+            name: "E",
+            variant: "Z",
+        }],
         "unknown variant `Z`, expected one of `A`, `B`, `C`, `D`",
     );
     assert_de_tokens_error::<E>(
@@ -438,12 +477,19 @@ fn unknown_variants_and_wrong_shapes_are_errors() {
         "invalid value: integer `9`, expected variant index 0 <= i < 4",
     );
     assert_de_tokens_error::<E>(
-        &[Token::UnitVariant { name: "E", variant: "B" }],
+        &[Token::UnitVariant {
+            name: "E",
+            variant: "B",
+        }],
         "invalid type: unit variant, expected newtype variant",
     );
     assert_de_tokens_error::<E>(
         &[
-            Token::TupleVariant { name: "E", variant: "C", len: 1 },
+            Token::TupleVariant {
+                name: "E",
+                variant: "C",
+                len: 1,
+            },
             Token::I32(1),
             Token::TupleVariantEnd,
         ],

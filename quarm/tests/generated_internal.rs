@@ -1,5 +1,12 @@
 //! An internally tagged enum implemented in the exact shape the derive
 //! generates: `#[quarm(tag = "type")] enum I { A, B { x: u8 }, C(HashMap<u32, String>) }`.
+// The code below is transcribed as the derive emits it; these lints flag
+// its mechanical shape, which macro-generated code is exempt from.
+#![allow(
+    clippy::redundant_static_lifetimes,
+    clippy::identity_op,
+    clippy::redundant_closure_call
+)]
 
 use std::collections::HashMap;
 
@@ -35,11 +42,7 @@ const _: () = {
                 I::B { ref x } => {
                     let mut __quarm_state =
                         _quarm::Serializer::serialize_struct(__serializer, "I", 0 + 1 + 1)?;
-                    _quarm::ser::SerializeStruct::serialize_field(
-                        &mut __quarm_state,
-                        "type",
-                        "B",
-                    )?;
+                    _quarm::ser::SerializeStruct::serialize_field(&mut __quarm_state, "type", "B")?;
                     _quarm::ser::SerializeStruct::serialize_field(&mut __quarm_state, "x", x)?;
                     _quarm::ser::SerializeStruct::end(__quarm_state)
                 }
@@ -78,7 +81,10 @@ const _: () = {
                 ) -> _quarm::__private::fmt::Result {
                     _quarm::__private::Formatter::write_str(__formatter, "variant identifier")
                 }
-                fn visit_str<__E>(self, __value: &str) -> _quarm::__private::Result<Self::Value, __E>
+                fn visit_str<__E>(
+                    self,
+                    __value: &str,
+                ) -> _quarm::__private::Result<Self::Value, __E>
                 where
                     __E: _quarm::de::Error,
                 {
@@ -112,7 +118,8 @@ const _: () = {
                     "internally tagged enum I",
                 ),
             )?;
-            let __deserializer = _quarm::__private::de::ContentDeserializer::<__D::Error>::new(__content);
+            let __deserializer =
+                _quarm::__private::de::ContentDeserializer::<__D::Error>::new(__content);
             match __tag {
                 __Field::__field0 => {
                     _quarm::Deserializer::deserialize_any(
@@ -210,7 +217,9 @@ const _: () = {
                                     _ => {
                                         let _ = _quarm::de::MapAccess::next_value::<
                                             _quarm::de::IgnoredAny,
-                                        >(&mut __map)?;
+                                        >(
+                                            &mut __map
+                                        )?;
                                     }
                                 }
                             }
@@ -300,14 +309,22 @@ fn the_tag_may_stand_anywhere_and_integer_keys_survive_buffering() {
         ],
     );
     // A sequence holds the tag first.
-    assert_de_tokens(&I::A, &[Token::Seq { len: Some(1) }, Token::Str("A"), Token::SeqEnd]);
+    assert_de_tokens(
+        &I::A,
+        &[Token::Seq { len: Some(1) }, Token::Str("A"), Token::SeqEnd],
+    );
 }
 
 #[test]
 fn missing_duplicate_and_unknown_tags_are_errors() {
     let cases: &[(&[Token], &str)] = &[
         (
-            &[Token::Map { len: None }, Token::Str("x"), Token::U8(2), Token::MapEnd],
+            &[
+                Token::Map { len: None },
+                Token::Str("x"),
+                Token::U8(2),
+                Token::MapEnd,
+            ],
             "missing field `type`",
         ),
         (

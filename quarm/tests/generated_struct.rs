@@ -1,6 +1,13 @@
 //! Implementations written in the exact shape the derive generates, for a
 //! plain struct and a struct with a flattened map: they compile against the
 //! runtime and behave as derived code must.
+// The code below is transcribed as the derive emits it; these lints flag
+// its mechanical shape, which macro-generated code is exempt from.
+#![allow(
+    clippy::redundant_static_lifetimes,
+    clippy::identity_op,
+    clippy::redundant_closure_call
+)]
 
 use std::collections::HashMap;
 
@@ -67,7 +74,10 @@ const _: () = {
                         _ => _quarm::__private::Ok(__Field::__ignore),
                     }
                 }
-                fn visit_str<__E>(self, __value: &str) -> _quarm::__private::Result<Self::Value, __E>
+                fn visit_str<__E>(
+                    self,
+                    __value: &str,
+                ) -> _quarm::__private::Result<Self::Value, __E>
                 where
                     __E: _quarm::de::Error,
                 {
@@ -132,18 +142,16 @@ const _: () = {
                             ))
                         }
                     };
-                    let __field1 =
-                        match _quarm::de::SeqAccess::next_element::<String>(&mut __seq)? {
-                            _quarm::__private::Some(__value) => __value,
-                            _quarm::__private::None => {
-                                return _quarm::__private::Err(
-                                    _quarm::de::Error::invalid_length(
-                                        1usize,
-                                        &"struct P with 2 elements",
-                                    ),
-                                )
-                            }
-                        };
+                    let __field1 = match _quarm::de::SeqAccess::next_element::<String>(&mut __seq)?
+                    {
+                        _quarm::__private::Some(__value) => __value,
+                        _quarm::__private::None => {
+                            return _quarm::__private::Err(_quarm::de::Error::invalid_length(
+                                1usize,
+                                &"struct P with 2 elements",
+                            ))
+                        }
+                    };
                     _quarm::__private::Ok(P {
                         a: __field0,
                         b: __field1,
@@ -169,9 +177,12 @@ const _: () = {
                                         <__A::Error as _quarm::de::Error>::duplicate_field("a"),
                                     );
                                 }
-                                __field0 = _quarm::__private::Some(
-                                    _quarm::de::MapAccess::next_value::<i32>(&mut __map)?,
-                                );
+                                __field0 =
+                                    _quarm::__private::Some(_quarm::de::MapAccess::next_value::<
+                                        i32,
+                                    >(
+                                        &mut __map
+                                    )?);
                             }
                             __Field::__field1 => {
                                 if _quarm::__private::Option::is_some(&__field1) {
@@ -179,9 +190,12 @@ const _: () = {
                                         <__A::Error as _quarm::de::Error>::duplicate_field("b"),
                                     );
                                 }
-                                __field1 = _quarm::__private::Some(
-                                    _quarm::de::MapAccess::next_value::<String>(&mut __map)?,
-                                );
+                                __field1 =
+                                    _quarm::__private::Some(_quarm::de::MapAccess::next_value::<
+                                        String,
+                                    >(
+                                        &mut __map
+                                    )?);
                             }
                             _ => {
                                 let _ = _quarm::de::MapAccess::next_value::<_quarm::de::IgnoredAny>(
@@ -266,7 +280,12 @@ fn struct_round_trips_as_struct_map_and_sequence() {
 fn struct_errors_name_the_field() {
     let cases: &[(&[Token], &str)] = &[
         (
-            &[Token::Map { len: None }, Token::Str("a"), Token::I32(1), Token::MapEnd],
+            &[
+                Token::Map { len: None },
+                Token::Str("a"),
+                Token::I32(1),
+                Token::MapEnd,
+            ],
             "missing field `b`",
         ),
         (
@@ -361,7 +380,10 @@ const _: () = {
                         __value,
                     )))
                 }
-                fn visit_str<__E>(self, __value: &str) -> _quarm::__private::Result<Self::Value, __E>
+                fn visit_str<__E>(
+                    self,
+                    __value: &str,
+                ) -> _quarm::__private::Result<Self::Value, __E>
                 where
                     __E: _quarm::de::Error,
                 {

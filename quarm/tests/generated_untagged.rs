@@ -1,6 +1,13 @@
 //! Untagged enums implemented in the exact shape the derive generates:
 //! `#[quarm(untagged)] enum U { A(u8), B(String), C, D(HashMap<u32, u8>) }`
 //! and the mixed `enum M { A(u8), #[quarm(untagged)] B(String) }`.
+// The code below is transcribed as the derive emits it; these lints flag
+// its mechanical shape, which macro-generated code is exempt from.
+#![allow(
+    clippy::redundant_static_lifetimes,
+    clippy::identity_op,
+    clippy::redundant_closure_call
+)]
 
 use std::collections::HashMap;
 
@@ -43,8 +50,9 @@ const _: () = {
         where
             __D: _quarm::Deserializer<'de>,
         {
-            let __content =
-                <_quarm::__private::de::Content as _quarm::Deserialize>::deserialize(__deserializer)?;
+            let __content = <_quarm::__private::de::Content as _quarm::Deserialize>::deserialize(
+                __deserializer,
+            )?;
             let __deserializer =
                 _quarm::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);
             if let _quarm::__private::Ok(__ok) = _quarm::__private::Result::map(
@@ -126,8 +134,9 @@ const _: () = {
         where
             __D: _quarm::Deserializer<'de>,
         {
-            let __content =
-                <_quarm::__private::de::Content as _quarm::Deserialize>::deserialize(__deserializer)?;
+            let __content = <_quarm::__private::de::Content as _quarm::Deserialize>::deserialize(
+                __deserializer,
+            )?;
             let __deserializer =
                 _quarm::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);
             if let _quarm::__private::Result::<_, __D::Error>::Ok(__ok) = (|| {
@@ -231,12 +240,22 @@ const _: () = {
 fn tagged_variants_are_tried_before_the_untagged_ones() {
     assert_de_tokens(
         &M::A(3),
-        &[Token::Map { len: Some(1) }, Token::Str("A"), Token::U8(3), Token::MapEnd],
+        &[
+            Token::Map { len: Some(1) },
+            Token::Str("A"),
+            Token::U8(3),
+            Token::MapEnd,
+        ],
     );
     assert_de_tokens(&M::B("A".to_owned()), &[Token::Str("A")]);
     assert_de_tokens(&M::B("x".to_owned()), &[Token::Str("x")]);
     assert_de_tokens_error::<M>(
-        &[Token::Map { len: Some(1) }, Token::Str("Z"), Token::U8(3), Token::MapEnd],
+        &[
+            Token::Map { len: Some(1) },
+            Token::Str("Z"),
+            Token::U8(3),
+            Token::MapEnd,
+        ],
         "data did not match any variant of untagged enum M",
     );
 }

@@ -3,6 +3,7 @@
 
 use crate::de::value::{
     BorrowedBytesDeserializer, BorrowedStrDeserializer, BytesDeserializer, StrDeserializer,
+    U64Deserializer,
 };
 use crate::de::{Deserializer, Error};
 
@@ -12,7 +13,8 @@ use crate::de::{Deserializer, Error};
 pub struct Borrowed<'de, T: 'de + ?Sized>(pub &'de T);
 
 /// Turns an identifier into a deserializer of it (strings and bytes, plain
-/// or [`Borrowed`]); generated code calls `IdentifierDeserializer::from`.
+/// or [`Borrowed`], and indexes); generated code calls
+/// `IdentifierDeserializer::from`.
 pub trait IdentifierDeserializer<'de, E: Error> {
     /// The deserializer of the identifier.
     type Deserializer: Deserializer<'de, Error = E>;
@@ -50,5 +52,14 @@ impl<'de, E: Error> IdentifierDeserializer<'de, E> for Borrowed<'de, [u8]> {
 
     fn from(self) -> Self::Deserializer {
         BorrowedBytesDeserializer::new(self.0)
+    }
+}
+
+/// An index that names no known variant (`visit_u64` of a custom identifier).
+impl<'de, E: Error> IdentifierDeserializer<'de, E> for u64 {
+    type Deserializer = U64Deserializer<E>;
+
+    fn from(self) -> Self::Deserializer {
+        U64Deserializer::new(self)
     }
 }

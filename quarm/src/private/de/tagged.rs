@@ -5,7 +5,9 @@ use core::fmt;
 use core::marker::PhantomData;
 
 use super::content::{Content, ContentSeed};
-use crate::de::value::{BorrowedStrDeserializer, BytesDeserializer, StrDeserializer, U64Deserializer};
+use crate::de::value::{
+    BorrowedStrDeserializer, BytesDeserializer, StrDeserializer, U64Deserializer,
+};
 use crate::de::{
     Deserialize, DeserializeSeed, Deserializer, EnumAccess, Error, IgnoredAny, MapAccess,
     SeqAccess, VariantAccess, Visitor,
