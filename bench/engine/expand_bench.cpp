@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "dummy.h"
 #include "lib.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
@@ -66,15 +67,26 @@ quarm::syntax::TokenStream lex_sample(std::string_view source) {
   return std::get<quarm::syntax::TokenStream>(std::move(lexed));
 }
 
+std::size_t count_tokens(const quarm::syntax::TokenStream& tokens) {
+  std::size_t n = tokens.size();
+  for (const auto& token : tokens) n += count_tokens(token.children);
+  return n;
+}
+
 void BM_Derive(benchmark::State& state, quarm::DeriveKind kind, std::string_view source) {
   quarm::syntax::TokenStream input = lex_sample(source);
   std::size_t output_tokens = 0;
+  try {
+    output_tokens = count_tokens(quarm::derive(kind, input));
+  } catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+    return;
+  }
   for (auto _ : state) {
     quarm::syntax::TokenStream output = quarm::derive(kind, input);
-    output_tokens = output.size();
     benchmark::DoNotOptimize(output);
   }
-  state.counters["top_level_output_tokens"] = static_cast<double>(output_tokens);
+  state.counters["output_tokens"] = static_cast<double>(output_tokens);
 }
 
 void BM_ParseOnly(benchmark::State& state, std::string_view source) {
@@ -84,6 +96,18 @@ void BM_ParseOnly(benchmark::State& state, std::string_view source) {
     benchmark::DoNotOptimize(parsed);
   }
 }
+
+// The template facility alone: the constant block around an impl-sized body.
+void BM_WrapInConst(benchmark::State& state) {
+  quarm::syntax::TokenStream code = lex_sample(kSamples[1].source);
+  for (auto _ : state) {
+    quarm::syntax::TokenStream output = quarm::wrap_in_const(std::nullopt, code);
+    benchmark::DoNotOptimize(output);
+  }
+  state.counters["output_tokens"] =
+      static_cast<double>(count_tokens(quarm::wrap_in_const(std::nullopt, code)));
+}
+BENCHMARK(BM_WrapInConst);
 
 const bool kRegistered = [] {
   for (const Sample& sample : kSamples) {

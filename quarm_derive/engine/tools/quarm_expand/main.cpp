@@ -175,7 +175,7 @@ int run(const Options& options) {
   for (const Job& job : plan(requests, options.derive)) {
     if (!expander.run(job, output)) clean = false;
   }
-  if (options.format && !options.dump_model) {
+  if (options.format && !options.dump_model && !output.empty()) {
     if (auto formatted = format_with_rustfmt(output)) output = std::move(*formatted);
   }
   std::cout << output;
