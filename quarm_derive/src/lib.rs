@@ -8,6 +8,8 @@
 
 extern crate proc_macro;
 
+#[cfg(feature = "bench")]
+mod bench;
 mod engine;
 mod input;
 mod output;
@@ -16,7 +18,6 @@ mod wire;
 use proc_macro::TokenStream;
 
 use engine::DeriveKind;
-use output::Strategy;
 
 #[proc_macro_derive(Serialize, attributes(quarm))]
 pub fn derive_serialize(input: TokenStream) -> TokenStream {
@@ -28,10 +29,16 @@ pub fn derive_deserialize(input: TokenStream) -> TokenStream {
     expand(DeriveKind::Deserialize, input)
 }
 
+#[cfg(feature = "bench")]
+fn expand(kind: DeriveKind, tokens: TokenStream) -> TokenStream {
+    bench::expand(kind, tokens)
+}
+
+#[cfg(not(feature = "bench"))]
 fn expand(kind: DeriveKind, tokens: TokenStream) -> TokenStream {
     let input = input::encode(tokens);
     let output = engine::expand(kind, &input.wire).unwrap_or_else(|failure| panic!("{failure}"));
     let (nodes, _) = wire::decode(output.bytes(), input.spans.len())
         .unwrap_or_else(|error| panic!("the derive engine produced malformed output: {error}"));
-    output::build(&nodes, &input.spans, Strategy::Hybrid)
+    output::build(&nodes, &input.spans, output::Strategy::Hybrid)
 }

@@ -20,6 +20,9 @@ pub enum Strategy {
     /// Every token built on its own (measured against Hybrid).
     #[cfg_attr(not(feature = "bench"), allow(dead_code))]
     PerToken,
+    /// Everything as one text, spans dropped: the lower bound (benchmarks only).
+    #[cfg(feature = "bench")]
+    Text,
 }
 
 pub fn build(nodes: &[Node<'_>], spans: &[Span], strategy: Strategy) -> TokenStream {
@@ -101,8 +104,11 @@ impl Builder<'_, '_> {
     /// would be lost).
     fn textual(&self, items: &[usize]) -> Vec<bool> {
         let mut textual = vec![false; items.len()];
-        if self.strategy == Strategy::PerToken {
-            return textual;
+        match self.strategy {
+            Strategy::PerToken => return textual,
+            #[cfg(feature = "bench")]
+            Strategy::Text => return vec![true; items.len()],
+            Strategy::Hybrid => {}
         }
         for k in (0..items.len()).rev() {
             let index = items[k];
@@ -192,16 +198,18 @@ impl Builder<'_, '_> {
                 }
                 NodeKind::Literal(literal) => text.push_str(literal),
                 NodeKind::Group(delim) => {
+                    // Invisible groups are never plain; the text-only
+                    // benchmark strategy writes their contents bare.
                     let (open, close) = match delim {
-                        Delim::Parenthesis => ('(', ')'),
-                        Delim::Brace => ('{', '}'),
-                        Delim::Bracket => ('[', ']'),
-                        Delim::None => unreachable!("invisible groups are never plain"),
+                        Delim::Parenthesis => ("(", ")"),
+                        Delim::Brace => ("{", "}"),
+                        Delim::Bracket => ("[", "]"),
+                        Delim::None => (" ", " "),
                     };
-                    text.push(open);
+                    text.push_str(open);
                     let children: Vec<usize> = siblings(self.nodes, index + 1, node.end).collect();
                     self.render(&children, text);
-                    text.push(close);
+                    text.push_str(close);
                 }
             }
         }

@@ -27,7 +27,9 @@ fn compile_fail_cases() {
 
     let next = AtomicUsize::new(0);
     let failures = Mutex::new(Vec::new());
-    let jobs = thread::available_parallelism().map_or(1, usize::from).min(cases.len());
+    let jobs = thread::available_parallelism()
+        .map_or(1, usize::from)
+        .min(cases.len());
     thread::scope(|scope| {
         for _ in 0..jobs {
             scope.spawn(|| {
@@ -128,7 +130,11 @@ impl Context {
         let relative_text = relative.display().to_string();
         let file_name = case.file_name().unwrap().to_string_lossy().to_string();
         let source = fs::read_to_string(case).map_err(|e| format!("{relative_text}: {e}"))?;
-        let crate_type = if source.contains("fn main()") { "bin" } else { "lib" };
+        let crate_type = if source.contains("fn main()") {
+            "bin"
+        } else {
+            "lib"
+        };
         let crate_name = file_name.trim_end_matches(".rs").replace('-', "_");
         let out_dir = self.scratch.join(relative.with_extension(""));
         fs::create_dir_all(&out_dir).unwrap();
@@ -136,8 +142,22 @@ impl Context {
         let output = Command::new(&self.rustc)
             .current_dir(&self.manifest_dir)
             .arg(relative)
-            .args(["--edition", "2021", "--crate-type", crate_type, "--crate-name", &crate_name])
-            .args(["--emit", "metadata", "--error-format", "human", "--color", "never"])
+            .args([
+                "--edition",
+                "2021",
+                "--crate-type",
+                crate_type,
+                "--crate-name",
+                &crate_name,
+            ])
+            .args([
+                "--emit",
+                "metadata",
+                "--error-format",
+                "human",
+                "--color",
+                "never",
+            ])
             .arg(format!("--diagnostic-width={DIAGNOSTIC_WIDTH}"))
             .arg("--out-dir")
             .arg(&out_dir)
@@ -148,7 +168,9 @@ impl Context {
         let stderr = String::from_utf8_lossy(&output.stderr);
         let actual = self.normalize(&stderr, &relative_text, &file_name);
         if output.status.success() {
-            return Err(format!("{relative_text}: compiled, but must fail\n{actual}"));
+            return Err(format!(
+                "{relative_text}: compiled, but must fail\n{actual}"
+            ));
         }
 
         let expected_path = case.with_extension("stderr");
@@ -189,12 +211,21 @@ fn build_dependencies(manifest_dir: &Path) -> Vec<(String, PathBuf)> {
     let cargo = env::var("CARGO").unwrap_or_else(|_| "cargo".to_string());
     let exe = env::current_exe().unwrap();
     // <target>/<profile>/deps/<test binary>
-    let profile_dir = exe.parent().and_then(Path::parent).expect("test binary in target/<profile>/deps");
+    let profile_dir = exe
+        .parent()
+        .and_then(Path::parent)
+        .expect("test binary in target/<profile>/deps");
     let target_dir = profile_dir.parent().expect("target directory");
     let mut command = Command::new(cargo);
     command
         .current_dir(manifest_dir)
-        .args(["build", "--offline", "--lib", "--message-format=json", "--manifest-path"])
+        .args([
+            "build",
+            "--offline",
+            "--lib",
+            "--message-format=json",
+            "--manifest-path",
+        ])
         .arg(manifest_dir.join("Cargo.toml"))
         .arg("--target-dir")
         .arg(target_dir);
@@ -231,7 +262,10 @@ fn rlib_of_artifact(line: &str) -> Option<(String, PathBuf)> {
 
 fn command_output(command: &mut Command) -> Option<String> {
     let output = command.output().ok()?;
-    output.status.success().then(|| String::from_utf8_lossy(&output.stdout).into_owned())
+    output
+        .status
+        .success()
+        .then(|| String::from_utf8_lossy(&output.stdout).into_owned())
 }
 
 /// A line diff through the longest common subsequence: `-` lines only in
@@ -256,12 +290,12 @@ fn line_diff(expected: &str, actual: &str) -> String {
             lines.push((' ', a[i]));
             i += 1;
             j += 1;
-        } else if j < b.len() && (i == a.len() || lcs[i][j + 1] >= lcs[i + 1][j]) {
-            lines.push(('+', b[j]));
-            j += 1;
-        } else {
+        } else if i < a.len() && (j == b.len() || lcs[i + 1][j] >= lcs[i][j + 1]) {
             lines.push(('-', a[i]));
             i += 1;
+        } else {
+            lines.push(('+', b[j]));
+            j += 1;
         }
     }
     let near_change = |k: usize| {

@@ -32,15 +32,20 @@ pub struct Point {
     pub y: f64,
 }
 
-#[derive(Serialize, Deserialize)]
-pub(crate) struct Visibilities {
-    pub(crate) a: u8,
-    pub(super) b: u16,
-    pub(in crate::inner) c: u32,
-    d: u64,
-}
+mod outer {
+    pub mod inner {
+        use quarm::{Deserialize, Serialize};
 
-mod inner {}
+        #[derive(Serialize, Deserialize)]
+        pub(crate) struct Visibilities {
+            pub(crate) a: u8,
+            pub(super) b: u16,
+            pub(in crate::outer) c: u32,
+            pub d: u64,
+            e: i64,
+        }
+    }
+}
 
 #[derive(Serialize, Deserialize)]
 struct RawIdentifiers {
@@ -50,6 +55,7 @@ struct RawIdentifiers {
 }
 
 #[derive(Serialize, Deserialize)]
+#[allow(non_camel_case_types)]
 enum r#enum {
     r#struct,
     r#loop(u8),
@@ -123,7 +129,11 @@ enum Shapes<T> {
     Empty,
     Wrapped(T),
     Pair(T, T),
-    Named { label: String, #[quarm(default)] weight: Option<u32> },
+    Named {
+        label: String,
+        #[quarm(default)]
+        weight: Option<u32>,
+    },
 }
 
 #[derive(Serialize, Deserialize)]
