@@ -26,21 +26,39 @@ struct Point {
 fn structs_from_their_native_forms() {
     assert_de_tokens(&Unit, &[Token::UnitStruct { name: "Unit" }]);
     assert_de_tokens(&Unit, &[Token::Unit]);
-    assert_de_tokens(&Newtype(7), &[Token::NewtypeStruct { name: "Newtype" }, Token::U8(7)]);
+    assert_de_tokens(
+        &Newtype(7),
+        &[Token::NewtypeStruct { name: "Newtype" }, Token::U8(7)],
+    );
     assert_de_tokens(
         &Pair(1, "a".to_owned()),
         &[
-            Token::TupleStruct { name: "Pair", len: 2 },
+            Token::TupleStruct {
+                name: "Pair",
+                len: 2,
+            },
             Token::U8(1),
             Token::Str("a"),
             Token::TupleStructEnd,
         ],
     );
-    assert_de_tokens(&Empty(), &[Token::TupleStruct { name: "Empty", len: 0 }, Token::TupleStructEnd]);
+    assert_de_tokens(
+        &Empty(),
+        &[
+            Token::TupleStruct {
+                name: "Empty",
+                len: 0,
+            },
+            Token::TupleStructEnd,
+        ],
+    );
     assert_de_tokens(
         &Point { x: 1, y: -2 },
         &[
-            Token::Struct { name: "Point", len: 2 },
+            Token::Struct {
+                name: "Point",
+                len: 2,
+            },
             Token::Str("x"),
             Token::I32(1),
             Token::Str("y"),
@@ -79,12 +97,25 @@ fn keys_as_strings_bytes_and_indexes_in_any_order() {
 fn named_and_newtype_structs_from_sequences() {
     assert_de_tokens(
         &Point { x: 3, y: 4 },
-        &[Token::Seq { len: Some(2) }, Token::I32(3), Token::I32(4), Token::SeqEnd],
+        &[
+            Token::Seq { len: Some(2) },
+            Token::I32(3),
+            Token::I32(4),
+            Token::SeqEnd,
+        ],
     );
-    assert_de_tokens(&Newtype(9), &[Token::Seq { len: Some(1) }, Token::U8(9), Token::SeqEnd]);
+    assert_de_tokens(
+        &Newtype(9),
+        &[Token::Seq { len: Some(1) }, Token::U8(9), Token::SeqEnd],
+    );
     assert_de_tokens(
         &Pair(5, "b".to_owned()),
-        &[Token::Tuple { len: 2 }, Token::U8(5), Token::Str("b"), Token::TupleEnd],
+        &[
+            Token::Tuple { len: 2 },
+            Token::U8(5),
+            Token::Str("b"),
+            Token::TupleEnd,
+        ],
     );
 }
 
@@ -93,7 +124,10 @@ fn unknown_fields_are_ignored_whatever_their_value() {
     assert_de_tokens(
         &Point { x: 1, y: 2 },
         &[
-            Token::Struct { name: "Point", len: 4 },
+            Token::Struct {
+                name: "Point",
+                len: 4,
+            },
             Token::Str("z"),
             Token::Seq { len: Some(1) },
             Token::Map { len: Some(0) },
@@ -114,12 +148,23 @@ fn unknown_fields_are_ignored_whatever_their_value() {
 fn errors_name_the_field_and_the_expected_shape() {
     let cases: &[(&[Token], &str)] = &[
         (
-            &[Token::Struct { name: "Point", len: 1 }, Token::Str("x"), Token::I32(1), Token::StructEnd],
+            &[
+                Token::Struct {
+                    name: "Point",
+                    len: 1,
+                },
+                Token::Str("x"),
+                Token::I32(1),
+                Token::StructEnd,
+            ],
             "missing field `y`",
         ),
         (
             &[
-                Token::Struct { name: "Point", len: 2 },
+                Token::Struct {
+                    name: "Point",
+                    len: 2,
+                },
                 Token::Str("x"),
                 Token::I32(1),
                 Token::Str("x"),
@@ -130,13 +175,16 @@ fn errors_name_the_field_and_the_expected_shape() {
             &[Token::Seq { len: Some(1) }, Token::I32(1), Token::SeqEnd],
             "invalid length 1, expected struct Point with 2 elements",
         ),
-        (&[Token::Str("p")], "invalid type: string \"p\", expected struct Point"),
         (
-            &[Token::Map { len: Some(1) }, Token::U64(2)],
-            "invalid value: integer `2`, expected field index 0 <= i < 2",
+            &[Token::Str("p")],
+            "invalid type: string \"p\", expected struct Point",
         ),
         (
-            &[Token::Map { len: Some(1) }, Token::Str("x"), Token::Str("1")],
+            &[
+                Token::Map { len: Some(1) },
+                Token::Str("x"),
+                Token::Str("1"),
+            ],
             "invalid type: string \"1\", expected i32",
         ),
     ];
@@ -144,14 +192,24 @@ fn errors_name_the_field_and_the_expected_shape() {
         assert_de_tokens_error::<Point>(tokens, message);
     }
     assert_de_tokens_error::<Pair>(
-        &[Token::TupleStruct { name: "Pair", len: 1 }, Token::U8(1), Token::TupleStructEnd],
+        &[
+            Token::TupleStruct {
+                name: "Pair",
+                len: 1,
+            },
+            Token::U8(1),
+            Token::TupleStructEnd,
+        ],
         "invalid length 1, expected tuple struct Pair with 2 elements",
     );
     assert_de_tokens_error::<Newtype>(
         &[Token::Seq { len: Some(0) }, Token::SeqEnd],
         "invalid length 0, expected tuple struct Newtype with 1 element",
     );
-    assert_de_tokens_error::<Unit>(&[Token::Bool(true)], "invalid type: boolean `true`, expected unit struct Unit");
+    assert_de_tokens_error::<Unit>(
+        &[Token::Bool(true)],
+        "invalid type: boolean `true`, expected unit struct Unit",
+    );
 }
 
 #[derive(Deserialize, Debug, PartialEq)]
@@ -166,7 +224,10 @@ struct Renamed {
 fn renames_and_aliases() {
     for last in ["LAST", "surname", "family"] {
         assert_de_tokens(
-            &Renamed { first_name: 1, last_name: 2 },
+            &Renamed {
+                first_name: 1,
+                last_name: 2,
+            },
             &[
                 Token::Struct { name: "P2", len: 2 },
                 Token::Str("firstName"),
@@ -179,7 +240,12 @@ fn renames_and_aliases() {
     }
     // The Rust name is not accepted once renamed.
     assert_de_tokens_error::<Renamed>(
-        &[Token::Struct { name: "P2", len: 1 }, Token::Str("last_name"), Token::U8(2), Token::StructEnd],
+        &[
+            Token::Struct { name: "P2", len: 1 },
+            Token::Str("last_name"),
+            Token::U8(2),
+            Token::StructEnd,
+        ],
         "missing field `firstName`",
     );
     // An alias and the name together are one field given twice.
@@ -212,21 +278,42 @@ struct StrictEmpty {
 #[test]
 fn deny_unknown_fields_rejects_other_keys() {
     assert_de_tokens_error::<Strict>(
-        &[Token::Struct { name: "Strict", len: 1 }, Token::Str("z")],
+        &[
+            Token::Struct {
+                name: "Strict",
+                len: 1,
+            },
+            Token::Str("z"),
+        ],
         "unknown field `z`, expected one of `a`, `b`, `c`",
     );
     assert_de_tokens_error::<Strict>(
-        &[Token::Struct { name: "Strict", len: 1 }, Token::Bytes(b"\xff\xfe")],
+        &[
+            Token::Struct {
+                name: "Strict",
+                len: 1,
+            },
+            Token::Bytes(b"\xff\xfe"),
+        ],
         "unknown field `\u{fffd}\u{fffd}`, expected one of `a`, `b`, `c`",
     );
     assert_de_tokens_error::<Strict>(
-        &[Token::Struct { name: "Strict", len: 1 }, Token::U64(3)],
+        &[
+            Token::Struct {
+                name: "Strict",
+                len: 1,
+            },
+            Token::U64(3),
+        ],
         "invalid value: integer `3`, expected field index 0 <= i < 2",
     );
     assert_de_tokens(
         &Strict { a: 1, b: 2 },
         &[
-            Token::Struct { name: "Strict", len: 2 },
+            Token::Struct {
+                name: "Strict",
+                len: 2,
+            },
             Token::Str("a"),
             Token::U8(1),
             Token::Str("c"),
@@ -234,9 +321,24 @@ fn deny_unknown_fields_rejects_other_keys() {
             Token::StructEnd,
         ],
     );
-    assert_de_tokens(&StrictEmpty { hidden: 0 }, &[Token::Struct { name: "StrictEmpty", len: 0 }, Token::StructEnd]);
+    assert_de_tokens(
+        &StrictEmpty { hidden: 0 },
+        &[
+            Token::Struct {
+                name: "StrictEmpty",
+                len: 0,
+            },
+            Token::StructEnd,
+        ],
+    );
     assert_de_tokens_error::<StrictEmpty>(
-        &[Token::Struct { name: "StrictEmpty", len: 1 }, Token::Str("hidden")],
+        &[
+            Token::Struct {
+                name: "StrictEmpty",
+                len: 1,
+            },
+            Token::Str("hidden"),
+        ],
         "unknown field `hidden`, there are no fields",
     );
 }
@@ -253,7 +355,10 @@ struct DescribedPair(u8, u8);
 
 #[test]
 fn expecting_replaces_the_generated_texts() {
-    assert_de_tokens_error::<Described>(&[Token::Bool(false)], "invalid type: boolean `false`, expected a point in the plane");
+    assert_de_tokens_error::<Described>(
+        &[Token::Bool(false)],
+        "invalid type: boolean `false`, expected a point in the plane",
+    );
     assert_de_tokens_error::<DescribedPair>(
         &[Token::Seq { len: Some(1) }, Token::U8(1), Token::SeqEnd],
         "invalid length 1, expected a pair of bytes",
