@@ -195,7 +195,16 @@ impl Context {
         for (prefix, name) in &self.replacements {
             text = text.replace(prefix.as_str(), name);
         }
-        let mut lines: Vec<&str> = text.lines().map(str::trim_end).collect();
+        // Long type names are written to a scratch file whose name changes
+        // from run to run; the note saying so carries no information.
+        let mut lines: Vec<&str> = text
+            .lines()
+            .map(str::trim_end)
+            .filter(|line| {
+                !line.contains("= note: the full name for the type has been written to")
+                    && !line.contains("= note: consider using `--verbose` to print the full type")
+            })
+            .collect();
         while lines.last().is_some_and(|l| l.is_empty()) {
             lines.pop();
         }
