@@ -1,0 +1,17 @@
+// A field whose type does not implement Serialize: the error points at the
+// field, not at the derive.
+use quarm::Serialize;
+
+pub struct NotSerialize;
+
+#[derive(Serialize)]
+pub struct Holder {
+    pub fine: u8,
+    pub bad: NotSerialize,
+}
+
+#[derive(Serialize)]
+pub enum Choice {
+    Fine(u8),
+    Bad { inner: NotSerialize },
+}
