@@ -85,7 +85,10 @@ struct Attribute {
   Punct pound;
   std::optional<Punct> bang;  // present for inner attributes
   Span bracket_span = kCallSite;
-  TokenStream bracket_tokens;  // everything inside the brackets, as written
+  // Everything inside the brackets, as written. The printer writes these
+  // tokens when present, and builds the contents from path and meta only for
+  // attributes made in code (empty bracket_tokens).
+  TokenStream bracket_tokens;
   Box<Path> path;
   MetaKind meta_kind = MetaKind::Path;
   // MetaKind::List: the delimited group after the path.

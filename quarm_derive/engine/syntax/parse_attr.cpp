@@ -18,7 +18,10 @@ Attribute parse_attribute(ParseStream& input, bool inner) {
   const TokenTree& bracket = input.advance();
   attr.bracket_span = bracket.span;
   attr.bracket_tokens = bracket.children;
-  ParseStream content = input.nested(bracket);
+  ParseStream outer = input.nested(bracket);
+  // `#[$m]` with a `$m:meta` fragment: the meta arrives in an invisible group.
+  const bool grouped = outer.remaining() == 1 && outer.peek()->is_group(Delimiter::None);
+  ParseStream content = grouped ? outer.nested(*outer.peek()) : outer;
   attr.path = parse_path_any(content);
   const TokenTree* next = content.peek();
   if (next != nullptr && next->is_group() && next->delimiter != Delimiter::None) {
@@ -63,6 +66,16 @@ std::vector<Attribute> parse_inner_attributes(ParseStream& input) {
 
 Visibility parse_visibility(ParseStream& input) {
   Visibility vis;
+  if (input.peek_group(Delimiter::None)) {
+    // A `$vis:vis` fragment: an invisible group, empty for no visibility.
+    const TokenTree& group = *input.peek();
+    ParseStream content = input.nested(group);
+    Visibility inner = parse_visibility(content);
+    if (!content.is_empty()) return vis;
+    vis.kind = inner.kind;
+    vis.tokens.push_back(input.advance());
+    return vis;
+  }
   if (!input.peek_ident("pub")) return vis;
   vis.kind = VisibilityKind::Public;
   vis.tokens.push_back(input.advance());

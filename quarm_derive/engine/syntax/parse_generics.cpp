@@ -52,7 +52,10 @@ bool peek_bound_start(const ParseStream& input) {
   const TokenTree* t = input.peek();
   if (t == nullptr) return false;
   if (t->is_ident()) return true;
-  if (t->is_group(Delimiter::Parenthesis) || t->is_group(Delimiter::Bracket)) return true;
+  if (t->is_group(Delimiter::Parenthesis) || t->is_group(Delimiter::Bracket) ||
+      t->is_group(Delimiter::None)) {
+    return true;
+  }
   return input.peek_lifetime() || t->is_punct('?') || t->is_punct('~') || peek_path_sep(input);
 }
 
@@ -106,6 +109,10 @@ Punctuated<TypeParamBound> parse_object_bounds(ParseStream& input, bool allow_pl
 TypeParamBound parse_type_param_bound(ParseStream& input) {
   DepthGuard guard(input);
   if (input.peek_lifetime()) return TypeParamBound{parse_lifetime(input)};
+  if (input.peek_group(Delimiter::None)) {
+    // A bound from a macro fragment (`T: $bound`), kept as written.
+    return TypeParamBound{TokenStream{input.advance()}};
+  }
   if (detail::peek_verbatim_bound(input)) {
     return TypeParamBound{detail::parse_verbatim_bound(input)};
   }

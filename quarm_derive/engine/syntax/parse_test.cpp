@@ -393,6 +393,43 @@ TEST(Parse, InvisibleGroupsBecomeGroupNodes) {
   EXPECT_EQ(sexpr(parse_expr(input)), "(* (group (+ 1 2)) 3)");
 }
 
+// Replaces the first identifier `__` (recursively) with `replacement`.
+bool substitute(TokenStream& tokens, const TokenTree& replacement) {
+  for (TokenTree& t : tokens) {
+    if (t.is_ident("__")) {
+      t = replacement;
+      return true;
+    }
+    if (t.is_group() && substitute(t.children, replacement)) return true;
+  }
+  return false;
+}
+
+TEST(Parse, MacroFragmentsInInvisibleGroups) {
+  const auto with_fragments = [](std::string_view text, std::vector<TokenTree> fragments) {
+    TokenStream tokens = lex_counting(text);
+    for (const TokenTree& f : fragments) EXPECT_TRUE(substitute(tokens, f));
+    return tokens;
+  };
+  const TokenTree empty_vis = make_group(Delimiter::None, {}, 30);
+  const TokenTree crate_vis = make_group(Delimiter::None, lex_counting("pub(crate)"), 31);
+  const TokenTree meta = make_group(Delimiter::None, lex_counting("quarm(rename = \"x\")"), 32);
+  const TokenTree bound = make_group(Delimiter::None, lex_counting("Clone"), 33);
+  const TokenStream tokens =
+      with_fragments("#[__] __ struct S<T: __> { __ a: T }", {meta, empty_vis, bound, crate_vis});
+  auto result = parse_derive_input(tokens);
+  ASSERT_TRUE(std::holds_alternative<DeriveInput>(result))
+      << std::get<ParseError>(result).message();
+  const DeriveInput& d = std::get<DeriveInput>(result);
+  EXPECT_EQ(d.vis.kind, VisibilityKind::Inherited);
+  EXPECT_EQ(d.attrs[0].meta_kind, MetaKind::List);
+  EXPECT_EQ(text_of(*d.attrs[0].path), "quarm");
+  EXPECT_EQ(to_compact_text(d.attrs[0].list_tokens), "rename=\"x\"");
+  const Field& f = std::get<FieldsNamed>(std::get<DataStruct>(d.data).fields).named.items[0];
+  EXPECT_EQ(f.vis.kind, VisibilityKind::Restricted);
+  EXPECT_EQ(to_tokens(d), tokens);
+}
+
 struct ErrorCase {
   std::string text;
   std::string message;

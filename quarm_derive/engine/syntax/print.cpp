@@ -60,6 +60,12 @@ void print(TokenStream& out, const Lit& node) {
 void print(TokenStream& out, const Attribute& node) {
   emit_punct(out, '#', node.pound);
   if (node.bang) emit_punct(out, '!', *node.bang);
+  if (!node.bracket_tokens.empty()) {
+    // Parsed attributes print their contents as written (which may hold an
+    // invisible group around the meta).
+    emit_group(out, Delimiter::Bracket, node.bracket_span, node.bracket_tokens);
+    return;
+  }
   TokenStream inner;
   print(inner, *node.path);
   switch (node.meta_kind) {
