@@ -25,6 +25,14 @@ fn pair_as_sum<S: Serializer>(a: &u8, b: &u16, serializer: S) -> Result<S::Ok, S
     serializer.serialize_u16(u16::from(*a) + *b)
 }
 
+mod pair {
+    use quarm::Serializer;
+
+    pub fn serialize<S: Serializer>(a: &u8, b: &u8, serializer: S) -> Result<S::Ok, S::Error> {
+        serializer.serialize_str(&format!("{a}/{b}"))
+    }
+}
+
 fn is_zero(n: &u8) -> bool {
     *n == 0
 }
@@ -56,6 +64,8 @@ enum External {
     #[quarm(serialize_with = "pair_as_sum")]
     TupleWith(u8, u16),
     FieldWith(#[quarm(serialize_with = "as_string")] u8),
+    #[quarm(with = "pair")]
+    ModuleWith(u8, u8),
     Flat {
         x: u8,
         #[quarm(flatten)]
@@ -158,6 +168,16 @@ fn externally_tagged() {
                 variant: "field_with",
             },
             Token::Str("n=4"),
+        ],
+    );
+    assert_ser_tokens(
+        &External::ModuleWith(1, 2),
+        &[
+            Token::NewtypeVariant {
+                name,
+                variant: "module_with",
+            },
+            Token::Str("1/2"),
         ],
     );
     assert_ser_tokens(

@@ -24,6 +24,13 @@ mod other {
 
     pub struct Wrap<T> {
         pub value: T,
+        pub(super) hidden: T,
+    }
+
+    impl<T: Clone> Wrap<T> {
+        pub fn hidden(&self) -> T {
+            self.hidden.clone()
+        }
     }
 
     pub struct Packed(pub u8, pub u16);
@@ -51,8 +58,10 @@ struct PrivateDef {
 
 #[derive(Serialize)]
 #[quarm(remote = "other::Wrap")]
-struct WrapDef<T> {
+struct WrapDef<T: Clone> {
     value: T,
+    #[quarm(getter = "other::Wrap::hidden")]
+    hidden: T,
 }
 
 // Tuple fields of a mirror are never read (only named fields are named in
@@ -99,7 +108,10 @@ fn remote_structs_and_enums_through_their_mirrors() {
     assert_ser_tokens(
         &Holder {
             private: other::Private::new(7, "seven"),
-            wrap: other::Wrap { value: "w" },
+            wrap: other::Wrap {
+                value: "w",
+                hidden: "h",
+            },
             packed: other::Packed(1, 2),
             shape: other::Shape::Rect { w: 3, h: 4 },
         },
@@ -121,10 +133,12 @@ fn remote_structs_and_enums_through_their_mirrors() {
             Token::Str("wrap"),
             Token::Struct {
                 name: "WrapDef",
-                len: 1,
+                len: 2,
             },
             Token::Str("value"),
             Token::Str("w"),
+            Token::Str("hidden"),
+            Token::Str("h"),
             Token::StructEnd,
             Token::Str("packed"),
             Token::TupleStruct {
