@@ -1,0 +1,44 @@
+// Fuzz target for the syntax layer: any bytes lex to tokens or a lex error;
+// tokens parse to a definition or a parse error; a parsed definition prints
+// back to exactly the lexed tokens, and the tokens' plain text lexes back to
+// the same tokens. Any crash, hang or broken round trip is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <variant>
+
+#include "syntax/lexer.h"
+#include "syntax/parse.h"
+#include "syntax/print.h"
+
+namespace {
+
+using namespace quarm::syntax;
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  Span next = 0;
+  auto lexed = lex_file(text, [&next](std::size_t, std::size_t) { return ++next; });
+  if (std::holds_alternative<ParseError>(lexed)) return 0;
+  const TokenStream& tokens = std::get<TokenStream>(lexed);
+
+  auto again = lex(to_text(tokens), [](std::size_t, std::size_t) { return kCallSite; });
+  require(std::holds_alternative<TokenStream>(again));
+  require(std::get<TokenStream>(again) == respan(tokens, kCallSite));
+
+  auto parsed = parse_derive_input(tokens);
+  if (auto* input = std::get_if<DeriveInput>(&parsed)) {
+    require(to_tokens(*input) == tokens);
+    (void)impl_generics_tokens(input->generics);
+    (void)type_generics_tokens(input->generics);
+    (void)where_clause_tokens(input->generics);
+  }
+  return 0;
+}
