@@ -2,6 +2,7 @@
 // bindings many times.
 #include "syntax/quote.h"
 
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -45,15 +46,35 @@ struct Template::Node {
   std::uint16_t slot = 0;                 // Interp: index into Template::names_
   std::vector<std::uint16_t> slots;       // Repeat: every name used in the body, nested too
   std::optional<TokenTree> separator;     // Repeat
+  std::size_t children_size_hint = 0;     // Group: top-level tokens the children produce at least
 };
+
+namespace {
+
+// Top-level tokens a node list produces, counting each interpolation and
+// repetition as one: enough to reserve most of the output at once.
+std::size_t size_hint(const std::vector<Template::Node>& nodes) {
+  std::size_t n = 0;
+  for (const Template::Node& node : nodes) {
+    n += node.kind == Template::Node::Kind::Run ? node.run.size() : 1;
+  }
+  return n;
+}
+
+}  // namespace
 
 namespace {
 
 using Node = Template::Node;
 
+// Marks a name used more than once (or at no single depth).
+constexpr std::uint8_t kMultiUse = 0xFF;
+constexpr std::uint8_t kUnused = 0xFE;
+
 class Compiler {
  public:
-  explicit Compiler(std::vector<std::string>& names) : names_(names) {}
+  Compiler(std::vector<std::string>& names, std::vector<std::uint8_t>& single_use_depth)
+      : names_(names), single_use_depth_(single_use_depth) {}
 
   // Compiles one level of tokens; `used` collects the slots interpolated in it.
   std::vector<Node> compile(const TokenStream& tokens, std::vector<std::uint16_t>& used) {
@@ -68,6 +89,8 @@ class Compiler {
         node.kind = Node::Kind::Interp;
         node.slot = slot_of(next->text);
         add_unique(used, node.slot);
+        std::uint8_t& use = single_use_depth_[node.slot];
+        use = use == kUnused ? static_cast<std::uint8_t>(depth_) : kMultiUse;
         nodes.push_back(std::move(node));
         i += 2;
       } else if (token.is_punct('#') && next && next->is_group(Delimiter::Parenthesis)) {
@@ -78,6 +101,7 @@ class Compiler {
         node.kind = Node::Kind::Group;
         node.delimiter = token.delimiter;
         node.children = compile(token.children, used);
+        node.children_size_hint = size_hint(node.children);
         nodes.push_back(std::move(node));
         i += 1;
       } else {
@@ -108,7 +132,9 @@ class Compiler {
     } else {
       throw InternalError("template repetition `#(...)` must be followed by `*` or `SEP*`");
     }
+    depth_ += 1;
     node.children = compile(body.children, node.slots);
+    depth_ -= 1;
     for (std::uint16_t slot : node.slots) add_unique(used, slot);
     nodes.push_back(std::move(node));
     return after;
@@ -140,6 +166,7 @@ class Compiler {
       if (names_[k] == name) return static_cast<std::uint16_t>(k);
     }
     names_.push_back(name);
+    single_use_depth_.push_back(kUnused);
     return static_cast<std::uint16_t>(names_.size() - 1);
   }
 
@@ -151,14 +178,18 @@ class Compiler {
   }
 
   std::vector<std::string>& names_;
+  std::vector<std::uint8_t>& single_use_depth_;
+  std::size_t depth_ = 0;  // repetitions around the tokens being compiled
 };
 
 // What a name stands for at the current repetition depth: exactly one of
-// the three pointers is set.
+// the three pointers is set. `movable`: the values are owned by a temporary
+// binding and reach the output once, so they may be moved there.
 struct View {
   const TokenStream* scalar = nullptr;
   const Binding::List* list = nullptr;
   const Binding::NestedList* nested = nullptr;
+  bool movable = false;
 };
 
 void set_span(TokenTree& token, Span span) {
@@ -174,17 +205,20 @@ class Expander {
   void expand(const std::vector<Node>& nodes, TokenStream& out) const {
     for (const Node& node : nodes) {
       switch (node.kind) {
-        case Node::Kind::Run:
-          for (const TokenTree& token : node.run) {
-            TokenTree& copy = out.emplace_back(token);
-            if (span_ != kCallSite) set_span(copy, span_);
+        case Node::Kind::Run: {
+          std::size_t first = out.size();
+          out.insert(out.end(), node.run.begin(), node.run.end());
+          if (span_ != kCallSite) {
+            for (std::size_t i = first; i < out.size(); ++i) set_span(out[i], span_);
           }
           break;
+        }
         case Node::Kind::Group: {
           TokenTree group;
           group.kind = TokenKind::Group;
           group.delimiter = node.delimiter;
           group.span = span_;
+          group.children.reserve(node.children_size_hint);
           expand(node.children, group.children);
           out.push_back(std::move(group));
           break;
@@ -195,7 +229,17 @@ class Expander {
             throw InternalError("template name `" + names_[node.slot] +
                                 "` is a list here; use it inside a repetition");
           }
-          out.insert(out.end(), view.scalar->begin(), view.scalar->end());
+          if (view.movable) {
+            auto& owned = const_cast<TokenStream&>(*view.scalar);  // a mutable member
+            if (out.empty()) {
+              out = std::move(owned);
+            } else {
+              out.insert(out.end(), std::make_move_iterator(owned.begin()),
+                         std::make_move_iterator(owned.end()));
+            }
+          } else {
+            out.insert(out.end(), view.scalar->begin(), view.scalar->end());
+          }
           break;
         }
         case Node::Kind::Repeat:
@@ -228,8 +272,8 @@ class Expander {
         separator.span = span_;
       }
       for (const auto& [slot, outer] : drivers) {
-        views_[slot] = outer.list ? View{&(*outer.list)[i], nullptr, nullptr}
-                                  : View{nullptr, &(*outer.nested)[i], nullptr};
+        views_[slot] = outer.list ? View{&(*outer.list)[i], nullptr, nullptr, outer.movable}
+                                  : View{nullptr, &(*outer.nested)[i], nullptr, outer.movable};
       }
       expand(node.children, out);
     }
@@ -252,7 +296,8 @@ Template::Template(TemplateText text) {
                         std::string(text.text()) + "`");
   }
   std::vector<std::uint16_t> used;
-  nodes_ = Compiler(names_).compile(std::get<TokenStream>(lexed), used);
+  nodes_ = Compiler(names_, single_use_depth_).compile(std::get<TokenStream>(lexed), used);
+  size_hint_ = size_hint(nodes_);
 }
 
 Template::~Template() = default;
@@ -261,18 +306,23 @@ Template& Template::operator=(Template&&) noexcept = default;
 
 TokenStream Template::expand(std::initializer_list<Binding> bindings, Span span) const {
   TokenStream out;
-  expand_into(out, bindings.begin(), bindings.size(), span);
+  expand_bindings(out, bindings.begin(), bindings.size(), span, /*consume=*/true);
   return out;
 }
 
 TokenStream Template::expand(const std::vector<Binding>& bindings, Span span) const {
   TokenStream out;
-  expand_into(out, bindings.data(), bindings.size(), span);
+  expand_bindings(out, bindings.data(), bindings.size(), span, /*consume=*/false);
   return out;
 }
 
 void Template::expand_into(TokenStream& out, const Binding* bindings, std::size_t count,
                            Span span) const {
+  expand_bindings(out, bindings, count, span, /*consume=*/false);
+}
+
+void Template::expand_bindings(TokenStream& out, const Binding* bindings, std::size_t count,
+                               Span span, bool consume) const {
   constexpr std::size_t kInlineViews = 16;
   View inline_views[kInlineViews];
   std::vector<View> heap_views;
@@ -290,18 +340,22 @@ void Template::expand_into(TokenStream& out, const Binding* bindings, std::size_
       }
     }
     if (!found) throw InternalError("template name `" + names_[slot] + "` has no binding");
+    bool owned = !found->borrowed_tokens_ && !found->borrowed_list_ && !found->borrowed_nested_;
+    bool movable =
+        consume && owned && single_use_depth_[slot] == static_cast<std::uint8_t>(found->depth());
     switch (found->depth()) {
       case Binding::Depth::Scalar:
-        views[slot] = View{&found->tokens(), nullptr, nullptr};
+        views[slot] = View{&found->tokens(), nullptr, nullptr, movable};
         break;
       case Binding::Depth::List:
-        views[slot] = View{nullptr, &found->list(), nullptr};
+        views[slot] = View{nullptr, &found->list(), nullptr, movable};
         break;
       case Binding::Depth::NestedList:
-        views[slot] = View{nullptr, nullptr, &found->nested()};
+        views[slot] = View{nullptr, nullptr, &found->nested(), movable};
         break;
     }
   }
+  out.reserve(out.size() + size_hint_);
   Expander(names_, views, span).expand(nodes_, out);
 }
 

@@ -53,6 +53,9 @@ class TemplateText {
 // Rvalues are moved in; lvalues are borrowed (no copy), so a binding must not
 // outlive the sequences it was made from: build bindings in the call to
 // expand. The name must outlive the expansion too (it is normally a literal).
+// Bindings written in the braces of `expand({...})` are temporaries: what
+// they own is moved on into the output where the template uses it once, so
+// pass sequences you no longer need as rvalues (`std::move(body)`).
 class Binding {
  public:
   enum class Depth : std::uint8_t { Scalar, List, NestedList };
@@ -75,11 +78,15 @@ class Binding {
   const NestedList& nested() const { return borrowed_nested_ ? *borrowed_nested_ : nested_; }
 
  private:
+  friend class Template;
+
   std::string_view name_;
   Depth depth_ = Depth::Scalar;
-  TokenStream tokens_;
-  List list_;
-  NestedList nested_;
+  // Owned values; mutable so that an expansion can move them out of the
+  // (const) temporaries of an initializer list.
+  mutable TokenStream tokens_;
+  mutable List list_;
+  mutable NestedList nested_;
   const TokenStream* borrowed_tokens_ = nullptr;
   const List* borrowed_list_ = nullptr;
   const NestedList* borrowed_nested_ = nullptr;
@@ -97,7 +104,8 @@ class Template {
   Template& operator=(const Template&) = delete;
 
   // Expands with every template token carrying `span` (the call site unless
-  // given); interpolated tokens keep their own spans. An unknown name, a list
+  // given); interpolated tokens keep their own spans. The first form consumes
+  // what its temporary bindings own (see Binding); the others copy. An unknown name, a list
   // used outside a repetition, a repetition without a list binding, or list
   // bindings of unequal length in one repetition throw InternalError.
   TokenStream expand(std::initializer_list<Binding> bindings, Span span = kCallSite) const;
@@ -110,8 +118,16 @@ class Template {
   struct Node;  // compiled template: token runs, groups, interpolations, repetitions
 
  private:
+  void expand_bindings(TokenStream& out, const Binding* bindings, std::size_t count, Span span,
+                       bool consume) const;
+
   std::vector<Node> nodes_;
   std::vector<std::string> names_;  // interpolated names; nodes refer to them by index
+  // Per name: whether each value it is bound to reaches the output at most
+  // once (one use, at the repetition depth of its binding), so an owned
+  // value can be moved there instead of copied.
+  std::vector<std::uint8_t> single_use_depth_;  // kMultiUse, or the depth of the one use
+  std::size_t size_hint_ = 0;                   // top-level output tokens, at least
 };
 
 }  // namespace quarm::syntax

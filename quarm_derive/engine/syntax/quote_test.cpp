@@ -166,6 +166,25 @@ TEST(Template, MovedAndBorrowedBindingsExpandAlike) {
   expect_tokens(moved, "(1, 2 3)");
 }
 
+TEST(Template, TemporaryBindingsAreMovedOnlyWhereUsedOnce) {
+  static const Template kOnce{"{ #a } #(#items),*"};
+  static const Template kTwice{"#a #a #(#b #items)*"};
+  // Used once: moved. Used twice, or a scalar inside a repetition: copied,
+  // so every use sees the whole value.
+  expect_tokens(kOnce.expand({{"a", lexed("x y")}, {"items", std::vector{lexed("1"), lexed("2")}}}),
+                "{ x y } 1, 2");
+  expect_tokens(
+      kTwice.expand(
+          {{"a", lexed("x")}, {"b", lexed("b")}, {"items", std::vector{lexed("1"), lexed("2")}}}),
+      "x x b 1 b 2");
+  // A vector of bindings may be expanded again: it is never consumed.
+  std::vector<Binding> bindings;
+  bindings.emplace_back("a", lexed("z"));
+  bindings.emplace_back("items", Binding::List{lexed("3")});
+  EXPECT_EQ(kOnce.expand(bindings), kOnce.expand(bindings));
+  expect_tokens(kOnce.expand(bindings), "{ z } 3");
+}
+
 struct MisuseCase {
   const char* name;
   const Template* templ;
