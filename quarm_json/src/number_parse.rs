@@ -2,6 +2,7 @@
 //! rounded floats.
 
 use crate::error::{ErrorCode, Found};
+use crate::lemire::decimal_to_f64;
 
 /// A parsed number: integers that fit 64 bits stay exact.
 #[derive(Copy, Clone, Debug, PartialEq)]
@@ -54,12 +55,22 @@ pub(crate) fn parse_number(text: &[u8]) -> Result<ParsedNumber, NumberError> {
         }
     }
     if let (Some(mantissa), Some(exponent)) = (scanned.mantissa, scanned.exponent) {
-        if let Some(value) = exact_float(mantissa, exponent) {
-            return Ok(ParsedNumber::Float(if scanned.negative {
-                -value
-            } else {
-                value
-            }));
+        let value = exact_float(mantissa, exponent).or_else(|| decimal_to_f64(mantissa, exponent));
+        match value {
+            Some(value) if value.is_infinite() => {
+                return Err(NumberError {
+                    offset: 0,
+                    code: ErrorCode::NumberOutOfRange,
+                })
+            }
+            Some(value) => {
+                return Ok(ParsedNumber::Float(if scanned.negative {
+                    -value
+                } else {
+                    value
+                }))
+            }
+            None => {}
         }
     }
     parse_float_slow(scanned.text).map(ParsedNumber::Float)
