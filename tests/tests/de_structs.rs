@@ -364,3 +364,34 @@ fn expecting_replaces_the_generated_texts() {
         "invalid length 1, expected a pair of bytes",
     );
 }
+
+#[derive(Deserialize, Debug, PartialEq)]
+struct EscapedNames {
+    #[quarm(rename = "na\u{ef}ve \"q\" \\")]
+    a: u8,
+    r#type: u8,
+}
+
+#[test]
+fn names_that_need_escapes_match_as_text_and_as_bytes() {
+    let expected = EscapedNames { a: 1, r#type: 2 };
+    for (a, ty) in [
+        (Token::Str("na\u{ef}ve \"q\" \\"), Token::Str("type")),
+        (
+            Token::Bytes("na\u{ef}ve \"q\" \\".as_bytes()),
+            Token::BorrowedBytes(b"type"),
+        ),
+    ] {
+        assert_de_tokens(
+            &expected,
+            &[
+                Token::Map { len: Some(2) },
+                a,
+                Token::U8(1),
+                ty,
+                Token::U8(2),
+                Token::MapEnd,
+            ],
+        );
+    }
+}
