@@ -124,3 +124,46 @@ fn static_and_newtype_borrows() {
         ],
     );
 }
+
+// A type may name its own lifetime `'de` when it borrows `'static`: the impl
+// is for `Deserialize<'static>` and introduces no `'de` of its own.
+#[derive(Deserialize, Debug, PartialEq)]
+struct OwnDe<'de> {
+    name: &'static str,
+    other: std::marker::PhantomData<&'de ()>,
+}
+
+#[derive(Deserialize, Debug, PartialEq)]
+struct GenericBorrow<'a, T> {
+    #[quarm(borrow)]
+    text: Cow<'a, str>,
+    value: T,
+}
+
+#[test]
+fn own_de_lifetime_with_static_and_generic_borrows() {
+    assert_de_tokens(
+        &OwnDe {
+            name: "s",
+            other: std::marker::PhantomData,
+        },
+        &[
+            Token::Seq { len: Some(2) },
+            Token::BorrowedStr("s"),
+            Token::Unit,
+            Token::SeqEnd,
+        ],
+    );
+    assert_de_tokens(
+        &GenericBorrow {
+            text: Cow::Borrowed("t"),
+            value: 5u16,
+        },
+        &[
+            Token::Seq { len: Some(2) },
+            Token::BorrowedStr("t"),
+            Token::U16(5),
+            Token::SeqEnd,
+        ],
+    );
+}
