@@ -9,8 +9,8 @@
 #   DERIVES        number of derived structs (default 1000)
 #   OUTPUT_TOKENS  size of the synthetic output per derive (default 20000)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-derive_crate=${QUARM_DERIVE_PATH:-$root/quarm_derive}
+# QUARM_ROOT: the checkout to measure (default: this one).
+root=${QUARM_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 derives=${1:-1000}
 output_tokens=${2:-20000}
 work=${TMPDIR:-/tmp}/quarm-bridge-bench
@@ -24,7 +24,8 @@ edition = "2021"
 publish = false
 
 [dependencies]
-quarm_derive = { path = "$derive_crate", features = ["bench"] }
+quarm = { path = "$root/quarm", features = ["derive"] }
+quarm_derive = { path = "$root/quarm_derive", features = ["bench"] }
 
 [workspace]
 TOML
@@ -35,7 +36,7 @@ generate() {
   for ((i = 0; i < n; i++)); do
     local helper=""
     if [[ $with_derive == yes ]]; then
-      echo "#[derive(quarm_derive::Serialize)]"
+      echo "#[derive(quarm::Serialize)]"
       helper="#[quarm(skip)]"
     fi
     cat <<RS
@@ -67,7 +68,7 @@ summarize() {
 }
 
 generate "$derives" yes >"$work/src/lib.rs"
-cargo build --offline --quiet --manifest-path "$work/Cargo.toml" 2>/dev/null  # dependencies
+cargo build --offline --quiet --manifest-path "$work/Cargo.toml"  # dependencies
 
 echo "== $derives derives, engine output"
 for strategy in hybrid tokens; do
