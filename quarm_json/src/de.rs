@@ -6,7 +6,7 @@ use quarm::de::{self, DeserializeOwned, Visitor};
 
 use crate::error::{Error, ErrorCode, Found, Result, DEPTH_LIMIT};
 use crate::key::{KeyDeserializer, UnitOnly};
-use crate::number_parse::{parse_f32, parse_number, NumberError, ParsedNumber};
+use crate::number_parse::{parse_f32_prefix, parse_number_prefix, NumberError, ParsedNumber};
 use crate::read::{IoRead, Read, Reference, SliceRead};
 
 /// Reads one JSON document from a source.
@@ -127,25 +127,23 @@ impl<'de, R: Read<'de>> Deserializer<R> {
 
     /// Reads a number whose first byte was peeked.
     fn parse_number(&mut self) -> Result<ParsedNumber> {
-        self.read_number_with(parse_number)
+        self.read_number_with(parse_number_prefix)
     }
 
     /// Reads the text of a number whose first byte was peeked and converts
     /// it with `convert`, positioning its errors.
     fn read_number_with<T>(
         &mut self,
-        convert: impl FnOnce(&[u8]) -> std::result::Result<T, NumberError>,
+        convert: impl FnOnce(&[u8]) -> std::result::Result<(T, usize), NumberError>,
     ) -> Result<T> {
-        let run = self.read.number_run(&mut self.scratch)?;
-        let outcome = convert(run).map_err(|error| (error, run.len()));
-        outcome.map_err(|(error, run_len)| self.number_error(error, run_len))
+        self.read.read_number(&mut self.scratch, convert)
     }
 
     /// Hands a number whose first byte was peeked to the visitor.
     fn visit_number_token<V: Visitor<'de>>(
         &mut self,
         visitor: V,
-        convert: impl FnOnce(&[u8]) -> std::result::Result<NumberToken, NumberError>,
+        convert: impl FnOnce(&[u8]) -> std::result::Result<(NumberToken, usize), NumberError>,
     ) -> Result<V::Value> {
         let result = match self.read_number_with(convert)? {
             NumberToken::Number(number) => visit_number(number, visitor),
@@ -154,23 +152,6 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             NumberToken::Single(value) => visitor.visit_f32(value),
         };
         result.map_err(|error| self.fix_position(error))
-    }
-
-    /// Positions an error found `error.offset` bytes into a number of
-    /// `run_len` bytes that was just consumed.
-    fn number_error(&mut self, error: NumberError, run_len: usize) -> Error {
-        let code = match error.code {
-            // The run ended; what stopped it is the next byte.
-            ErrorCode::NumberExpectedDigit(Found::End) => match self.read.peek() {
-                Ok(next) => ErrorCode::NumberExpectedDigit(Found::from_peek(next)),
-                Err(error) => return error,
-            },
-            code => code,
-        };
-        let position = self.read.position();
-        // A number run is ASCII without newlines: step back within the line.
-        let column = position.column - (run_len - error.offset);
-        Error::new(code, position.line, column)
     }
 
     fn enter_container(&mut self) -> Result<()> {
@@ -376,28 +357,33 @@ enum NumberToken {
 
 /// Converts an integer as `i128`/`u128` (so that values beyond 64 bits stay
 /// exact), any other number as usual.
-fn wide_integer(run: &[u8], signed: bool) -> std::result::Result<NumberToken, NumberError> {
-    let number = parse_number(run)?;
-    if let (ParsedNumber::Float(_), true) = (number, is_integer_text(run)) {
-        let text = std::str::from_utf8(run).unwrap_or("");
+fn wide_integer(
+    input: &[u8],
+    signed: bool,
+) -> std::result::Result<(NumberToken, usize), NumberError> {
+    let (number, len) = parse_number_prefix(input)?;
+    let text = &input[..len];
+    if let (ParsedNumber::Float(_), true) = (number, is_integer_text(text)) {
+        let text = std::str::from_utf8(text).unwrap_or("");
         let wide = if signed {
             text.parse::<i128>().ok().map(NumberToken::Signed)
         } else {
             text.parse::<u128>().ok().map(NumberToken::Unsigned)
         };
         if let Some(wide) = wide {
-            return Ok(wide);
+            return Ok((wide, len));
         }
     }
-    Ok(NumberToken::Number(number))
+    Ok((NumberToken::Number(number), len))
 }
 
 /// Converts a fraction straight to `f32`, rounding once.
-fn single_float(run: &[u8]) -> std::result::Result<NumberToken, NumberError> {
-    if is_integer_text(run) {
-        parse_number(run).map(NumberToken::Number)
+fn single_float(input: &[u8]) -> std::result::Result<(NumberToken, usize), NumberError> {
+    let (number, len) = parse_number_prefix(input)?;
+    if is_integer_text(&input[..len]) {
+        Ok((NumberToken::Number(number), len))
     } else {
-        parse_f32(run).map(NumberToken::Single)
+        parse_f32_prefix(input).map(|(value, len)| (NumberToken::Single(value), len))
     }
 }
 

@@ -1,8 +1,9 @@
 //! A fast, strict JSON format for the quarm data model.
 //!
-//! ```ignore
-//! let value: quarm_json::Value = quarm_json::from_str(r#"{"a": [1, 2.5, "x"]}"#)?;
-//! let text = quarm_json::to_string(&value)?;
+//! ```
+//! let value: quarm_json::Value = quarm_json::from_str(r#"{"a": [1, 2.5, "x"]}"#).unwrap();
+//! assert_eq!(value["a"][1].as_f64(), Some(2.5));
+//! assert_eq!(quarm_json::to_string(&value).unwrap(), r#"{"a":[1,2.5,"x"]}"#);
 //! ```
 //!
 //! # Mapping

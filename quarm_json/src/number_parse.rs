@@ -41,9 +41,37 @@ const EXACT_POWERS_OF_TEN: [f64; 23] = [
 /// Largest integer below which every integer is exact in `f64`.
 const MAX_EXACT_F64_INTEGER: u64 = 1 << 53;
 
+/// Whether the byte can occur in a number.
+pub(crate) fn is_number_byte(byte: u8) -> bool {
+    matches!(byte, b'0'..=b'9' | b'-' | b'+' | b'.' | b'e' | b'E')
+}
+
 /// Parses `text`, which must be exactly one number.
 pub(crate) fn parse_number(text: &[u8]) -> Result<ParsedNumber, NumberError> {
+    whole(text, parse_number_prefix(text)?)
+}
+
+/// Checks that a prefix parse consumed all of `text`.
+fn whole<T>(text: &[u8], (value, len): (T, usize)) -> Result<T, NumberError> {
+    if len < text.len() {
+        return Err(NumberError {
+            offset: len,
+            code: ErrorCode::NumberUnexpected(found_at(text, len)),
+        });
+    }
+    Ok(value)
+}
+
+/// Parses the number at the start of `text` (which may go on with other
+/// bytes, but not with bytes that can occur in a number); returns it and
+/// its length.
+pub(crate) fn parse_number_prefix(text: &[u8]) -> Result<(ParsedNumber, usize), NumberError> {
     let scanned = scan(text)?;
+    let len = scanned.text.len();
+    convert(scanned).map(|number| (number, len))
+}
+
+fn convert(scanned: Scanned<'_>) -> Result<ParsedNumber, NumberError> {
     if scanned.is_integer {
         if let Some(mantissa) = scanned.mantissa {
             if !scanned.negative {
@@ -79,13 +107,19 @@ pub(crate) fn parse_number(text: &[u8]) -> Result<ParsedNumber, NumberError> {
 /// Parses `text`, which must be exactly one number, as a correctly rounded
 /// `f32` (going through `f64` would round twice).
 pub(crate) fn parse_f32(text: &[u8]) -> Result<f32, NumberError> {
+    whole(text, parse_f32_prefix(text)?)
+}
+
+/// Like `parse_number_prefix`, as a correctly rounded `f32`.
+pub(crate) fn parse_f32_prefix(text: &[u8]) -> Result<(f32, usize), NumberError> {
     let scanned = scan(text)?;
+    let len = scanned.text.len();
     let value: f32 = scanned.text.parse().map_err(|_| NumberError {
         offset: 0,
         code: ErrorCode::NumberOutOfRange,
     })?;
     if value.is_finite() {
-        Ok(value)
+        Ok((value, len))
     } else {
         Err(NumberError {
             offset: 0,
@@ -137,7 +171,8 @@ fn found_at(text: &[u8], offset: usize) -> Found {
 }
 
 /// Checks the grammar `-? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?`
-/// over the whole of `text` and accumulates its parts.
+/// at the start of `text` and accumulates its parts. The number must not
+/// be followed by a byte that can occur in numbers (`1.2.3`, `1-2`).
 fn scan(text: &[u8]) -> Result<Scanned<'_>, NumberError> {
     let mut index = 0;
     let negative = text.first() == Some(&b'-');
@@ -215,12 +250,15 @@ fn scan(text: &[u8]) -> Result<Scanned<'_>, NumberError> {
             value
         };
     }
-    if index < text.len() {
-        return Err(NumberError {
-            offset: index,
-            code: ErrorCode::NumberUnexpected(found_at(text, index)),
-        });
+    if let Some(&next) = text.get(index) {
+        if is_number_byte(next) {
+            return Err(NumberError {
+                offset: index,
+                code: ErrorCode::NumberUnexpected(Found::Byte(next)),
+            });
+        }
     }
+    let text = &text[..index];
     debug_assert!(text.is_ascii());
     // SAFETY: the grammar accepted every byte of `text`, and it admits only
     // `0-9 + - . e E`: ASCII, hence valid UTF-8.

@@ -10,6 +10,7 @@ use std::io;
 use std::str;
 
 use crate::error::{Error, ErrorCode, Found};
+use crate::number_parse::{is_number_byte, NumberError};
 
 /// A 1-based line and column (columns count characters).
 #[derive(Copy, Clone, Debug, PartialEq, Eq)]
@@ -96,13 +97,14 @@ pub(crate) trait Read<'de> {
         self.parse_str(scratch).map(|_| ())
     }
 
-    /// Consumes the longest run of bytes that can occur in a number.
-    fn number_run<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<&'s [u8], Error>;
-}
-
-/// Whether the byte can be part of a JSON number.
-fn is_number_byte(byte: u8) -> bool {
-    matches!(byte, b'0'..=b'9' | b'-' | b'+' | b'.' | b'e' | b'E')
+    /// Reads the number that starts at the next byte with `parse`, which
+    /// gets the input from there on (at least the whole number) and returns
+    /// the value and the length of the number.
+    fn read_number<T>(
+        &mut self,
+        scratch: &mut Vec<u8>,
+        parse: impl FnOnce(&[u8]) -> Result<(T, usize), NumberError>,
+    ) -> Result<T, Error>;
 }
 
 /// The index of the first `"`, `\` or control byte at or after `from`, or
@@ -357,15 +359,21 @@ impl<'de> Read<'de> for SliceRead<'de> {
         }
     }
 
-    fn number_run<'s>(&'s mut self, _scratch: &'s mut Vec<u8>) -> Result<&'s [u8], Error> {
-        let start = self.index;
-        let rest = &self.slice[start..];
-        let len = rest
-            .iter()
-            .position(|&b| !is_number_byte(b))
-            .unwrap_or(rest.len());
-        self.index += len;
-        Ok(&rest[..len])
+    fn read_number<T>(
+        &mut self,
+        _scratch: &mut Vec<u8>,
+        parse: impl FnOnce(&[u8]) -> Result<(T, usize), NumberError>,
+    ) -> Result<T, Error> {
+        match parse(&self.slice[self.index..]) {
+            Ok((value, len)) => {
+                self.index += len;
+                Ok(value)
+            }
+            Err(error) => {
+                self.index += error.offset;
+                Err(self.fail(error.code))
+            }
+        }
     }
 }
 
@@ -487,7 +495,12 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
         }
     }
 
-    fn number_run<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<&'s [u8], Error> {
+    /// Collects the run of number bytes (which may cross refills) first.
+    fn read_number<T>(
+        &mut self,
+        scratch: &mut Vec<u8>,
+        parse: impl FnOnce(&[u8]) -> Result<(T, usize), NumberError>,
+    ) -> Result<T, Error> {
         scratch.clear();
         loop {
             let rest = &self.buffer[self.index..self.filled];
@@ -498,7 +511,25 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
             scratch.extend_from_slice(&rest[..len]);
             self.index += len;
             if self.index < self.filled || !self.refill()? {
-                return Ok(scratch);
+                break;
+            }
+        }
+        // The run holds the whole number: a number cannot be followed by
+        // another number byte, so `parse` consumes all of it or fails.
+        match parse(scratch) {
+            Ok((value, _)) => Ok(value),
+            Err(error) => {
+                let code = match error.code {
+                    // The run ended; the byte that ended it comes next.
+                    ErrorCode::NumberExpectedDigit(Found::End) => {
+                        ErrorCode::NumberExpectedDigit(Found::from_peek(self.peek()?))
+                    }
+                    code => code,
+                };
+                // A run is ASCII without newlines: step back within the line.
+                let position = self.position();
+                let column = position.column - (scratch.len() - error.offset);
+                Err(Error::new(code, position.line, column))
             }
         }
     }

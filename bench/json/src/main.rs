@@ -14,15 +14,48 @@ const DOCUMENTS: [&str; 3] = ["canada.json", "citm_catalog.json", "twitter.json"
 /// Time spent measuring each figure.
 const BUDGET: Duration = Duration::from_millis(1500);
 
-/// The fastest of repeated runs of `task`, within the time budget.
+/// `struct timespec` of Linux on 64-bit targets.
+#[repr(C)]
+struct Timespec {
+    seconds: i64,
+    nanoseconds: i64,
+}
+
+extern "C" {
+    fn clock_gettime(clock: i32, time: *mut Timespec) -> i32;
+}
+
+const CLOCK_THREAD_CPUTIME_ID: i32 = 3;
+
+/// CPU time of this thread so far, so that time spent waiting for a busy
+/// machine's CPUs does not count; `None` if the clock is unavailable.
+fn thread_cpu_time() -> Option<Duration> {
+    let mut time = Timespec {
+        seconds: 0,
+        nanoseconds: 0,
+    };
+    // SAFETY: `clock_gettime` writes one `struct timespec` (two 64-bit
+    // integers on 64-bit Linux, matching `Timespec`) through a valid pointer
+    // to a live local.
+    let status = unsafe { clock_gettime(CLOCK_THREAD_CPUTIME_ID, &mut time) };
+    (status == 0).then(|| Duration::new(time.seconds as u64, time.nanoseconds as u32))
+}
+
+/// The fastest of repeated runs of `task`, within the time budget, in CPU
+/// time where available, else in wall time.
 fn fastest(mut task: impl FnMut()) -> Duration {
     task();
     let start = Instant::now();
     let mut best = Duration::MAX;
     while start.elapsed() < BUDGET {
-        let run = Instant::now();
+        let wall = Instant::now();
+        let cpu = thread_cpu_time();
         task();
-        best = best.min(run.elapsed());
+        let took = match (cpu, thread_cpu_time()) {
+            (Some(before), Some(after)) => after - before,
+            _ => wall.elapsed(),
+        };
+        best = best.min(took);
     }
     best
 }
