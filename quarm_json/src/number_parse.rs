@@ -170,6 +170,56 @@ fn found_at(text: &[u8], offset: usize) -> Found {
     Found::from_peek(text.get(offset).copied())
 }
 
+/// Below this, eight more digits cannot overflow a `u64`.
+const EIGHT_DIGITS_FIT: u64 = 10_000_000_000;
+
+/// Appends the digits from `index` on to `mantissa` (`None` once it
+/// overflows); returns the index after them. Takes eight digits per step
+/// while they fit.
+fn scan_digits(text: &[u8], mut index: usize, mantissa: &mut Option<u64>) -> usize {
+    if let Some(mut value) = *mantissa {
+        while value < EIGHT_DIGITS_FIT {
+            let Some(chunk) = text.get(index..index + 8) else {
+                break;
+            };
+            let Ok(word) = <[u8; 8]>::try_from(chunk) else {
+                break;
+            };
+            let word = u64::from_le_bytes(word);
+            if !is_eight_digits(word) {
+                break;
+            }
+            value = value * 100_000_000 + eight_digits_value(word);
+            index += 8;
+        }
+        *mantissa = Some(value);
+    }
+    while let Some(&digit @ b'0'..=b'9') = text.get(index) {
+        *mantissa = mantissa
+            .and_then(|m| m.checked_mul(10))
+            .and_then(|m| m.checked_add(u64::from(digit - b'0')));
+        index += 1;
+    }
+    index
+}
+
+/// Whether all eight bytes of a little-endian word are ASCII digits.
+fn is_eight_digits(word: u64) -> bool {
+    // Digits are 0x30..=0x39: high nibble 3, and adding 6 keeps it 3.
+    (word & 0xF0F0_F0F0_F0F0_F0F0)
+        | (((word.wrapping_add(0x0606_0606_0606_0606)) & 0xF0F0_F0F0_F0F0_F0F0) >> 4)
+        == 0x3333_3333_3333_3333
+}
+
+/// The value of eight ASCII digits in a little-endian word (first digit in
+/// the lowest byte), combining pairs, then quads, then the halves.
+fn eight_digits_value(word: u64) -> u64 {
+    let digits = word - 0x3030_3030_3030_3030;
+    let pairs = (digits * 10 + (digits >> 8)) & 0x00FF_00FF_00FF_00FF;
+    let quads = (pairs * 100 + (pairs >> 16)) & 0x0000_FFFF_0000_FFFF;
+    (quads & 0xFFFF) * 10_000 + (quads >> 32)
+}
+
 /// Checks the grammar `-? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?`
 /// at the start of `text` and accumulates its parts. The number must not
 /// be followed by a byte that can occur in numbers (`1.2.3`, `1-2`).
@@ -180,11 +230,6 @@ fn scan(text: &[u8]) -> Result<Scanned<'_>, NumberError> {
         index += 1;
     }
     let mut mantissa = Some(0u64);
-    let push_digit = |mantissa: &mut Option<u64>, digit: u8| {
-        *mantissa = mantissa
-            .and_then(|m| m.checked_mul(10))
-            .and_then(|m| m.checked_add(u64::from(digit - b'0')));
-    };
     match text.get(index) {
         Some(b'0') => {
             index += 1;
@@ -195,12 +240,7 @@ fn scan(text: &[u8]) -> Result<Scanned<'_>, NumberError> {
                 });
             }
         }
-        Some(b'1'..=b'9') => {
-            while let Some(&digit @ b'0'..=b'9') = text.get(index) {
-                push_digit(&mut mantissa, digit);
-                index += 1;
-            }
-        }
+        Some(b'1'..=b'9') => index = scan_digits(text, index, &mut mantissa),
         _ => return Err(expected_digit(text, index)),
     }
     let mut fraction_digits: i64 = 0;
@@ -209,10 +249,7 @@ fn scan(text: &[u8]) -> Result<Scanned<'_>, NumberError> {
         is_integer = false;
         index += 1;
         let first_digit = index;
-        while let Some(&digit @ b'0'..=b'9') = text.get(index) {
-            push_digit(&mut mantissa, digit);
-            index += 1;
-        }
+        index = scan_digits(text, index, &mut mantissa);
         if index == first_digit {
             return Err(expected_digit(text, index));
         }
@@ -351,6 +388,36 @@ mod tests {
         }
         let out_of_range = parse_number(b"-1e400").unwrap_err();
         assert!(matches!(out_of_range.code, ErrorCode::NumberOutOfRange));
+    }
+
+    #[test]
+    fn eight_digit_steps_match_digit_by_digit() {
+        for text in ["12345678", "00000000", "99999999", "09182736", "10000001"] {
+            let word = u64::from_le_bytes(text.as_bytes().try_into().unwrap());
+            assert!(is_eight_digits(word), "{text}");
+            assert_eq!(
+                eight_digits_value(word),
+                text.parse::<u64>().unwrap(),
+                "{text}"
+            );
+        }
+        for text in [
+            "1234567a",
+            "/2345678",
+            ":2345678",
+            "1234 678",
+            "123456\u{7f}8",
+        ] {
+            let mut bytes = [b'0'; 8];
+            bytes.copy_from_slice(&text.as_bytes()[..8]);
+            assert!(!is_eight_digits(u64::from_le_bytes(bytes)), "{text}");
+        }
+        let long = "1234567890123456789";
+        assert_eq!(parse(long), Ok(ParsedNumber::PosInt(1234567890123456789)));
+        assert_eq!(
+            parse("12345678901234567890"),
+            Ok(ParsedNumber::PosInt(12345678901234567890))
+        );
     }
 
     #[test]
