@@ -1,8 +1,8 @@
 //! Deserialize of unit, newtype, tuple and named structs from their native
 //! forms and (named structs) from sequences, with the errors users see.
 
-use quarm::Deserialize;
-use quarm_test::{assert_de_tokens, assert_de_tokens_error, Token};
+use quarm::{Deserialize, Serialize};
+use quarm_test::{assert_de_tokens, assert_de_tokens_error, assert_tokens, Token};
 
 #[derive(Deserialize, Debug, PartialEq)]
 struct Unit;
@@ -394,4 +394,57 @@ fn names_that_need_escapes_match_as_text_and_as_bytes() {
             ],
         );
     }
+}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+#[quarm(rename_all = "kebab-case")]
+struct RoundTrip {
+    first_value: Newtype2,
+    #[quarm(skip_deserializing)]
+    skipped: u8,
+    pair: Pair2,
+    unit: Unit2,
+}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+struct Newtype2(u8);
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+struct Pair2(u8, String);
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+struct Unit2;
+
+#[test]
+fn serialize_then_deserialize_gives_back_the_value() {
+    assert_tokens(
+        &RoundTrip {
+            first_value: Newtype2(1),
+            skipped: 0,
+            pair: Pair2(2, "p".to_owned()),
+            unit: Unit2,
+        },
+        &[
+            Token::Struct {
+                name: "RoundTrip",
+                len: 4,
+            },
+            Token::Str("first-value"),
+            Token::NewtypeStruct { name: "Newtype2" },
+            Token::U8(1),
+            Token::Str("skipped"),
+            Token::U8(0),
+            Token::Str("pair"),
+            Token::TupleStruct {
+                name: "Pair2",
+                len: 2,
+            },
+            Token::U8(2),
+            Token::Str("p"),
+            Token::TupleStructEnd,
+            Token::Str("unit"),
+            Token::UnitStruct { name: "Unit2" },
+            Token::StructEnd,
+        ],
+    );
 }
