@@ -40,6 +40,8 @@ mod number_write;
 mod powers_of_five;
 mod read;
 mod ser;
+mod shortest;
+mod shortest_tables;
 pub mod value;
 
 pub use crate::de::{from_reader, from_slice, from_str};

@@ -3,6 +3,8 @@
 
 use std::fmt::{self, Write as _};
 
+use crate::shortest::format_shortest;
+
 /// "00" to "99", so that two digits are written per division.
 const DIGIT_PAIRS: &[u8; 200] = b"\
 0001020304050607080910111213141516171819\
@@ -115,18 +117,12 @@ impl fmt::Write for FloatBuffer {
 /// always with a `.` or an exponent so that it reads back as a float:
 /// `1.0`, `0.1`, `1e300`, `-2.5e-7`.
 pub(crate) fn format_f64(value: f64, buf: &mut FloatBuffer) -> &[u8] {
-    // `Debug` for floats prints the shortest round-tripping digits, in
-    // exponent form for very large and very small magnitudes; the longest
-    // output (`-2.2250738585072014e-308`) fits the buffer.
-    buf.len = 0;
-    if write!(buf, "{:?}", value).is_err() {
-        buf.len = 0;
-        let _ = write!(buf, "{:e}", value);
-    }
+    buf.len = format_shortest(value, &mut buf.bytes);
     &buf.bytes[..buf.len]
 }
 
-/// Like `format_f64`, with the shortest digits for an `f32`.
+/// Like `format_f64`, with the shortest digits for an `f32` (through the
+/// standard formatting, which prints them for `{:?}`).
 pub(crate) fn format_f32(value: f32, buf: &mut FloatBuffer) -> &[u8] {
     buf.len = 0;
     if write!(buf, "{:?}", value).is_err() {

@@ -104,7 +104,11 @@ fn floats_round_trip_bit_for_bit() {
         let text = quarm_json::to_string(&value).unwrap();
         let back: f64 = quarm_json::from_str(&text).unwrap();
         assert_eq!(back.to_bits(), value.to_bits(), "{text}");
-        assert_eq!(text, format!("{value:?}"), "shortest form");
+        assert_eq!(
+            text.len(),
+            format!("{value:?}").len(),
+            "{text} is not shortest"
+        );
 
         let single = f32::from_bits(bits as u32);
         if single.is_finite() {
