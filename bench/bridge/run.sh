@@ -14,7 +14,8 @@ root=${QUARM_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 derives=${1:-1000}
 output_tokens=${2:-20000}
 work=${TMPDIR:-/tmp}/quarm-bridge-bench
-rm -rf "$work" && mkdir -p "$work/src"
+# The target directory is kept between runs: only the engine build is slow.
+rm -rf "$work/src" "$work/times" && mkdir -p "$work/src"
 
 cat >"$work/Cargo.toml" <<TOML
 [package]

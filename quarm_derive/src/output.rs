@@ -3,8 +3,9 @@
 //! Every token the compiler is handed costs a call across its bridge. Runs of
 //! sibling trees that carry only the call-site span are therefore written as
 //! text and parsed by one `TokenStream::from_str` (which gives them the call
-//! site); only trees with a real span, invisible groups, and joint
-//! punctuation at the end of a run are built one by one. bench/bridge/ has
+//! site); only trees with a real span, invisible groups, joint punctuation
+//! at the end of a run, and runs too short to pay for a `from_str` call are
+//! built one by one. bench/bridge/ has
 //! the measurements behind this choice.
 
 use std::str::FromStr;
@@ -12,6 +13,11 @@ use std::str::FromStr;
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 use crate::wire::{siblings, Delim, Node, NodeKind};
+
+/// Runs shorter than this many tokens are built token by token: below it a
+/// `from_str` call (which the compiler lexes as a new source file) costs
+/// more than the tokens it saves.
+const MIN_TEXT_RUN: usize = 16;
 
 #[derive(Clone, Copy, Debug, PartialEq, Eq)]
 pub enum Strategy {
@@ -76,6 +82,11 @@ impl Builder<'_, '_> {
                 k += 1;
             }
             let run = &items[run_start..k];
+            let run_tokens: usize = run.iter().map(|&i| self.nodes[i].end - i).sum();
+            if run_tokens < MIN_TEXT_RUN && self.strategy == Strategy::Hybrid {
+                trees.extend(run.iter().map(|&i| self.tree(i)));
+                continue;
+            }
             let mut text = String::new();
             self.render(run, &mut text);
             match TokenStream::from_str(&text) {
