@@ -21,12 +21,22 @@
 //! from `Struct`, `Map` or `Seq` tokens; an enum from `Enum` followed by a
 //! variant identifier token and the payload, or from one of the
 //! `...Variant` tokens.
+//!
+//! Round trips need no hand-written tokens: [`ser_tokens`] records the
+//! events a value serializes to, and [`assert_round_trip`] checks that
+//! they deserialize back to an equal value:
+//!
+//! ```
+//! quarm_test::assert_round_trip(&vec![Some("a".to_owned()), None]);
+//! ```
 #![deny(missing_docs)]
 #![forbid(unsafe_code)]
 
 mod assert;
 mod de;
 mod error;
+mod record;
+mod round_trip;
 mod ser;
 mod token;
 
@@ -36,5 +46,9 @@ pub use crate::assert::{
 };
 pub use crate::de::Deserializer;
 pub use crate::error::Error;
+pub use crate::record::Recorder;
+pub use crate::round_trip::{
+    assert_borrowed_round_trip, assert_round_trip, lend_tokens, ser_tokens,
+};
 pub use crate::ser::Serializer;
 pub use crate::token::Token;
