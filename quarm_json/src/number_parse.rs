@@ -66,6 +66,14 @@ fn whole<T>(text: &[u8], (value, len): (T, usize)) -> Result<T, NumberError> {
 /// bytes, but not with bytes that can occur in a number); returns it and
 /// its length.
 pub(crate) fn parse_number_prefix(text: &[u8]) -> Result<(ParsedNumber, usize), NumberError> {
+    if let Some(parsed) = parse_plain_number(text) {
+        return Ok(parsed);
+    }
+    parse_number_in_full(text)
+}
+
+/// The general path: any number of digits, exponents, errors.
+fn parse_number_in_full(text: &[u8]) -> Result<(ParsedNumber, usize), NumberError> {
     let scanned = scan(text)?;
     let len = scanned.text.len();
     convert(scanned).map(|number| (number, len))
@@ -168,6 +176,60 @@ fn expected_digit(text: &[u8], offset: usize) -> NumberError {
 
 fn found_at(text: &[u8], offset: usize) -> Found {
     Found::from_peek(text.get(offset).copied())
+}
+
+/// The common case in one pass: an integer or a decimal fraction without
+/// exponent, of at most 19 digits. `None` sends everything else (and every
+/// error) to the general path.
+#[inline]
+fn parse_plain_number(text: &[u8]) -> Option<(ParsedNumber, usize)> {
+    let negative = text.first() == Some(&b'-');
+    let mut index = usize::from(negative);
+    let integer_start = index;
+    let mut mantissa = 0u64;
+    match text.get(index) {
+        Some(b'0') => index += 1,
+        Some(b'1'..=b'9') => {
+            while let Some(&digit @ b'0'..=b'9') = text.get(index) {
+                if index - integer_start == 18 {
+                    return None;
+                }
+                mantissa = mantissa * 10 + u64::from(digit - b'0');
+                index += 1;
+            }
+        }
+        _ => return None,
+    }
+    let integer_digits = index - integer_start;
+    let mut fraction_digits = 0;
+    if text.get(index) == Some(&b'.') {
+        index += 1;
+        let fraction_start = index;
+        let mut digits = Some(mantissa);
+        index = scan_digits(text, index, &mut digits);
+        fraction_digits = index - fraction_start;
+        if fraction_digits == 0 || integer_digits + fraction_digits > 19 {
+            return None;
+        }
+        mantissa = digits?;
+    }
+    if text.get(index).is_some_and(|&next| is_number_byte(next)) {
+        return None;
+    }
+    let number = if fraction_digits == 0 {
+        // At most 18 digits: below 2^63 either way.
+        if negative {
+            ParsedNumber::NegInt(-(mantissa as i64))
+        } else {
+            ParsedNumber::PosInt(mantissa)
+        }
+    } else {
+        let exponent = -(fraction_digits as i64);
+        let value =
+            exact_float(mantissa, exponent).or_else(|| decimal_to_f64(mantissa, exponent))?;
+        ParsedNumber::Float(if negative { -value } else { value })
+    };
+    Some((number, index))
 }
 
 /// Below this, eight more digits cannot overflow a `u64`.
@@ -418,6 +480,58 @@ mod tests {
             parse("12345678901234567890"),
             Ok(ParsedNumber::PosInt(12345678901234567890))
         );
+    }
+
+    #[test]
+    fn the_plain_path_agrees_with_the_general_one() {
+        let mut state = 0x2545_f491_4f6c_dd1du64;
+        let mut next = |bound: u64| {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            state % bound
+        };
+        let alphabet = b"0123456789.-e";
+        for _ in 0..200_000 {
+            let len = 1 + next(24) as usize;
+            let mut text: Vec<u8> = (0..len)
+                .map(|_| match next(10) {
+                    0 => alphabet[10 + next(3) as usize],
+                    _ => alphabet[next(10) as usize],
+                })
+                .collect();
+            text.push(if next(2) == 0 { b',' } else { b']' });
+            let plain = parse_plain_number(&text);
+            let full = parse_number_in_full(&text);
+            if let Some((number, len)) = plain {
+                let (expected, expected_len) = full.unwrap_or_else(|error| {
+                    panic!(
+                        "{}: plain accepted, full rejected at {}",
+                        String::from_utf8_lossy(&text),
+                        error.offset
+                    )
+                });
+                assert_eq!(len, expected_len, "{}", String::from_utf8_lossy(&text));
+                let same = match (number, expected) {
+                    (ParsedNumber::Float(a), ParsedNumber::Float(b)) => a.to_bits() == b.to_bits(),
+                    (a, b) => a == b,
+                };
+                assert!(
+                    same,
+                    "{}: {number:?} vs {expected:?}",
+                    String::from_utf8_lossy(&text)
+                );
+            }
+        }
+        for text in [
+            "0,",
+            "-0,",
+            "123.456]",
+            "999999999999999999,",
+            "0.000000000000000001,",
+        ] {
+            assert!(parse_plain_number(text.as_bytes()).is_some(), "{text}");
+        }
     }
 
     #[test]
