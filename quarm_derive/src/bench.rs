@@ -89,7 +89,7 @@ fn generated_code(tokens: usize, span_count: usize) -> Vec<u8> {
     w.punct('>', false, 0);
     w.end_group(params, 8);
     let body = w.group(Delim::Brace, 0);
-    let statements = tokens.div_ceil(20).max(1);
+    let statements = tokens / 20 + 1;
     for i in 0..statements {
         let span = if span_count > 1 {
             1 + (i % (span_count - 1)) as u32
