@@ -197,7 +197,7 @@ impl Context {
         }
         // Long type names are written to a scratch file whose name changes
         // from run to run; the note saying so carries no information.
-        let mut lines: Vec<&str> = text
+        let lines: Vec<&str> = text
             .lines()
             .map(str::trim_end)
             .filter(|line| {
@@ -205,6 +205,11 @@ impl Context {
                     && !line.contains("= note: consider using `--verbose` to print the full type")
             })
             .collect();
+        let owned: Vec<String> = lines
+            .iter()
+            .map(|line| mask_unstable_details(line))
+            .collect();
+        let mut lines: Vec<&str> = owned.iter().map(String::as_str).collect();
         while lines.last().is_some_and(|l| l.is_empty()) {
             lines.pop();
         }
@@ -212,6 +217,36 @@ impl Context {
         out.push('\n');
         out
     }
+}
+
+/// Masks what changes whenever the runtime library or the toolchain changes
+/// although the diagnostic does not: line and column of locations inside the
+/// workspace's own crates (`--> quarm/src/de/mod.rs:424:4` becomes
+/// `--> quarm/src/de/mod.rs:LL:CC`) and the count of rustc's "and 83 others".
+fn mask_unstable_details(line: &str) -> String {
+    let trimmed = line.trim_start();
+    if let Some(location) = trimmed.strip_prefix("--> ") {
+        if !location.starts_with("$DIR") {
+            let mut parts = location.rsplitn(3, ':');
+            let (column, row, path) = (parts.next(), parts.next(), parts.next());
+            if let (Some(column), Some(row), Some(path)) = (column, row, path) {
+                let numeric = |s: &str| !s.is_empty() && s.bytes().all(|b| b.is_ascii_digit());
+                if numeric(column) && numeric(row) {
+                    let indent = &line[..line.len() - trimmed.len()];
+                    return format!("{indent}--> {path}:LL:CC");
+                }
+            }
+        }
+    }
+    if let Some(rest) = trimmed.strip_prefix("and ") {
+        if let Some(count) = rest.strip_suffix(" others") {
+            if count.bytes().all(|b| b.is_ascii_digit()) {
+                let indent = &line[..line.len() - trimmed.len()];
+                return format!("{indent}and N others");
+            }
+        }
+    }
+    line.to_string()
 }
 
 /// Builds the library of this crate with cargo (a no-op after `cargo test`
