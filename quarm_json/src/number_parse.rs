@@ -205,13 +205,27 @@ fn parse_plain_number(text: &[u8]) -> Option<(ParsedNumber, usize)> {
     if text.get(index) == Some(&b'.') {
         index += 1;
         let fraction_start = index;
-        let mut digits = Some(mantissa);
-        index = scan_digits(text, index, &mut digits);
+        // Wrapping arithmetic: a result with more than 19 digits, the only
+        // one that can wrap, is discarded below.
+        while let Some(word) = eight_bytes_at(text, index) {
+            if !is_eight_digits(word) {
+                break;
+            }
+            mantissa = mantissa
+                .wrapping_mul(100_000_000)
+                .wrapping_add(eight_digits_value(word));
+            index += 8;
+        }
+        while let Some(&digit @ b'0'..=b'9') = text.get(index) {
+            mantissa = mantissa
+                .wrapping_mul(10)
+                .wrapping_add(u64::from(digit - b'0'));
+            index += 1;
+        }
         fraction_digits = index - fraction_start;
         if fraction_digits == 0 || integer_digits + fraction_digits > 19 {
             return None;
         }
-        mantissa = digits?;
     }
     if text.get(index).is_some_and(|&next| is_number_byte(next)) {
         return None;
@@ -241,13 +255,9 @@ const EIGHT_DIGITS_FIT: u64 = 10_000_000_000;
 fn scan_digits(text: &[u8], mut index: usize, mantissa: &mut Option<u64>) -> usize {
     if let Some(mut value) = *mantissa {
         while value < EIGHT_DIGITS_FIT {
-            let Some(chunk) = text.get(index..index + 8) else {
+            let Some(word) = eight_bytes_at(text, index) else {
                 break;
             };
-            let Ok(word) = <[u8; 8]>::try_from(chunk) else {
-                break;
-            };
-            let word = u64::from_le_bytes(word);
             if !is_eight_digits(word) {
                 break;
             }
@@ -263,6 +273,13 @@ fn scan_digits(text: &[u8], mut index: usize, mantissa: &mut Option<u64>) -> usi
         index += 1;
     }
     index
+}
+
+/// The eight bytes from `index` on as a little-endian word.
+#[inline]
+fn eight_bytes_at(text: &[u8], index: usize) -> Option<u64> {
+    let chunk = text.get(index..index.checked_add(8)?)?;
+    <[u8; 8]>::try_from(chunk).ok().map(u64::from_le_bytes)
 }
 
 /// Whether all eight bytes of a little-endian word are ASCII digits.

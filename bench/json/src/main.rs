@@ -78,7 +78,12 @@ fn measure<T>(
     stringify: impl Fn(&T) -> String,
 ) {
     let value = parse(text);
-    let parse_time = fastest(|| drop(black_box(parse(black_box(text)))));
+    // Each run's result is dropped after the next run, so that the heap
+    // does not shrink back to the system between runs (its refill would
+    // dominate the figure).
+    let mut previous = None;
+    let parse_time = fastest(|| previous = Some(black_box(parse(black_box(text)))));
+    drop(previous);
     if std::env::var_os("PARSE_ONLY").is_some() {
         println!(
             "{label:<28} parse {:>7.0} MB/s",
@@ -99,12 +104,14 @@ fn main() {
     let filter = std::env::args().nth(1).unwrap_or_default();
     for name in DOCUMENTS.into_iter().filter(|name| name.contains(&filter)) {
         let text = read_document(name);
-        measure(
-            &format!("{name} (Value)"),
-            &text,
-            |text| quarm_json::from_str::<quarm_json::Value>(text).unwrap(),
-            |value| quarm_json::to_string(value).unwrap(),
-        );
+        if std::env::var_os("STRUCTS_ONLY").is_none() {
+            measure(
+                &format!("{name} (Value)"),
+                &text,
+                |text| quarm_json::from_str::<quarm_json::Value>(text).unwrap(),
+                |value| quarm_json::to_string(value).unwrap(),
+            );
+        }
         #[cfg(feature = "derive")]
         documents::measure_structs(name, &text, |label, text, kind| match kind {
             documents::Kind::Canada => measure_typed::<documents::Canada>(label, text),
