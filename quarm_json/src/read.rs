@@ -222,6 +222,14 @@ fn parse_hex4<'de, R: Read<'de> + ?Sized>(read: &mut R) -> Result<u16, Error> {
     Ok(value)
 }
 
+/// The value of four hex digits.
+fn hex4(digits: &[u8]) -> Option<u16> {
+    digits.iter().try_fold(0u16, |value, &digit| {
+        let nibble = (digit as char).to_digit(16)?;
+        Some((value << 4) | nibble as u16)
+    })
+}
+
 /// Reads from a byte slice; strings without escapes are lent from it.
 pub(crate) struct SliceRead<'de> {
     slice: &'de [u8],
@@ -246,6 +254,22 @@ impl<'de> SliceRead<'de> {
             text: Some(text),
             index: 0,
         }
+    }
+
+    /// Reads an escape after its backslash; `\uXXXX` outside the surrogate
+    /// range straight from the slice, the rest through `parse_escape`.
+    fn parse_escape(&mut self, scratch: &mut Vec<u8>) -> Result<(), Error> {
+        if self.slice.get(self.index) == Some(&b'u') {
+            let digits = self.slice.get(self.index + 1..self.index + 5);
+            if let Some(unit) = digits.and_then(hex4) {
+                if let Some(ch) = char::from_u32(u32::from(unit)) {
+                    self.index += 5;
+                    scratch.extend_from_slice(ch.encode_utf8(&mut [0; 4]).as_bytes());
+                    return Ok(());
+                }
+            }
+        }
+        parse_escape(self, scratch)
     }
 
     /// The input between `start` and `end` (both at ASCII bytes) as text.
@@ -303,6 +327,16 @@ impl<'de> Read<'de> for SliceRead<'de> {
                         return self.borrow_str(chunk_start, end).map(Reference::Borrowed);
                     }
                     scratch.extend_from_slice(&self.slice[chunk_start..end]);
+                    if self.text.is_some() {
+                        debug_assert!(str::from_utf8(scratch).is_ok());
+                        // SAFETY: the input is a `str`, and `scratch` holds
+                        // pieces of it cut at ASCII bytes (quotes and
+                        // backslashes), hence whole UTF-8 sequences, and the
+                        // UTF-8 encodings of escaped characters.
+                        return Ok(Reference::Copied(unsafe {
+                            str::from_utf8_unchecked(scratch)
+                        }));
+                    }
                     return match str::from_utf8(scratch) {
                         Ok(s) => Ok(Reference::Copied(s)),
                         Err(_) => {
@@ -318,7 +352,7 @@ impl<'de> Read<'de> for SliceRead<'de> {
                 b'\\' => {
                     scratch.extend_from_slice(&self.slice[chunk_start..self.index]);
                     self.index += 1;
-                    parse_escape(self, scratch)?;
+                    self.parse_escape(scratch)?;
                     escaped = true;
                     chunk_start = self.index;
                 }

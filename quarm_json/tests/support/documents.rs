@@ -15,7 +15,8 @@ pub mod canada {
     pub struct Geometry {
         #[quarm(rename = "type")]
         pub type_: String,
-        pub coordinates: Vec<Vec<Vec<f64>>>,
+        /// Rings of `[longitude, latitude]` points.
+        pub coordinates: Vec<Vec<(f64, f64)>>,
     }
 
     #[derive(Serialize, Deserialize, Debug, PartialEq)]
