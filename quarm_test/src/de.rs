@@ -13,6 +13,12 @@ use crate::token::Token;
 /// the names that struct tokens carry, read an `Option` from `None`/`Some`,
 /// and an enum from `Enum` (followed by the variant identifier and payload)
 /// or from a `...Variant` token; otherwise they read as `deserialize_any`.
+/// `deserialize_any` presents a `...Variant` token the way a
+/// self-describing format writes an enum: a unit variant as its name, any
+/// other variant as a map of one entry from its name to its payload, so
+/// that visitors which buffer their input (untagged and internally tagged
+/// enums, flattened fields) can hold enums. An `Enum` token is read as an
+/// enum by both.
 /// Enum names are not checked: the tag of an adjacently tagged enum is read
 /// under the type's own name, which may differ from its serialized name.
 #[derive(Debug)]
@@ -118,14 +124,14 @@ impl<'de> Deserializer<'de> {
             }
             Token::Map { len } => self.visit_map(len, Token::MapEnd, visitor),
             Token::Struct { len, .. } => self.visit_map(Some(len), Token::StructEnd, visitor),
-            Token::Enum { .. } => visitor.visit_enum(IdentifiedEnum { de: self }),
-            Token::UnitVariant { variant, .. }
-            | Token::NewtypeVariant { variant, .. }
+            Token::Enum { .. } => self.visit_enum(token, visitor),
+            Token::UnitVariant { variant, .. } => visitor.visit_str(variant),
+            Token::NewtypeVariant { variant, .. }
             | Token::TupleVariant { variant, .. }
-            | Token::StructVariant { variant, .. } => visitor.visit_enum(VariantToken {
+            | Token::StructVariant { variant, .. } => visitor.visit_map(VariantMap {
                 de: self,
                 token,
-                variant,
+                variant: Some(variant),
             }),
             Token::SeqEnd
             | Token::TupleEnd
@@ -134,6 +140,21 @@ impl<'de> Deserializer<'de> {
             | Token::MapEnd
             | Token::StructEnd
             | Token::StructVariantEnd => Err(Error::new(format!("unexpected token {:?}", token))),
+        }
+    }
+
+    /// Reads an enum from an `Enum` token or a variant token.
+    fn visit_enum<V: Visitor<'de>>(&mut self, token: Token, visitor: V) -> Result<V::Value, Error> {
+        match token {
+            Token::UnitVariant { variant, .. }
+            | Token::NewtypeVariant { variant, .. }
+            | Token::TupleVariant { variant, .. }
+            | Token::StructVariant { variant, .. } => visitor.visit_enum(VariantToken {
+                de: self,
+                token,
+                variant,
+            }),
+            _ => visitor.visit_enum(IdentifiedEnum { de: self }),
         }
     }
 
@@ -266,7 +287,19 @@ impl<'de> de::Deserializer<'de> for &mut Deserializer<'de> {
         _variants: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value, Error> {
-        self.deserialize_any(visitor)
+        match self.peek() {
+            Some(
+                Token::Enum { .. }
+                | Token::UnitVariant { .. }
+                | Token::NewtypeVariant { .. }
+                | Token::TupleVariant { .. }
+                | Token::StructVariant { .. },
+            ) => {
+                let token = self.next_token()?;
+                self.visit_enum(token, visitor)
+            }
+            _ => self.deserialize_any(visitor),
+        }
     }
 
     fn is_human_readable(&self) -> bool {
@@ -325,6 +358,134 @@ impl<'de> MapAccess<'de> for TokenMap<'_, 'de> {
 
     fn size_hint(&self) -> Option<usize> {
         self.len
+    }
+}
+
+/// A newtype, tuple or struct variant token (already read) seen by
+/// `deserialize_any`: a map of one entry from the variant's name to its
+/// payload.
+struct VariantMap<'a, 'de> {
+    de: &'a mut Deserializer<'de>,
+    token: Token,
+    variant: Option<&'static str>,
+}
+
+impl<'de> MapAccess<'de> for VariantMap<'_, 'de> {
+    type Error = Error;
+
+    fn next_key_seed<K: DeserializeSeed<'de>>(
+        &mut self,
+        seed: K,
+    ) -> Result<Option<K::Value>, Error> {
+        match self.variant.take() {
+            Some(variant) => seed
+                .deserialize(StrDeserializer::<Error>::new(variant))
+                .map(Some),
+            None => Ok(None),
+        }
+    }
+
+    fn next_value_seed<V: DeserializeSeed<'de>>(&mut self, seed: V) -> Result<V::Value, Error> {
+        match self.token {
+            Token::NewtypeVariant { .. } => seed.deserialize(&mut *self.de),
+            _ => seed.deserialize(VariantBody {
+                de: &mut *self.de,
+                token: self.token,
+            }),
+        }
+    }
+
+    fn size_hint(&self) -> Option<usize> {
+        Some(usize::from(self.variant.is_some()))
+    }
+}
+
+/// The fields after a `TupleVariant` or `StructVariant` token, up to and
+/// including its end token: a sequence or a map.
+struct VariantBody<'a, 'de> {
+    de: &'a mut Deserializer<'de>,
+    token: Token,
+}
+
+impl<'de> de::Deserializer<'de> for VariantBody<'_, 'de> {
+    type Error = Error;
+
+    fn deserialize_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, Error> {
+        match self.token {
+            Token::TupleVariant { len, .. } => {
+                self.de
+                    .visit_seq(Some(len), Token::TupleVariantEnd, visitor)
+            }
+            Token::StructVariant { len, .. } => {
+                self.de
+                    .visit_map(Some(len), Token::StructVariantEnd, visitor)
+            }
+            token => Err(Error::new(format!("unexpected token {:?}", token))),
+        }
+    }
+
+    forward_to_any! {
+        deserialize_bool deserialize_i8 deserialize_i16 deserialize_i32 deserialize_i64
+        deserialize_i128 deserialize_u8 deserialize_u16 deserialize_u32 deserialize_u64
+        deserialize_u128 deserialize_f32 deserialize_f64 deserialize_char deserialize_str
+        deserialize_string deserialize_bytes deserialize_byte_buf deserialize_unit
+        deserialize_seq deserialize_map deserialize_identifier deserialize_ignored_any
+        deserialize_option
+    }
+
+    fn deserialize_unit_struct<V: Visitor<'de>>(
+        self,
+        _name: &'static str,
+        visitor: V,
+    ) -> Result<V::Value, Error> {
+        self.deserialize_any(visitor)
+    }
+
+    fn deserialize_newtype_struct<V: Visitor<'de>>(
+        self,
+        _name: &'static str,
+        visitor: V,
+    ) -> Result<V::Value, Error> {
+        self.deserialize_any(visitor)
+    }
+
+    fn deserialize_tuple<V: Visitor<'de>>(
+        self,
+        _len: usize,
+        visitor: V,
+    ) -> Result<V::Value, Error> {
+        self.deserialize_any(visitor)
+    }
+
+    fn deserialize_tuple_struct<V: Visitor<'de>>(
+        self,
+        _name: &'static str,
+        _len: usize,
+        visitor: V,
+    ) -> Result<V::Value, Error> {
+        self.deserialize_any(visitor)
+    }
+
+    fn deserialize_struct<V: Visitor<'de>>(
+        self,
+        _name: &'static str,
+        _fields: &'static [&'static str],
+        visitor: V,
+    ) -> Result<V::Value, Error> {
+        self.deserialize_any(visitor)
+    }
+
+    fn deserialize_enum<V: Visitor<'de>>(
+        self,
+        _name: &'static str,
+        _variants: &'static [&'static str],
+        visitor: V,
+    ) -> Result<V::Value, Error> {
+        self.deserialize_any(visitor)
+    }
+
+    fn is_human_readable(&self) -> bool {
+        self.de.human_readable
     }
 }
 

@@ -4,7 +4,9 @@ use std::collections::BTreeMap;
 use std::panic::catch_unwind;
 
 use quarm::{Deserialize, Deserializer, Serialize, Serializer};
-use quarm_test::{assert_borrowed_round_trip, assert_round_trip, lend_tokens, ser_tokens, Token};
+use quarm_test::{
+    assert_borrowed_round_trip, assert_de_tokens, assert_round_trip, lend_tokens, ser_tokens, Token,
+};
 
 fn panic_message(f: impl FnOnce() + std::panic::UnwindSafe) -> String {
     let payload = catch_unwind(f).expect_err("the assertion should fail");
@@ -154,5 +156,51 @@ fn serialization_errors_are_reported_with_the_tokens_so_far() {
     assert!(
         text.contains("tokens so far: [Tuple { len: 2 }, Bool(true)]"),
         "{text}"
+    );
+}
+
+#[test]
+fn variant_tokens_read_as_any_are_a_name_or_a_one_entry_map() {
+    type Entries<T> = BTreeMap<String, T>;
+    let name = quarm_test::Deserializer::new(&[Token::UnitVariant {
+        name: "E",
+        variant: "A",
+    }]);
+    assert_eq!(String::deserialize(&mut { name }).as_deref(), Ok("A"));
+    assert_de_tokens(
+        &Entries::from([("N".to_owned(), 1u8)]),
+        &[
+            Token::NewtypeVariant {
+                name: "E",
+                variant: "N",
+            },
+            Token::U8(1),
+        ],
+    );
+    assert_de_tokens(
+        &Entries::from([("T".to_owned(), (1u8, 2u8))]),
+        &[
+            Token::TupleVariant {
+                name: "E",
+                variant: "T",
+                len: 2,
+            },
+            Token::U8(1),
+            Token::U8(2),
+            Token::TupleVariantEnd,
+        ],
+    );
+    assert_de_tokens(
+        &Entries::from([("S".to_owned(), Entries::from([("x".to_owned(), 3u8)]))]),
+        &[
+            Token::StructVariant {
+                name: "E",
+                variant: "S",
+                len: 1,
+            },
+            Token::Str("x"),
+            Token::U8(3),
+            Token::StructVariantEnd,
+        ],
     );
 }

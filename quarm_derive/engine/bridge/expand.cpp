@@ -11,6 +11,7 @@
 
 #include "bridge/wire.h"
 #include "internal_error.h"
+#include "syntax/diagnostic.h"
 
 namespace quarm::bridge {
 namespace {
@@ -25,6 +26,12 @@ std::uint32_t hand_out(std::string_view bytes, std::uint32_t status, quarm_buffe
   std::memcpy(data, bytes.data(), bytes.size());
   *output = quarm_buffer{static_cast<std::uint8_t*>(data), bytes.size()};
   return status;
+}
+
+std::uint32_t hand_out_tokens(const syntax::TokenStream& tokens, quarm_buffer* output) {
+  std::vector<std::uint8_t> bytes = encode_wire(tokens);
+  return hand_out(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                  QUARM_STATUS_OK, output);
 }
 
 DeriveKind derive_kind(std::uint32_t kind) {
@@ -51,10 +58,13 @@ std::uint32_t run(DeriveFunction derive, std::uint32_t kind, const std::uint8_t*
     tokens = decode_wire(std::span<const std::uint8_t>(input, input_len));
   } catch (const MalformedWire& e) {
     return hand_out(e.what(), QUARM_STATUS_MALFORMED_INPUT, output);
+  } catch (const WireTooDeep& e) {
+    // The compiler can hand over such input: a compile error at the first
+    // group too deep, not a failure.
+    return hand_out_tokens(
+        syntax::to_compile_errors({syntax::Diagnostic{e.what(), e.span, e.span}}), output);
   }
-  std::vector<std::uint8_t> bytes = encode_wire(derive(derive_as, tokens));
-  return hand_out(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                  QUARM_STATUS_OK, output);
+  return hand_out_tokens(derive(derive_as, tokens), output);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "internal_error.h"
@@ -171,12 +172,14 @@ TokenStream decode_wire(std::span<const std::uint8_t> bytes) {
   std::uint32_t count = in.count("token count");
   TokenStream top;
   top.reserve(count);
-  // Each level: the stream being filled and how many trees it still needs.
+  // Each level: the stream being filled (null past the depth limit, where
+  // records are read and dropped) and how many trees it still needs.
   struct Level {
     TokenStream* stream;
     std::uint32_t left;
   };
   std::vector<Level> stack{{&top, count}};
+  std::optional<syntax::Span> too_deep;
   while (!stack.empty()) {
     if (stack.back().left == 0) {
       stack.pop_back();
@@ -184,15 +187,24 @@ TokenStream decode_wire(std::span<const std::uint8_t> bytes) {
     }
     --stack.back().left;
     std::uint32_t children = 0;
-    TokenStream& stream = *stack.back().stream;
-    stream.push_back(read_record(in, children));
-    if (children > 0) {
-      TokenStream& inner = stream.back().children;
-      inner.reserve(children);
-      stack.push_back({&inner, children});
+    TokenStream* stream = stack.back().stream;
+    TokenTree token = read_record(in, children);
+    // A group read here is nested stack.size() levels deep.
+    if (token.is_group() && stack.size() > kMaxWireDepth) {
+      if (!too_deep) too_deep = token.span;
+      stream = nullptr;
     }
+    // No reserve for the children: counts claimed by nested groups overlap,
+    // so reserving each would let a small buffer claim quadratic memory.
+    TokenStream* inner = nullptr;
+    if (stream != nullptr) {
+      stream->push_back(std::move(token));
+      inner = &stream->back().children;
+    }
+    if (children > 0) stack.push_back({inner, children});
   }
   if (in.remaining() != 0) in.fail("trailing bytes");
+  if (too_deep) throw WireTooDeep(*too_deep);
   return top;
 }
 

@@ -22,7 +22,25 @@ class MalformedWire : public std::runtime_error {
   explicit MalformedWire(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Decodes a whole buffer; throws MalformedWire.
+// The deepest nesting of groups the engine takes, as for source text: its
+// walks over token trees (copies, comparisons, printing, destructors)
+// recurse, so deeper input would overflow the call stack.
+inline constexpr std::size_t kMaxWireDepth = 256;
+
+// A well-formed buffer whose groups nest deeper than kMaxWireDepth. `span`
+// is that of the first group too deep; the message is a user's diagnostic.
+class WireTooDeep : public std::runtime_error {
+ public:
+  explicit WireTooDeep(syntax::Span span)
+      : std::runtime_error("delimiters nested too deeply (more than " +
+                           std::to_string(kMaxWireDepth) + " levels)"),
+        span(span) {}
+
+  syntax::Span span;
+};
+
+// Decodes a whole buffer; throws MalformedWire, or WireTooDeep for a buffer
+// that is well-formed but too deep (its deep part is checked, never built).
 syntax::TokenStream decode_wire(std::span<const std::uint8_t> bytes);
 
 // Encodes `tokens`; throws InternalError for a token the format cannot hold
