@@ -24,7 +24,22 @@
 //! deep. Integers are exact within `i64`/`u64` (and within `i128`/`u128`
 //! when such a type is asked for); every other number is the correctly
 //! rounded `f64`. Floats are written in the shortest form that reads back
-//! as the same value. Every error carries line and column.
+//! as the same value (of two shortest candidates the even one). Every
+//! error carries line and column (columns count characters).
+//!
+//! # Values
+//!
+//! [`Value`] holds any document. Its objects ([`Map`]) are sorted by key,
+//! so output is deterministic and key order does not affect equality; of
+//! duplicate keys the last one wins. (Derived structs report duplicate
+//! fields as errors.) Numbers ([`Number`]) keep integers exact.
+//!
+//! # Input and output
+//!
+//! `from_str` and `from_slice` lend strings without escapes to the value
+//! (`&'a str` fields); `from_reader` reads through its own buffer. All three
+//! require the input to end after the value. `to_string`, `to_vec` and
+//! `to_writer` write compact JSON, the `_pretty` forms indent by two spaces.
 
 #[macro_use]
 mod forward;

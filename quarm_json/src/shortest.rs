@@ -183,7 +183,7 @@ pub(crate) fn format_shortest(value: f64, buf: &mut [u8; 32]) -> usize {
     // Position of the decimal point relative to the first digit.
     let point = digit_count as i32 + exponent;
     let magnitude = value.abs();
-    if magnitude < 1e-4 || magnitude >= 1e16 {
+    if !(1e-4..1e16).contains(&magnitude) {
         buf[len] = digit_text[0];
         len += 1;
         if digit_count > 1 {
@@ -297,10 +297,11 @@ mod tests {
             (f64::MIN_POSITIVE, "2.2250738585072014e-308"),
             (5e-324, "5e-324"),
             (123456.789, "123456.789"),
-            (-65.613616999999977, "-65.61361699999998"),
+            (-65.61361699999998, "-65.61361699999998"),
             (2f64.powi(60), "1.152921504606847e18"),
             (100.0, "100.0"),
-            (-1510254812442058.25, "-1510254812442058.2"),
+            // -1510254812442058.25 exactly: a tie between ...58.2 and ...58.3.
+            (f64::from_bits(0xc315_7646_6676_b729), "-1510254812442058.2"),
         ];
         for (value, text) in exact {
             assert_eq!(shortest_text(value), text);

@@ -1,6 +1,5 @@
 //! Derived enums through JSON: a unit variant is a string, every other
 //! variant a one-entry object.
-#![cfg(feature = "derive-enum-tests")]
 
 use quarm::{Deserialize, Serialize};
 
