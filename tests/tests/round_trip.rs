@@ -10,7 +10,8 @@
 //!   `TransparentWith`; ser_enums `UnitWith`, `TupleWith`, `FieldWith`,
 //!   `ModuleWith`, `With`) and their mirror image, `deserialize_with`
 //!   without a matching `serialize_with` (de_enums `with`: `Unit`, `Pair`,
-//!   `Field`, `Named`; de_with `Fields`, `Tuple`);
+//!   `Field`, `Named`; de_with `Fields`, `Tuple`; twins with both halves
+//!   stand in where the shape matters);
 //! - tuple fields with `skip_serializing` but not `skip_deserializing`, and
 //!   `skip_serializing_if` without `default`, when the field is left out
 //!   (ser_structs `TupleSkips`, `Flattened` with `d == 0`; ser_enums
@@ -334,8 +335,33 @@ mod renames {
         },
     }
 
+    #[derive(Serialize, Deserialize, Debug, PartialEq)]
+    #[quarm(rename_all = "kebab-case")]
+    struct RoundTrip {
+        first_value: Newtype2,
+        #[quarm(skip_deserializing)]
+        skipped: u8,
+        pair: Pair2,
+        unit: Unit2,
+    }
+
+    #[derive(Serialize, Deserialize, Debug, PartialEq)]
+    struct Newtype2(u8);
+
+    #[derive(Serialize, Deserialize, Debug, PartialEq)]
+    struct Pair2(u8, String);
+
+    #[derive(Serialize, Deserialize, Debug, PartialEq)]
+    struct Unit2;
+
     #[test]
     fn renamed_and_aliased_names() {
+        check(&RoundTrip {
+            first_value: Newtype2(1),
+            skipped: 0,
+            pair: Pair2(2, "p".to_owned()),
+            unit: Unit2,
+        });
         check(&Renamed {
             first_name: 1,
             last_name: 2,
@@ -434,6 +460,19 @@ mod skips {
         with_module: u16,
         #[quarm(with = "doubled", rename = "twice")]
         with_fn: u8,
+    }
+
+    /// de_with `Newtype` and `Tuple`, with functions for both directions.
+    #[derive(Serialize, Deserialize, Debug, PartialEq)]
+    struct Newtype(#[quarm(with = "doubled")] u8);
+
+    #[derive(Serialize, Deserialize, Debug, PartialEq)]
+    struct Tuple(u8, #[quarm(with = "hex")] u16);
+
+    #[test]
+    fn fields_written_and_read_by_functions() {
+        check(&Newtype(100));
+        check(&Tuple(1, 0xffff));
     }
 
     #[test]
