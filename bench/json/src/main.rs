@@ -1,6 +1,10 @@
 //! Parse and stringify throughput (MB/s of the document's size) of
 //! quarm_json on canada, citm_catalog and twitter, into `Value` and, with
-//! feature `derive`, into derived structs.
+//! feature `derive`, into derived structs. Times are the fastest run in
+//! thread CPU time, so that a busy machine disturbs them less.
+//!
+//! Usage: `quarm_json_bench [PART_OF_DOCUMENT_NAME]`; environment
+//! `PARSE_ONLY=1` skips stringify, `STRUCTS_ONLY=1` skips `Value`.
 
 use std::hint::black_box;
 use std::path::PathBuf;
