@@ -160,7 +160,7 @@ void write_record(Writer& out, const TokenTree& token) {
 
 }  // namespace
 
-TokenStream decode_wire(std::span<const std::uint8_t> bytes) {
+TokenStream decode_wire(std::span<const std::uint8_t> bytes, std::size_t max_depth) {
   Reader in(bytes);
   for (char c : kMagic) {
     if (in.u8("magic") != static_cast<std::uint8_t>(c)) in.fail("wrong magic");
@@ -190,7 +190,7 @@ TokenStream decode_wire(std::span<const std::uint8_t> bytes) {
     TokenStream* stream = stack.back().stream;
     TokenTree token = read_record(in, children);
     // A group read here is nested stack.size() levels deep.
-    if (token.is_group() && stack.size() > kMaxWireDepth) {
+    if (token.is_group() && stack.size() > max_depth) {
       if (!too_deep) too_deep = token.span;
       stream = nullptr;
     }
@@ -204,7 +204,7 @@ TokenStream decode_wire(std::span<const std::uint8_t> bytes) {
     if (children > 0) stack.push_back({inner, children});
   }
   if (in.remaining() != 0) in.fail("trailing bytes");
-  if (too_deep) throw WireTooDeep(*too_deep);
+  if (too_deep) throw WireTooDeep(*too_deep, max_depth);
   return top;
 }
 

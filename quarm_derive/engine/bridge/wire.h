@@ -27,21 +27,23 @@ class MalformedWire : public std::runtime_error {
 // recurse, so deeper input would overflow the call stack.
 inline constexpr std::size_t kMaxWireDepth = 256;
 
-// A well-formed buffer whose groups nest deeper than kMaxWireDepth. `span`
-// is that of the first group too deep; the message is a user's diagnostic.
+// A well-formed buffer whose groups nest too deep. `span` is that of the
+// first group too deep; the message is a user's diagnostic.
 class WireTooDeep : public std::runtime_error {
  public:
-  explicit WireTooDeep(syntax::Span span)
-      : std::runtime_error("delimiters nested too deeply (more than " +
-                           std::to_string(kMaxWireDepth) + " levels)"),
+  WireTooDeep(syntax::Span span, std::size_t max_depth)
+      : std::runtime_error("delimiters nested too deeply (more than " + std::to_string(max_depth) +
+                           " levels)"),
         span(span) {}
 
   syntax::Span span;
 };
 
 // Decodes a whole buffer; throws MalformedWire, or WireTooDeep for a buffer
-// that is well-formed but too deep (its deep part is checked, never built).
-syntax::TokenStream decode_wire(std::span<const std::uint8_t> bytes);
+// that is well-formed but nests groups deeper than `max_depth` (the deep
+// part is checked, never built).
+syntax::TokenStream decode_wire(std::span<const std::uint8_t> bytes,
+                                std::size_t max_depth = kMaxWireDepth);
 
 // Encodes `tokens`; throws InternalError for a token the format cannot hold
 // (punctuation that is not one ASCII character, text longer than 4 GiB).

@@ -93,7 +93,8 @@ TEST(Wire, NestingDepthUsesNoCallStack) {
   for (int i = 0; i < kDepth; ++i) {
     append(bytes, {3, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(i + 1 < kDepth ? 1 : 0), 0, 0, 0});
   }
-  TokenStream tokens = decode_wire(bytes);
+  // Without the depth limit (which the derive entry applies).
+  TokenStream tokens = decode_wire(bytes, SIZE_MAX);
   EXPECT_EQ(encode_wire(tokens), bytes);
   // Take the tree apart level by level: the recursive destructor of a tree
   // this deep is not what this test is about.
