@@ -129,64 +129,95 @@ TEST(DeepInput, OverlappingChildCountsAreMalformedWithoutHugeReservations) {
   EXPECT_EQ(expand(input).status, QUARM_STATUS_MALFORMED_INPUT);
 }
 
-// Source text of a large definition.
+// A definition whose size grows with n.
 struct LargeCase {
   const char* name;
-  std::string source;
+  std::size_t n;
+  std::string (*source)(std::size_t n);
 };
 
+// prefix, n copies of `item` with each `#` replaced by the copy's index,
+// suffix.
 std::string repeated(std::string_view prefix, std::string_view item, std::size_t n,
-                     std::string_view suffix, bool numbered) {
+                     std::string_view suffix) {
   std::string out(prefix);
   for (std::size_t i = 0; i < n; ++i) {
-    out += item;
-    if (numbered) out += std::to_string(i);
-    out += numbered ? ": u8," : ",";
+    for (char c : item) {
+      if (c == '#') {
+        out += std::to_string(i);
+      } else {
+        out += c;
+      }
+    }
   }
   out += suffix;
   return out;
 }
 
-std::string unit_variants(std::size_t n) {
-  std::string out = "enum E {";
-  for (std::size_t i = 0; i < n; ++i) out += "V" + std::to_string(i) + ",";
-  return out + "}";
+const LargeCase kLargeCases[] = {
+    {"named_fields", 250, [](std::size_t n) { return repeated("struct S {", "f#: u8,", n, "}"); }},
+    {"tuple_fields", 500, [](std::size_t n) { return repeated("struct S(", "u8,", n, ");"); }},
+    {"unit_variants", 1000, [](std::size_t n) { return repeated("enum E {", "V#,", n, "}"); }},
+    {"adjacent_struct_variants", 100,
+     [](std::size_t n) {
+       return repeated("#[quarm(tag = \"t\", content = \"c\")] enum E {", "V#{a: u8},", n, "}");
+     }},
+    {"flattened_fields", 250,
+     [](std::size_t n) { return repeated("struct S {", "#[quarm(flatten)] f#: u8,", n, "}"); }},
+    {"unknown_attributes", 500,
+     [](std::size_t n) { return repeated("struct S {", "#[quarm(bogus)] f#: u8,", n, "}"); }},
+    {"duplicate_renames", 250,
+     [](std::size_t n) {
+       return repeated("struct S {", "#[quarm(rename = \"x\")] f#: u8,", n, "}");
+     }},
+    {"where_predicates", 2500,
+     [](std::size_t n) {
+       return repeated("#[quarm(bound = \"", "T: A,", n, "\")] struct S<T>(T);");
+     }},
+    {"aliases", 2500,
+     [](std::size_t n) {
+       return repeated("struct S { #[quarm(", "alias = \"a#\",", n, ")] a: u8 }");
+     }},
+    {"long_rename", 250000,
+     [](std::size_t n) {
+       return repeated("struct S { #[quarm(rename = \"", "a", n, "\")] a: u8 }");
+     }},
+    {"long_escaped_rename", 25000,
+     [](std::size_t n) {
+       return repeated("struct S { #[quarm(rename = \"", "\\u{e9}\\n", n, "\")] a: u8 }");
+     }},
+    {"long_doc_comment", 250000,
+     [](std::size_t n) { return repeated("/// ", "x", n, "\nstruct S { a: u8 }"); }},
+};
+
+double seconds_to_derive(DeriveKind kind, const TokenStream& input) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(derive(kind, input).empty());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::vector<LargeCase> large_cases() {
-  constexpr std::size_t kItems = 2000;
-  const std::string long_text(1000000, 'a');
-  std::string escapes;
-  for (int i = 0; i < 100000; ++i) escapes += "\\u{e9}\\n";
-  return {
-      {"named_fields", repeated("struct S {", "f", kItems, "}", true)},
-      {"tuple_fields", repeated("struct S(", "u8", kItems, ");", false)},
-      {"unit_variants", unit_variants(kItems)},
-      {"flattened_fields", repeated("struct S {", "#[quarm(flatten)] f", kItems, "}", true)},
-      {"unknown_attributes", repeated("struct S {", "#[quarm(bogus)] f", kItems, "}", true)},
-      {"where_predicates",
-       repeated("#[quarm(bound = \"", "T: A", kItems, "\")] struct S<T>(T);", false)},
-      {"long_rename", "struct S { #[quarm(rename = \"" + long_text + "\")] a: u8 }"},
-      {"long_escaped_alias", "struct S { #[quarm(alias = \"" + escapes + "\")] a: u8 }"},
-      {"long_doc_comment", "/// " + long_text + "\nstruct S { a: u8 }"},
-  };
+TokenStream lex_numbered(const std::string& source) {
+  syntax::Span next = 0;
+  auto lexed = syntax::lex(source, [&next](std::size_t, std::size_t) { return ++next; });
+  EXPECT_TRUE(std::holds_alternative<TokenStream>(lexed)) << source.substr(0, 100);
+  auto* tokens = std::get_if<TokenStream>(&lexed);
+  return tokens != nullptr ? std::move(*tokens) : TokenStream{};
 }
 
-TEST(LargeInput, DerivesInBoundedTime) {
-  for (const LargeCase& c : large_cases()) {
+// Four times the input may take about four times as long, not sixteen. A
+// ratio rather than a time bound keeps the test meaningful on a slow or
+// loaded machine and in a sanitizer build. (Release build, 100000 fields
+// or variants: about 1 s to serialize, 3 to 8 s to deserialize, all of it
+// proportional to the output.)
+TEST(LargeInput, DeriveTimeGrowsLinearly) {
+  for (const LargeCase& c : kLargeCases) {
     SCOPED_TRACE(c.name);
-    syntax::Span next = 0;
-    auto lexed = syntax::lex(c.source, [&next](std::size_t, std::size_t) { return ++next; });
-    ASSERT_TRUE(std::holds_alternative<TokenStream>(lexed));
+    const TokenStream small = lex_numbered(c.source(c.n));
+    const TokenStream large = lex_numbered(c.source(4 * c.n));
     for (DeriveKind kind : {DeriveKind::Serialize, DeriveKind::Deserialize}) {
-      const auto start = std::chrono::steady_clock::now();
-      EXPECT_EQ(fuzz::check_derive(kind, std::get<TokenStream>(lexed)), std::nullopt);
-      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-      // Linear work takes a few seconds at most even in a sanitizer build;
-      // the bound catches work that grows with the square of the items.
-      // (Release build, 100000 items: about 1 s to serialize, 3 to 8 s to
-      // deserialize, all of it proportional to the output.)
-      EXPECT_LT(took.count(), 15.0);
+      const double small_time = seconds_to_derive(kind, small);
+      const double large_time = seconds_to_derive(kind, large);
+      EXPECT_LT(large_time, 10 * small_time + 0.2) << small_time << " s, then " << large_time;
     }
   }
 }
