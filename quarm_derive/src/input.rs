@@ -5,7 +5,7 @@ use std::fmt::Write as _;
 
 use proc_macro::{Delimiter, Spacing, Span, TokenStream, TokenTree};
 
-use crate::wire::{Delim, Writer};
+use crate::wire::{CountSlot, Delim, Writer};
 
 pub struct Input {
     pub wire: Vec<u8>,
@@ -33,12 +33,41 @@ struct Walk {
     text: String,
 }
 
+/// A group whose trees are being written: where its child count goes, how
+/// many children it has so far, and the rest of its trees.
+struct OpenGroup {
+    slot: CountSlot,
+    count: usize,
+    rest: proc_macro::token_stream::IntoIter,
+}
+
 impl Walk {
-    /// Writes the trees of `stream`; returns how many there were.
+    /// Writes the trees of `stream`; returns how many there were at the top
+    /// level. The walk keeps its own stack of open groups instead of
+    /// recursing, so however deeply the compiler nests the input, the walk
+    /// cannot overflow the call stack (the engine reports too deep input).
     fn stream(&mut self, stream: TokenStream) -> usize {
-        let mut count = 0;
-        for tree in stream {
-            count += 1;
+        let mut top_rest = stream.into_iter();
+        let mut top_count = 0;
+        let mut open: Vec<OpenGroup> = Vec::new();
+        loop {
+            let next = match open.last_mut() {
+                Some(group) => group.rest.next(),
+                None => top_rest.next(),
+            };
+            let Some(tree) = next else {
+                match open.pop() {
+                    Some(group) => {
+                        self.writer.end_group(group.slot, group.count);
+                        continue;
+                    }
+                    None => return top_count,
+                }
+            };
+            match open.last_mut() {
+                Some(group) => group.count += 1,
+                None => top_count += 1,
+            }
             let span =
                 u32::try_from(self.spans.len()).expect("input too large for the wire format");
             self.spans.push(tree.span());
@@ -67,11 +96,13 @@ impl Walk {
                         Delimiter::None => Delim::None,
                     };
                     let slot = self.writer.group(delim, span);
-                    let children = self.stream(group.stream());
-                    self.writer.end_group(slot, children);
+                    open.push(OpenGroup {
+                        slot,
+                        count: 0,
+                        rest: group.stream().into_iter(),
+                    });
                 }
             }
         }
-        count
     }
 }
