@@ -12,8 +12,8 @@
 
 namespace quarm::bound {
 
-using FieldBound = std::function<const std::optional<internals::WherePredicates>&(
-    const internals::attr::Field&)>;
+using FieldBound =
+    std::function<const std::optional<internals::WherePredicates>&(const internals::attr::Field&)>;
 using VariantBound = std::function<const std::optional<internals::WherePredicates>&(
     const internals::attr::Variant&)>;
 using FieldFilter =
@@ -31,8 +31,8 @@ syntax::Generics with_where_predicates_from_variants(const internals::Container&
 syntax::Generics with_bound(const internals::Container& cont, const syntax::Generics& generics,
                             const FieldFilter& filter, const syntax::Path& bound);
 // Throws InternalError through type_of_item for const parameters.
-syntax::Generics with_self_bound(const internals::Container& cont,
-                                 const syntax::Generics& generics, const syntax::Path& bound);
+syntax::Generics with_self_bound(const internals::Container& cont, const syntax::Generics& generics,
+                                 const syntax::Path& bound);
 syntax::Generics with_lifetime_bound(const syntax::Generics& generics, std::string_view lifetime);
 
 // `S<'a, T>` (`S<>` without parameters). A const parameter has no such form:

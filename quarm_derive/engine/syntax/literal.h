@@ -9,9 +9,7 @@
 
 namespace quarm::syntax {
 
-enum class LitKind : std::uint8_t {
-  Str, ByteStr, CStr, Char, Byte, Int, Float, Bool, Unknown
-};
+enum class LitKind : std::uint8_t { Str, ByteStr, CStr, Char, Byte, Int, Float, Bool, Unknown };
 
 LitKind literal_kind(std::string_view text);
 

@@ -28,8 +28,8 @@ struct TokenTree {
   TokenKind kind = TokenKind::Ident;
   // Ident: the name without `r#`; Punct: one character; Literal: exact source text.
   std::string text;
-  bool raw = false;                      // Ident only: written as `r#name`
-  Spacing spacing = Spacing::Alone;      // Punct only
+  bool raw = false;                       // Ident only: written as `r#name`
+  Spacing spacing = Spacing::Alone;       // Punct only
   Delimiter delimiter = Delimiter::None;  // Group only
   Span span = kCallSite;
   TokenStream children;  // Group only
@@ -39,7 +39,9 @@ struct TokenTree {
     return kind == TokenKind::Ident && !raw && text == name;
   }
   bool is_punct() const { return kind == TokenKind::Punct; }
-  bool is_punct(char c) const { return kind == TokenKind::Punct && text.size() == 1 && text[0] == c; }
+  bool is_punct(char c) const {
+    return kind == TokenKind::Punct && text.size() == 1 && text[0] == c;
+  }
   bool is_literal() const { return kind == TokenKind::Literal; }
   bool is_group() const { return kind == TokenKind::Group; }
   bool is_group(Delimiter d) const { return kind == TokenKind::Group && delimiter == d; }
