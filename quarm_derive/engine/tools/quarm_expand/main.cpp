@@ -23,6 +23,7 @@
 #include "lib.h"
 #include "options.h"
 #include "report.h"
+#include "round_trip.h"
 #include "rustfmt.h"
 #include "sample.h"
 #include "source_map.h"
@@ -167,6 +168,16 @@ int run(const Options& options) {
     return 1;
   }
   const IndexedTokens& file = std::get<IndexedTokens>(lexed);
+  if (options.check_round_trip) {
+    RoundTripReport report = check_round_trip(file.tokens);
+    if (report.failure) {
+      std::cerr << source.name << ": " << *report.failure << "\n";
+      return 1;
+    }
+    std::cout << source.name << ": " << report.definitions
+              << " definitions print back to identical tokens\n";
+    return 0;
+  }
   std::vector<DeriveRequest> requests = find_derive_requests(file.tokens);
 
   Expander expander(source, file.map, options);

@@ -3,7 +3,8 @@
 namespace quarm::expand {
 
 const char* const kUsage =
-    "usage: quarm-expand [--derive serialize|deserialize|both] [--no-fmt] [--dump-model] [FILE]\n";
+    "usage: quarm-expand [--derive serialize|deserialize|both] [--no-fmt] [--dump-model] "
+    "[--check-round-trip] [FILE]\n";
 
 std::variant<Options, UsageError> parse_options(const std::vector<std::string>& args) {
   Options options;
@@ -25,6 +26,8 @@ std::variant<Options, UsageError> parse_options(const std::vector<std::string>& 
       options.format = false;
     } else if (arg == "--dump-model") {
       options.dump_model = true;
+    } else if (arg == "--check-round-trip") {
+      options.check_round_trip = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return UsageError{"unknown option `" + arg + "`"};
     } else if (options.file) {

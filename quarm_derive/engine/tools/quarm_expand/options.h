@@ -14,6 +14,7 @@ struct Options {
   DeriveChoice derive = DeriveChoice::Named;  // Named: the derives each type lists
   bool format = true;                         // pipe through rustfmt when available
   bool dump_model = false;
+  bool check_round_trip = false;    // parse and print back every definition instead
   std::optional<std::string> file;  // the built-in sample when absent
 };
 

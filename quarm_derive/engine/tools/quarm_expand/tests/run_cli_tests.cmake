@@ -63,6 +63,23 @@ expect_not(derive_one out "derive\\(Serialize\\)")
 run(sample 0 --no-fmt)
 expect(sample out "on Point")
 
+# The syntax layer's round trip through the command line: every definition
+# of the corpus prints back to identical tokens.
+file(GLOB corpus_files ${CASES}/../../../testdata/corpus/*.rs)
+set(corpus_definitions 0)
+foreach(corpus_file ${corpus_files})
+  get_filename_component(corpus_name ${corpus_file} NAME)
+  run(round_trip_${corpus_name} 0 --check-round-trip ${corpus_file})
+  expect(round_trip_${corpus_name} out "${corpus_name}: [0-9]+ definitions print back to identical tokens")
+  string(REGEX MATCH ": ([0-9]+) definitions" count "${out}")
+  math(EXPR corpus_definitions "${corpus_definitions} + ${CMAKE_MATCH_1}")
+endforeach()
+run(round_trip_parse_error 1 --check-round-trip ${CASES}/parse_error.rs)
+expect(round_trip_parse_error err "parse_error.rs: a definition does not parse: expected `,`")
+if(corpus_definitions LESS 200)
+  message(SEND_ERROR "round trip: only ${corpus_definitions} corpus definitions were checked")
+endif()
+
 # Unusable arguments and unreadable files: status 2 with a clear message.
 run(missing_file 2 ${CASES}/does_not_exist.rs)
 expect(missing_file err "cannot read `[^`]*does_not_exist.rs`")
