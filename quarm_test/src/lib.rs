@@ -35,7 +35,6 @@
 mod assert;
 mod de;
 mod error;
-mod record;
 mod round_trip;
 mod ser;
 mod token;
@@ -46,7 +45,6 @@ pub use crate::assert::{
 };
 pub use crate::de::Deserializer;
 pub use crate::error::Error;
-pub use crate::record::Recorder;
 pub use crate::round_trip::{
     assert_borrowed_round_trip, assert_round_trip, lend_tokens, ser_tokens,
 };

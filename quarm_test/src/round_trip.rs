@@ -4,11 +4,11 @@ use quarm::de::DeserializeOwned;
 use quarm::{Deserialize, Serialize};
 
 use crate::de::Deserializer;
-use crate::record::Recorder;
+use crate::ser::Serializer;
 use crate::token::{Token, TokenList};
 
 /// The tokens `value` serializes to. Strings and bytes are recorded as
-/// `Str` and `Bytes`, in memory that is leaked (see [`Recorder`]).
+/// `Str` and `Bytes`, in memory that is leaked (see [`Serializer::recording`]).
 ///
 /// Panics if serialization fails, with the error and the tokens recorded
 /// up to it.
@@ -17,12 +17,12 @@ pub fn ser_tokens<T>(value: &T) -> Vec<Token>
 where
     T: ?Sized + Serialize,
 {
-    let mut recorder = Recorder::new();
+    let mut recorder = Serializer::recording();
     if let Err(error) = value.serialize(&mut recorder) {
         panic!(
             "value failed to serialize: {}\n  tokens so far: {}",
             error,
-            TokenList(recorder.tokens())
+            TokenList(recorder.matched())
         );
     }
     recorder.into_tokens()
@@ -88,9 +88,9 @@ where
         ),
     };
     if actual != *value {
-        let mut recorder = Recorder::new();
+        let mut recorder = Serializer::recording();
         let actual_tokens = match actual.serialize(&mut recorder) {
-            Ok(()) => TokenList(recorder.tokens()).to_string(),
+            Ok(()) => TokenList(recorder.matched()).to_string(),
             Err(error) => format!("(failed to serialize: {})", error),
         };
         panic!(

@@ -3,24 +3,43 @@ use quarm::ser::{self, Serialize};
 use crate::error::Error;
 use crate::token::Token;
 
-/// A serializer that checks each event against the next expected token.
+/// A serializer that turns each event into a [`Token`] and either checks it
+/// against the next expected token ([`Serializer::new`]) or records it
+/// ([`Serializer::recording`]).
 ///
-/// `serialize_str` matches any of `Str`, `BorrowedStr` and `String` with
-/// the same text, `serialize_bytes` any of `Bytes`, `BorrowedBytes` and
-/// `ByteBuf`; struct field names are expected as `Str` tokens.
+/// Checking: `serialize_str` matches any of `Str`, `BorrowedStr` and
+/// `String` with the same text, `serialize_bytes` any of `Bytes`,
+/// `BorrowedBytes` and `ByteBuf`; struct field names are expected as `Str`
+/// tokens.
+///
+/// Recording: names (of structs, variants, struct fields) are `'static`
+/// already and are kept as they are. The text of `serialize_str` and the
+/// bytes of `serialize_bytes` live only as long as the call, while a `Token`
+/// holds `'static` data; they are copied into a `Box` that is leaked (never
+/// freed) and recorded as `Str` and `Bytes`. The recorded list is thereby a
+/// plain `Vec<Token>` that [`Deserializer`](crate::Deserializer) reads like
+/// a hand-written one. Recording is meant for tests, where the leaked memory
+/// is the size of the strings of the values tested.
 #[derive(Debug)]
 pub struct Serializer<'a> {
-    expected: &'a [Token],
-    next: usize,
+    mode: Mode<'a>,
     human_readable: bool,
+}
+
+#[derive(Debug)]
+enum Mode<'a> {
+    Check { expected: &'a [Token], next: usize },
+    Record(Vec<Token>),
 }
 
 impl<'a> Serializer<'a> {
     /// A serializer expecting exactly `tokens`.
     pub fn new(tokens: &'a [Token]) -> Self {
         Serializer {
-            expected: tokens,
-            next: 0,
+            mode: Mode::Check {
+                expected: tokens,
+                next: 0,
+            },
             human_readable: true,
         }
     }
@@ -32,18 +51,29 @@ impl<'a> Serializer<'a> {
         self
     }
 
-    /// The expected tokens that have been matched so far.
-    pub fn matched(&self) -> &'a [Token] {
-        &self.expected[..self.next]
+    /// The tokens matched (when checking) or recorded so far.
+    pub fn matched(&self) -> &[Token] {
+        match &self.mode {
+            Mode::Check { expected, next } => &expected[..*next],
+            Mode::Record(tokens) => tokens,
+        }
     }
 
-    /// The expected tokens that have not been serialized yet.
+    /// The expected tokens that have not been serialized yet (none when
+    /// recording).
     pub fn remaining(&self) -> &'a [Token] {
-        &self.expected[self.next..]
+        match self.mode {
+            Mode::Check { expected, next } => &expected[next..],
+            Mode::Record(_) => &[],
+        }
     }
 
     fn mismatch(&self, actual: &dyn std::fmt::Debug) -> Error {
-        match self.expected.get(self.next) {
+        let expected = match &self.mode {
+            Mode::Check { expected, next } => expected.get(*next),
+            Mode::Record(_) => None,
+        };
+        match expected {
             Some(expected) => Error::new(format!(
                 "expected token {:?} but serialized {:?}",
                 expected, actual
@@ -55,32 +85,74 @@ impl<'a> Serializer<'a> {
         }
     }
 
-    fn expect(&mut self, actual: Token) -> Result<(), Error> {
-        if self.expected.get(self.next) == Some(&actual) {
-            self.next += 1;
-            Ok(())
-        } else {
-            Err(self.mismatch(&actual))
+    /// Checks or records one token. `matches` says whether an expected
+    /// token stands for `actual`; `record` makes the token to record.
+    fn event(
+        &mut self,
+        actual: &dyn std::fmt::Debug,
+        matches: impl FnOnce(&Token) -> bool,
+        record: impl FnOnce() -> Token,
+    ) -> Result<(), Error> {
+        match &mut self.mode {
+            Mode::Record(tokens) => {
+                tokens.push(record());
+                Ok(())
+            }
+            Mode::Check { expected, next } => {
+                if expected.get(*next).is_some_and(matches) {
+                    *next += 1;
+                    Ok(())
+                } else {
+                    Err(self.mismatch(actual))
+                }
+            }
         }
+    }
+
+    fn expect(&mut self, actual: Token) -> Result<(), Error> {
+        self.event(&actual, |expected| *expected == actual, || actual)
     }
 
     fn expect_str(&mut self, actual: &str) -> Result<(), Error> {
-        match self.expected.get(self.next) {
-            Some(Token::Str(s) | Token::BorrowedStr(s) | Token::String(s)) if *s == actual => {
-                self.next += 1;
-                Ok(())
-            }
-            _ => Err(self.mismatch(&format_args!("Str({:?})", actual))),
-        }
+        self.event(
+            &format_args!("Str({:?})", actual),
+            |expected| matches!(expected, Token::Str(s) | Token::BorrowedStr(s) | Token::String(s) if *s == actual),
+            || Token::Str(Box::leak(Box::from(actual))),
+        )
+    }
+
+    /// A struct field name: as `expect_str`, but recorded without a copy.
+    fn expect_key(&mut self, key: &'static str) -> Result<(), Error> {
+        self.event(
+            &format_args!("Str({:?})", key),
+            |expected| matches!(expected, Token::Str(s) | Token::BorrowedStr(s) | Token::String(s) if *s == key),
+            || Token::Str(key),
+        )
     }
 
     fn expect_bytes(&mut self, actual: &[u8]) -> Result<(), Error> {
-        match self.expected.get(self.next) {
-            Some(Token::Bytes(b) | Token::BorrowedBytes(b) | Token::ByteBuf(b)) if *b == actual => {
-                self.next += 1;
-                Ok(())
-            }
-            _ => Err(self.mismatch(&format_args!("Bytes({:?})", actual))),
+        self.event(
+            &format_args!("Bytes({:?})", actual),
+            |expected| matches!(expected, Token::Bytes(b) | Token::BorrowedBytes(b) | Token::ByteBuf(b) if *b == actual),
+            || Token::Bytes(Box::leak(Box::from(actual))),
+        )
+    }
+}
+
+impl Serializer<'static> {
+    /// A serializer that records every event (see the type's docs).
+    pub fn recording() -> Self {
+        Serializer {
+            mode: Mode::Record(Vec::new()),
+            human_readable: true,
+        }
+    }
+
+    /// The recorded tokens (none for a checking serializer).
+    pub fn into_tokens(self) -> Vec<Token> {
+        match self.mode {
+            Mode::Record(tokens) => tokens,
+            Mode::Check { .. } => Vec::new(),
         }
     }
 }
@@ -295,7 +367,7 @@ impl ser::SerializeStruct for &mut Serializer<'_> {
         key: &'static str,
         value: &T,
     ) -> Result<(), Error> {
-        self.expect_str(key)?;
+        self.expect_key(key)?;
         value.serialize(&mut **self)
     }
     fn end(self) -> Result<(), Error> {
@@ -311,7 +383,7 @@ impl ser::SerializeStructVariant for &mut Serializer<'_> {
         key: &'static str,
         value: &T,
     ) -> Result<(), Error> {
-        self.expect_str(key)?;
+        self.expect_key(key)?;
         value.serialize(&mut **self)
     }
     fn end(self) -> Result<(), Error> {
