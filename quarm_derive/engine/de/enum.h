@@ -5,6 +5,7 @@
 // (enum_adjacent.cpp).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -74,6 +75,13 @@ internals::Style effective_style(const internals::Variant& variant);
 Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants variants,
                                             const internals::attr::Container& cattrs,
                                             const std::string& tag, const std::string& content);
+
+// `__Field::__field{i} => #body` for every variant not skipped for
+// deserializing, its body printed as a match arm's right-hand side.
+std::vector<TokenStream> variant_arms(
+    Variants variants, const std::function<Fragment(const internals::Variant&)>& body);
+// The identifier `__deserializer`, which the variant readers read from.
+TokenStream deserializer_ident();
 
 // `#this_value::#variant_ident`.
 TokenStream variant_path(const Parameters& params, const syntax::Ident& variant_ident);

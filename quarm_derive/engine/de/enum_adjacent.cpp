@@ -74,18 +74,10 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
 
   VariantEnum variant_enum = prepare_enum_variant_enum(variants, cattrs);
 
-  static const syntax::Template kDeserializer{"__deserializer"};
-  const TokenStream deserializer = kDeserializer.expand({});
-  std::vector<TokenStream> arms;
-  for (std::size_t i = 0; i < variants.size(); ++i) {
-    const internals::Variant& variant = variants[i];
-    if (variant.attrs.skip_deserializing()) continue;
-    static const syntax::Template kArm{"__Field::#ident => #body"};
-    arms.push_back(kArm.expand({
-        {"ident", syntax::to_tokens(field_i(i))},
-        {"body", as_match(deserialize_untagged_variant(params, variant, cattrs, deserializer))},
-    }));
-  }
+  const TokenStream deserializer = deserializer_ident();
+  std::vector<TokenStream> arms = variant_arms(variants, [&](const internals::Variant& variant) {
+    return deserialize_untagged_variant(params, variant, cattrs, deserializer);
+  });
 
   static const syntax::Template kTagOrContentVisitor{
       "_quarm::__private::de::TagOrContentFieldVisitor"};

@@ -284,6 +284,26 @@ TokenStream unwrap_to_variant_closure(const Parameters& params, const internals:
   return kUnit.expand(bindings);
 }
 
+std::vector<TokenStream> variant_arms(
+    Variants variants, const std::function<Fragment(const internals::Variant&)>& body) {
+  std::vector<TokenStream> arms;
+  for (std::size_t i = 0; i < variants.size(); ++i) {
+    const internals::Variant& variant = variants[i];
+    if (variant.attrs.skip_deserializing()) continue;
+    static const syntax::Template kArm{"__Field::#ident => #body"};
+    arms.push_back(kArm.expand({
+        {"ident", syntax::to_tokens(field_i(i))},
+        {"body", as_match(body(variant))},
+    }));
+  }
+  return arms;
+}
+
+TokenStream deserializer_ident() {
+  static const syntax::Template kDeserializer{"__deserializer"};
+  return kDeserializer.expand({});
+}
+
 TokenStream variant_path(const Parameters& params, const syntax::Ident& variant_ident) {
   static const syntax::Template kVariantPath{"#this_value::#variant_ident"};
   return kVariantPath.expand({{"this_value", syntax::to_tokens(params.this_value)},

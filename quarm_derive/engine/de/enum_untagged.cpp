@@ -24,8 +24,7 @@ Fragment deserialize_untagged_enum(const Parameters& params, Variants variants,
 Fragment deserialize_untagged_enum_after(const Parameters& params, Variants variants,
                                          const internals::attr::Container& cattrs,
                                          std::optional<TokenStream> tagged_attempt) {
-  static const syntax::Template kDeserializer{"__deserializer"};
-  const TokenStream deserializer = kDeserializer.expand({});
+  const TokenStream deserializer = deserializer_ident();
   std::vector<TokenStream> candidates;
   for (const internals::Variant& variant : variants) {
     if (variant.attrs.skip_deserializing()) continue;
