@@ -1,5 +1,5 @@
-// A field whose type does not implement Serialize: the error points at the
-// field, not at the derive.
+// A field whose type does not implement Serialize: the error marks the field
+// (a struct's field as the call's origin, a variant's field as the culprit).
 use quarm::Serialize;
 
 pub struct NotSerialize;
