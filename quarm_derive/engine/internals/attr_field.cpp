@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "internals/attr.h"
+#include "internals/attr_name_cells.h"
 #include "internals/attr_read.h"
 
 namespace quarm::internals::attr {
@@ -53,9 +54,7 @@ class FieldReader {
         variant_(variant),
         container_default_(container_default),
         name_text_(field.ident ? unraw(*field.ident) : std::to_string(index)),
-        ser_name_(Attr<std::string>::none(cx, kRename)),
-        de_name_(Attr<std::string>::none(cx, kRename)),
-        de_aliases_(VecAttr<std::string>::none(cx, kRename)),
+        name_(cx),
         skip_serializing_(BoolAttr::none(cx, kSkipSerializing)),
         skip_deserializing_(BoolAttr::none(cx, kSkipDeserializing)),
         skip_serializing_if_(Attr<syntax::ExprPath>::none(cx, kSkipSerializingIf)),
@@ -99,9 +98,7 @@ class FieldReader {
     }
 
     Field record;
-    record.name_ = Name(ser_name_.get().value_or(name_text_), ser_name_.get().has_value(),
-                        de_name_.get().value_or(name_text_), de_name_.get().has_value(),
-                        {de_aliases_.get().begin(), de_aliases_.get().end()});
+    record.name_ = name_.build(name_text_);
     record.skip_serializing_ = skip_serializing_.get();
     record.skip_deserializing_ = skip_deserializing_.get();
     record.skip_serializing_if_ = skip_serializing_if_.take();
@@ -119,18 +116,8 @@ class FieldReader {
  private:
   void read_item(Item& item) {
     const syntax::Path& path = item.path();
-    if (path == kRename) {
-      MultipleRenames renames = get_multiple_renames(cx_, item);
-      if (renames.serialize) ser_name_.set(path, lit_str_value(*renames.serialize));
-      for (const syntax::Lit& lit : renames.deserialize) {
-        de_name_.set_if_none(lit_str_value(lit));
-        de_aliases_.insert(path, lit_str_value(lit));
-      }
-    } else if (path == kAlias) {
-      if (std::optional<syntax::Lit> lit = get_lit_str(cx_, kAlias, item)) {
-        de_aliases_.insert(path, lit_str_value(*lit));
-      }
-    } else if (path == kDefault) {
+    if (name_.read_item(item)) return;  // `rename` and `alias`
+    if (path == kDefault) {
       if (item.peek_eq()) {
         if (std::optional<syntax::ExprPath> function =
                 parse_lit_into_expr_path(cx_, kDefault, item)) {
@@ -187,9 +174,7 @@ class FieldReader {
   const Variant* variant_;
   const Default& container_default_;
   std::string name_text_;
-  Attr<std::string> ser_name_;
-  Attr<std::string> de_name_;
-  VecAttr<std::string> de_aliases_;
+  NameCells name_;
   BoolAttr skip_serializing_;
   BoolAttr skip_deserializing_;
   Attr<syntax::ExprPath> skip_serializing_if_;

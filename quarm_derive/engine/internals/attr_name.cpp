@@ -2,6 +2,8 @@
 #include <utility>
 
 #include "internals/attr.h"
+#include "internals/attr_name_cells.h"
+#include "internals/symbol.h"
 
 namespace quarm::internals {
 
@@ -32,3 +34,39 @@ syntax::Path attr::Container::quarm_path() const {
 }
 
 }  // namespace quarm::internals
+
+namespace quarm::internals::attr {
+
+NameCells::NameCells(const Ctxt& cx)
+    : cx_(cx),
+      ser_name_(Attr<std::string>::none(cx, kRename)),
+      de_name_(Attr<std::string>::none(cx, kRename)),
+      de_aliases_(VecAttr<std::string>::none(cx, kRename)) {}
+
+bool NameCells::read_item(Item& item) {
+  const syntax::Path& path = item.path();
+  if (path == kRename) {
+    MultipleRenames renames = get_multiple_renames(cx_, item);
+    if (renames.serialize) ser_name_.set(path, lit_str_value(*renames.serialize));
+    for (const syntax::Lit& lit : renames.deserialize) {
+      de_name_.set_if_none(lit_str_value(lit));
+      de_aliases_.insert(path, lit_str_value(lit));
+    }
+    return true;
+  }
+  if (path == kAlias) {
+    if (std::optional<syntax::Lit> lit = get_lit_str(cx_, kAlias, item)) {
+      de_aliases_.insert(path, lit_str_value(*lit));
+    }
+    return true;
+  }
+  return false;
+}
+
+Name NameCells::build(const std::string& ident_text) const {
+  return Name(ser_name_.get().value_or(ident_text), ser_name_.get().has_value(),
+              de_name_.get().value_or(ident_text), de_name_.get().has_value(),
+              {de_aliases_.get().begin(), de_aliases_.get().end()});
+}
+
+}  // namespace quarm::internals::attr

@@ -2,6 +2,7 @@
 #include <variant>
 
 #include "internals/attr.h"
+#include "internals/attr_name_cells.h"
 #include "internals/attr_read.h"
 #include "internals/attr_rename_rule.h"
 
@@ -12,9 +13,7 @@ class VariantReader {
   VariantReader(const Ctxt& cx, const syntax::Variant& variant)
       : cx_(cx),
         variant_(variant),
-        ser_name_(Attr<std::string>::none(cx, kRename)),
-        de_name_(Attr<std::string>::none(cx, kRename)),
-        de_aliases_(VecAttr<std::string>::none(cx, kRename)),
+        name_(cx),
         skip_deserializing_(BoolAttr::none(cx, kSkipDeserializing)),
         skip_serializing_(BoolAttr::none(cx, kSkipSerializing)),
         rename_all_ser_rule_(Attr<RenameRule>::none(cx, kRenameAll)),
@@ -31,10 +30,7 @@ class VariantReader {
     read_quarm_attributes(cx_, variant_.attrs, [this](Item& item) { read_item(item); });
 
     Variant record;
-    std::string name = unraw(variant_.ident);
-    record.name_ = Name(ser_name_.get().value_or(name), ser_name_.get().has_value(),
-                        de_name_.get().value_or(name), de_name_.get().has_value(),
-                        {de_aliases_.get().begin(), de_aliases_.get().end()});
+    record.name_ = name_.build(unraw(variant_.ident));
     record.rename_all_rules_ = {rename_all_ser_rule_.get().value_or(RenameRule::None),
                                 rename_all_de_rule_.get().value_or(RenameRule::None)};
     record.ser_bound_ = ser_bound_.take();
@@ -52,18 +48,8 @@ class VariantReader {
  private:
   void read_item(Item& item) {
     const syntax::Path& path = item.path();
-    if (path == kRename) {
-      MultipleRenames renames = get_multiple_renames(cx_, item);
-      if (renames.serialize) ser_name_.set(path, lit_str_value(*renames.serialize));
-      for (const syntax::Lit& lit : renames.deserialize) {
-        de_name_.set_if_none(lit_str_value(lit));
-        de_aliases_.insert(path, lit_str_value(lit));
-      }
-    } else if (path == kAlias) {
-      if (std::optional<syntax::Lit> lit = get_lit_str(cx_, kAlias, item)) {
-        de_aliases_.insert(path, lit_str_value(*lit));
-      }
-    } else if (path == kRenameAll) {
+    if (name_.read_item(item)) return;  // `rename` and `alias`
+    if (path == kRenameAll) {
       read_rename_rule_item(cx_, kRenameAll, item, {&rename_all_ser_rule_, &rename_all_de_rule_});
     } else if (path == kBound) {
       WhereBounds bounds = get_where_predicates(cx_, item);
@@ -106,9 +92,7 @@ class VariantReader {
 
   const Ctxt& cx_;
   const syntax::Variant& variant_;
-  Attr<std::string> ser_name_;
-  Attr<std::string> de_name_;
-  VecAttr<std::string> de_aliases_;
+  NameCells name_;
   BoolAttr skip_deserializing_;
   BoolAttr skip_serializing_;
   Attr<RenameRule> rename_all_ser_rule_;
