@@ -70,7 +70,7 @@ fn megabytes_per_second(bytes: usize, time: Duration) -> f64 {
 
 fn read_document(name: &str) -> String {
     let path = PathBuf::from(env!("CARGO_MANIFEST_DIR"))
-        .join("../../../shared/json-benchmark-data")
+        .join("../../quarm_json/tests/data/json-benchmark-data")
         .join(name);
     std::fs::read_to_string(&path).unwrap_or_else(|error| panic!("{}: {error}", path.display()))
 }
