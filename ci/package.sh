@@ -34,8 +34,9 @@ mkdir -p "$work/vendor"
 for name in "${published[@]}"; do
   version=$(cargo pkgid --offline -p "$name" | sed 's/.*[#@]//')
   crate="$work/target/package/$name-$version.crate"
+  contents=$(tar -tzf "$crate")
   for file in LICENSE-MIT LICENSE-APACHE README.md; do
-    tar -tzf "$crate" | grep -qx "$name-$version/$file" ||
+    grep -qx "$name-$version/$file" <<<"$contents" ||
       { echo "$name-$version.crate lacks $file" >&2; exit 1; }
   done
   tar -xzf "$crate" -C "$work/vendor"
