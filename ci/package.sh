@@ -27,7 +27,8 @@ done < <(cargo metadata --no-deps --offline --format-version 1 |
 [ "${#published[@]}" -gt 0 ] || { echo "no published crate found" >&2; exit 1; }
 echo "published crates: ${published[*]}"
 
-cargo package --workspace "${excluded[@]}" --offline -j "$jobs" --target-dir "$work/target"
+# --allow-dirty: a developer's uncommitted edits are packaged as they are.
+cargo package --workspace "${excluded[@]}" --allow-dirty --offline -j "$jobs" --target-dir "$work/target"
 
 # Unpack into a directory source, as a registry mirror would hold them.
 mkdir -p "$work/vendor"
