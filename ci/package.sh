@@ -28,7 +28,7 @@ done < <(cargo metadata --no-deps --offline --format-version 1 |
 echo "published crates: ${published[*]}"
 
 # --allow-dirty: a developer's uncommitted edits are packaged as they are.
-cargo package --workspace "${excluded[@]}" --allow-dirty --offline -j "$jobs" --target-dir "$work/target"
+cargo package --workspace ${excluded[@]+"${excluded[@]}"} --allow-dirty --offline -j "$jobs" --target-dir "$work/target"
 
 # Unpack into a directory source, as a registry mirror would hold them.
 mkdir -p "$work/vendor"
