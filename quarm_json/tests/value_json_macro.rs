@@ -112,7 +112,10 @@ fn values_are_any_serialize_expression() {
     );
     assert_eq!(built, expected);
     // Expressions are taken by reference: nothing was moved.
-    assert_eq!((name.len(), list.len(), point.x, inner.is_object()), (6, 2, 1, true));
+    assert_eq!(
+        (name.len(), list.len(), point.x, inner.is_object()),
+        (6, 2, 1, true)
+    );
 
     let array = json!([
         count,

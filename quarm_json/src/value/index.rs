@@ -78,7 +78,8 @@ impl Index for str {
                 if !map.contains_key(self) {
                     map.insert(self.to_owned(), Value::Null);
                 }
-                map.get_mut(self).expect("the entry exists or was just inserted")
+                map.get_mut(self)
+                    .expect("the entry exists or was just inserted")
             }
             other => panic!("cannot access key {:?} in JSON {}", self, other.kind()),
         }

@@ -234,7 +234,8 @@ impl<K: Hash + Eq, V> OrderedMap<K, V> {
         K: Borrow<Q>,
         Q: ?Sized + Hash + Eq,
     {
-        self.find(key).map(|(position, _)| &self.entries[position].1)
+        self.find(key)
+            .map(|(position, _)| &self.entries[position].1)
     }
 
     pub fn get_key_value<Q>(&self, key: &Q) -> Option<(&K, &V)>
@@ -483,7 +484,12 @@ macro_rules! entry_iterator {
     };
 }
 
-entry_iterator!(Iter<'a, K, V>, slice::Iter<'a, (K, V)>, (&'a K, &'a V), |(k, v)| (k, v));
+entry_iterator!(
+    Iter<'a, K, V>,
+    slice::Iter<'a, (K, V)>,
+    (&'a K, &'a V),
+    |(k, v)| (k, v)
+);
 entry_iterator!(
     IterMut<'a, K, V>,
     slice::IterMut<'a, (K, V)>,
@@ -492,7 +498,10 @@ entry_iterator!(
 );
 entry_iterator!(IntoIter<K, V>, vec::IntoIter<(K, V)>, (K, V), |entry| entry);
 entry_iterator!(Keys<'a, K, V>, slice::Iter<'a, (K, V)>, &'a K, |(k, _)| k);
-entry_iterator!(Values<'a, K, V>, slice::Iter<'a, (K, V)>, &'a V, |(_, v)| v);
+entry_iterator!(Values<'a, K, V>, slice::Iter<'a, (K, V)>, &'a V, |(
+    _,
+    v,
+)| v);
 entry_iterator!(
     ValuesMut<'a, K, V>,
     slice::IterMut<'a, (K, V)>,
@@ -576,8 +585,9 @@ mod tests {
         *map.entry("k3".to_owned()).or_insert_for_test(0) += 100;
         map.entry("new".to_owned()).or_insert_for_test(7);
         map.retain(|_, value| *value % 3 != 0);
-        let mut other: OrderedMap<String, u32> =
-            [("k1".to_owned(), 1000), ("z".to_owned(), 5)].into_iter().collect();
+        let mut other: OrderedMap<String, u32> = [("k1".to_owned(), 1000), ("z".to_owned(), 5)]
+            .into_iter()
+            .collect();
         map.append(&mut other);
         assert!(other.is_empty());
         let mut model: Vec<(String, u32)> = (0..40)
