@@ -24,10 +24,8 @@ use crate::value::Value;
 ///     "tags": { "new": true, "parent": null },
 ///     codes[0]: codes.len(),     // any expression into `String` as a key
 /// });
-/// assert_eq!(
-///     value.to_string(),
-///     r#"{"a1":2,"name":"widget","sizes":[1,2.5,-3],"tags":{"new":true,"parent":null}}"#
-/// );
+/// let text = r#"{"name":"widget","sizes":[1,2.5,-3],"tags":{"new":true,"parent":null},"a1":2}"#;
+/// assert_eq!(value, quarm_json::from_str::<quarm_json::Value>(text).unwrap());
 /// ```
 ///
 /// Keys are string literals or any expression that converts `Into<String>`

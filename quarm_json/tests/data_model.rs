@@ -66,7 +66,7 @@ fn wide_integers_stay_exact() {
         i128::MIN
     );
     assert_eq!(quarm_json::from_str::<i128>("-5").unwrap(), -5);
-    assert!(quarm_json::to_value(&u128::MAX).is_err());
+    assert!(quarm_json::to_value(u128::MAX).is_err());
     assert!(quarm_json::from_str::<u64>("18446744073709551616").is_err());
     assert!(quarm_json::from_str::<u8>("1.5").is_err());
 }
@@ -78,7 +78,7 @@ fn non_finite_floats_are_written_as_null() {
         "[null,null]"
     );
     assert_eq!(
-        quarm_json::to_value(&f32::NEG_INFINITY).unwrap(),
+        quarm_json::to_value(f32::NEG_INFINITY).unwrap(),
         Value::Null
     );
 }

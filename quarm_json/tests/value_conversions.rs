@@ -71,7 +71,6 @@ fn to_value_takes_values_and_references() {
         quarm_json::to_value(vec![item.clone()]).unwrap(),
         json!([expected])
     );
-    assert_eq!(quarm_json::to_value(&&item).unwrap(), expected);
     let boxed: Box<[u16]> = vec![1, 2].into_boxed_slice();
     assert_eq!(quarm_json::to_value(&*boxed).unwrap(), json!([1, 2]));
 

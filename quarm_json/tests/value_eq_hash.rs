@@ -105,34 +105,63 @@ fn maps_hash_by_content_whatever_the_insertion_order() {
     assert_eq!(round_trip, event);
 }
 
+/// Asserts `value == plain` and `plain == value` (or their negation).
+macro_rules! assert_both_ways {
+    ($value:expr, $plain:expr, $equal:expr) => {
+        assert_eq!($value == $plain, $equal, "{} == {:?}", $value, &$plain);
+        assert_eq!($plain == $value, $equal, "{:?} == {}", &$plain, $value);
+    };
+}
+
 #[test]
 fn values_compare_with_plain_values_both_ways() {
     let text = json!("text");
-    assert!(text == "text" && "text" == text);
-    assert!(text == *"text" && *"text" == text);
-    assert!(text == String::from("text") && String::from("text") == text);
-    assert!(text != "other" && text != 0 && text != true);
+    assert_both_ways!(text, "text", true);
+    assert_both_ways!(text, *"text", true);
+    assert_both_ways!(text, String::from("text"), true);
+    assert_both_ways!(text, "other", false);
+    assert_both_ways!(text, 0, false);
+    assert_both_ways!(text, true, false);
 
-    assert!(json!(true) == true && true == json!(true) && json!(false) != true);
-    assert!(json!(null) != false && json!(1) != true);
+    assert_both_ways!(json!(true), true, true);
+    assert_both_ways!(json!(false), true, false);
+    assert_both_ways!(json!(null), false, false);
+    assert_both_ways!(json!(1), true, false);
 
-    // Every integer type, through `Value`, `&Value` and `&mut Value`.
-    let mut seven = json!(7);
-    assert!(seven == 7i8 && seven == 7i16 && seven == 7i32 && seven == 7i64 && seven == 7isize);
-    assert!(seven == 7u8 && seven == 7u16 && seven == 7u32 && seven == 7u64 && seven == 7usize);
-    assert!(7i8 == seven && 7i16 == seven && 7i32 == seven && 7i64 == seven && 7isize == seven);
-    assert!(7u8 == seven && 7u16 == seven && 7u32 == seven && 7u64 == seven && 7usize == seven);
-    assert!(&seven == 7 && &mut seven == 7u64 && seven != 8);
-    let minus = json!(-3);
-    assert!(minus == -3i8 && minus == -3i64 && -3isize == minus && minus != 3u64);
-    let max = json!(u64::MAX);
-    assert!(max == u64::MAX && max != -1i64 && max != u64::MAX - 1);
+    // Every integer type.
+    let seven = json!(7);
+    assert_both_ways!(seven, 7i8, true);
+    assert_both_ways!(seven, 7i16, true);
+    assert_both_ways!(seven, 7i32, true);
+    assert_both_ways!(seven, 7i64, true);
+    assert_both_ways!(seven, 7isize, true);
+    assert_both_ways!(seven, 7u8, true);
+    assert_both_ways!(seven, 7u16, true);
+    assert_both_ways!(seven, 7u32, true);
+    assert_both_ways!(seven, 7u64, true);
+    assert_both_ways!(seven, 7usize, true);
+    assert_both_ways!(seven, 8, false);
+    assert_both_ways!(json!(-3), -3i8, true);
+    assert_both_ways!(json!(-3), -3isize, true);
+    assert_both_ways!(json!(-3), 3u64, false);
+    assert_both_ways!(json!(u64::MAX), u64::MAX, true);
+    assert_both_ways!(json!(u64::MAX), -1i64, false);
+    assert_both_ways!(json!(u64::MAX), u64::MAX - 1, false);
+    // References to values compare too.
+    let mut seven = seven;
+    assert!(&seven == 7 && &seven != true);
+    assert!(&mut seven == 7u64);
 
-    // Floats compare as f64: the integer 2 equals 2.0, the float 2.0 does
-    // not equal the integer 2.
+    // Floats compare as f64: the integer 2 equals 2.0, but the float 2.0
+    // is no integer.
     let half = json!(0.5);
-    assert!(half == 0.5f64 && half == 0.5f32 && 0.5f64 == half && 0.5f32 == half);
-    assert!(json!(2) == 2.0 && json!(2.0) != 2 && json!(2.0) == 2.0f32);
-    assert!(Value::from(0.1f32) == 0.1f32 && half != 0.25);
-    assert!(json!("0.5") != 0.5 && json!(null) != 0.0);
+    assert_both_ways!(half, 0.5f64, true);
+    assert_both_ways!(half, 0.5f32, true);
+    assert_both_ways!(half, 0.25, false);
+    assert_both_ways!(json!(2), 2.0, true);
+    assert_both_ways!(json!(2.0), 2.0f32, true);
+    assert_both_ways!(json!(2.0), 2, false);
+    assert_both_ways!(Value::from(0.1f32), 0.1f32, true);
+    assert_both_ways!(json!("0.5"), 0.5, false);
+    assert_both_ways!(json!(null), 0.0, false);
 }

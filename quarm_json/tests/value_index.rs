@@ -103,7 +103,8 @@ fn assignment_inserts_into_objects_and_null() {
 
 #[test]
 fn assignment_that_cannot_insert_panics_with_a_clear_message() {
-    let cases: Vec<(&str, Box<dyn FnOnce(&mut Value)>)> = vec![
+    type Assignment = Box<dyn FnOnce(&mut Value)>;
+    let cases: Vec<(&str, Assignment)> = vec![
         (
             "cannot access index 2 of JSON array of length 2",
             Box::new(|value| value["tags"][2] = json!(1)),

@@ -554,7 +554,7 @@ mod tests {
             state ^= state << 17;
             let key = format!("k{}", state % 97);
             match state % 5 {
-                0 | 1 | 2 => {
+                0..=2 => {
                     let old = map.insert(key.clone(), step);
                     match model.iter_mut().find(|(k, _)| *k == key) {
                         Some(entry) => assert_eq!(old, Some(std::mem::replace(&mut entry.1, step))),
