@@ -196,7 +196,13 @@ fn strings_without_escapes_are_borrowed_from_the_input() {
 #[test]
 fn value_objects_are_sorted_and_keep_the_last_duplicate() {
     let value: Value = quarm_json::from_str(r#"{"b": 1, "a": 2, "b": 3}"#).unwrap();
-    assert_eq!(value.to_string(), r#"{"a":2,"b":3}"#);
+    // With `preserve_order` the repeated key keeps its first place.
+    let expected = if cfg!(feature = "preserve_order") {
+        r#"{"b":3,"a":2}"#
+    } else {
+        r#"{"a":2,"b":3}"#
+    };
+    assert_eq!(value.to_string(), expected);
     assert_eq!(value["b"], Value::from(3u8));
     assert_eq!(value["missing"], Value::Null);
     assert_eq!(value["a"][0], Value::Null);
