@@ -45,7 +45,8 @@ pub enum Value {
     String(String),
     /// An array.
     Array(Vec<Value>),
-    /// An object, its entries sorted by key.
+    /// An object, its entries sorted by key (in insertion order with the
+    /// `preserve_order` feature).
     Object(Map),
 }
 
