@@ -222,3 +222,18 @@ fn entries_keep_source_order_with_preserve_order() {
         assert_eq!(text, r#"{"a":2,"b":-4,"m":[3],"z":1}"#);
     }
 }
+
+/// The expansion names everything by absolute path, so it works where the
+/// prelude and the crate's items are not in scope.
+mod without_prelude {
+    #![no_implicit_prelude]
+
+    #[test]
+    fn json_expands_with_absolute_paths() {
+        let key = "k";
+        let value = ::quarm_json::json!({ key: [1, -2, { "x": null }], "y": (1 + 2) });
+        let text = r#"{"k":[1,-2,{"x":null}],"y":3}"#;
+        let expected: ::quarm_json::Value = ::quarm_json::from_str(text).unwrap();
+        ::std::assert_eq!(value, expected);
+    }
+}
