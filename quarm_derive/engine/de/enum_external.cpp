@@ -285,7 +285,7 @@ TokenStream unwrap_to_variant_closure(const Parameters& params, const internals:
 }
 
 std::vector<TokenStream> variant_arms(
-    Variants variants, const std::function<Fragment(const internals::Variant&)>& body) {
+    Variants variants, const FunctionRef<Fragment(const internals::Variant&)>& body) {
   std::vector<TokenStream> arms;
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const internals::Variant& variant = variants[i];

@@ -1,6 +1,5 @@
 // Parameters of one Deserialize derive: paths, generics with bounds, and the
 // lifetimes that the value borrows from the input.
-#include <variant>
 
 #include "bound.h"
 #include "de/common.h"
@@ -78,10 +77,10 @@ std::string Parameters::type_name() const {
 
 syntax::Path runtime_path(const char* text) {
   auto parsed = syntax::parse_str_path(text, syntax::kCallSite);
-  if (auto* error = std::get_if<syntax::ParseError>(&parsed)) {
+  if (auto* error = syntax::get_if<syntax::ParseError>(&parsed)) {
     throw InternalError("runtime path `" + std::string(text) + "`: " + error->message());
   }
-  return std::get<syntax::Path>(std::move(parsed));
+  return syntax::get<syntax::Path>(std::move(parsed));
 }
 
 bool needs_deserialize_bound(const internals::attr::Field& field,

@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <variant>
 #include <vector>
 
 #include "bridge/quarm_engine.h"
@@ -82,13 +81,13 @@ inline void flatten_for_compare(const syntax::TokenStream& tokens, syntax::Token
 inline Failure check_relexes(const syntax::TokenStream& output) {
   auto relexed = syntax::lex(syntax::to_text(output),
                              [](std::size_t, std::size_t) { return syntax::kCallSite; });
-  if (auto* error = std::get_if<syntax::ParseError>(&relexed)) {
+  if (auto* error = syntax::get_if<syntax::ParseError>(&relexed)) {
     return "the output's text does not lex: " + error->message();
   }
   syntax::TokenStream expected;
   flatten_for_compare(output, expected);
   syntax::TokenStream actual;
-  flatten_for_compare(std::get<syntax::TokenStream>(relexed), actual);
+  flatten_for_compare(syntax::get<syntax::TokenStream>(relexed), actual);
   if (actual != expected) return "the output's text lexes to other tokens";
   return std::nullopt;
 }
@@ -150,8 +149,8 @@ inline std::vector<syntax::TokenStream> split_definitions(const syntax::TokenStr
 inline Failure check_derive_source(std::string_view text) {
   syntax::Span next = 0;
   auto lexed = syntax::lex_file(text, [&next](std::size_t, std::size_t) { return ++next; });
-  if (std::holds_alternative<syntax::ParseError>(lexed)) return std::nullopt;
-  const syntax::TokenStream& file = std::get<syntax::TokenStream>(lexed);
+  if (syntax::holds_alternative<syntax::ParseError>(lexed)) return std::nullopt;
+  const syntax::TokenStream& file = syntax::get<syntax::TokenStream>(lexed);
   std::vector<syntax::TokenStream> inputs = split_definitions(file);
   if (inputs.size() != 1) inputs.push_back(file);
   for (const syntax::TokenStream& input : inputs) {

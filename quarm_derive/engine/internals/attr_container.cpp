@@ -1,6 +1,5 @@
 // The container reader: outer attributes of the struct or enum into the
 // container record, then the tag and identifier decisions.
-#include <variant>
 
 #include "internals/attr.h"
 #include "internals/attr_read.h"
@@ -13,11 +12,11 @@ namespace {
 enum class ItemKind { Enum, Union, NamedStruct, UnnamedStruct, UnitStruct };
 
 ItemKind item_kind(const syntax::DeriveInput& item) {
-  if (std::holds_alternative<syntax::DataEnum>(item.data)) return ItemKind::Enum;
-  if (std::holds_alternative<syntax::DataUnion>(item.data)) return ItemKind::Union;
-  const syntax::Fields& fields = std::get<syntax::DataStruct>(item.data).fields;
-  if (std::holds_alternative<syntax::FieldsNamed>(fields)) return ItemKind::NamedStruct;
-  if (std::holds_alternative<syntax::FieldsUnnamed>(fields)) return ItemKind::UnnamedStruct;
+  if (syntax::holds_alternative<syntax::DataEnum>(item.data)) return ItemKind::Enum;
+  if (syntax::holds_alternative<syntax::DataUnion>(item.data)) return ItemKind::Union;
+  const syntax::Fields& fields = syntax::get<syntax::DataStruct>(item.data).fields;
+  if (syntax::holds_alternative<syntax::FieldsNamed>(fields)) return ItemKind::NamedStruct;
+  if (syntax::holds_alternative<syntax::FieldsUnnamed>(fields)) return ItemKind::UnnamedStruct;
   return ItemKind::UnitStruct;
 }
 
@@ -195,7 +194,7 @@ class ContainerReader {
     if (is_struct_with_field_list(kind_)) {
       default_.set(path, Default{Default::Default_, std::nullopt});
     } else if (kind_ == ItemKind::UnitStruct) {
-      cx_.error_spanned_by(std::get<syntax::DataStruct>(item_.data).fields,
+      cx_.error_spanned_by(syntax::get<syntax::DataStruct>(item_.data).fields,
                            "#[quarm(default)] can only be used on structs that have fields");
     } else {
       item.report(cx_, "#[quarm(default)] can only be used on structs");
@@ -235,10 +234,10 @@ class ContainerReader {
   }
 
   void report_first_tuple_variant() {
-    const auto* data = std::get_if<syntax::DataEnum>(&item_.data);
+    const auto* data = syntax::get_if<syntax::DataEnum>(&item_.data);
     if (!data) return;
     for (const syntax::Variant& variant : data->variants.items) {
-      const auto* unnamed = std::get_if<syntax::FieldsUnnamed>(&variant.fields);
+      const auto* unnamed = syntax::get_if<syntax::FieldsUnnamed>(&variant.fields);
       if (unnamed && unnamed->unnamed.size() != 1) {
         cx_.error_spanned_by(variant, "#[quarm(tag = \"...\")] cannot be used with tuple variants");
         return;
@@ -259,8 +258,8 @@ class ContainerReader {
     if (!field && !variant) return Identifier::No;
     if (kind_ == ItemKind::Enum) return field ? Identifier::Field : Identifier::Variant;
     const syntax::Ident& keyword = kind_ == ItemKind::Union
-                                       ? std::get<syntax::DataUnion>(item_.data).union_kw
-                                       : std::get<syntax::DataStruct>(item_.data).struct_kw;
+                                       ? syntax::get<syntax::DataUnion>(item_.data).union_kw
+                                       : syntax::get<syntax::DataStruct>(item_.data).struct_kw;
     cx_.error_spanned_by(keyword, field
                                       ? "#[quarm(field_identifier)] can only be used on an enum"
                                       : "#[quarm(variant_identifier)] can only be used on an enum");

@@ -1,7 +1,6 @@
 // The field reader: `quarm(...)` attributes of one field, explicit and
 // implicit borrowing, and the implicit default of a skipped field.
 #include <string>
-#include <variant>
 
 #include "internals/attr.h"
 #include "internals/attr_name_cells.h"

@@ -7,12 +7,12 @@
 // attribute; everything else is reported into the Ctxt and yields nothing.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "function_ref.h"
 #include "internals/attr.h"
 #include "internals/attr_cell.h"
 #include "internals/ctxt.h"
@@ -44,7 +44,7 @@ class Item {
   syntax::ParseStream* input_;
 };
 
-using ItemHandler = std::function<void(Item&)>;
+using ItemHandler = FunctionRef<void(Item&)>;
 
 // Runs `handler` for every item of every `#[quarm(...)]` attribute in
 // `attrs`, in source order. An error thrown by the handler (or by the list's
@@ -78,7 +78,7 @@ struct SerAndDe {
 
 // A value reader: (cx, attr_name, meta_item_name, item) -> optional value.
 template <class T>
-using ValueReader = std::function<std::optional<T>(const Ctxt&, Symbol, Symbol, const Item&)>;
+using ValueReader = FunctionRef<std::optional<T>(const Ctxt&, Symbol, Symbol, const Item&)>;
 
 template <class T>
 SerAndDe<T> get_ser_and_de(const Ctxt& cx, Symbol attr_name, const Item& item,

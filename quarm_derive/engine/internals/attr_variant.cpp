@@ -1,5 +1,4 @@
 // The variant reader: `quarm(...)` attributes of one enum variant.
-#include <variant>
 
 #include "internals/attr.h"
 #include "internals/attr_name_cells.h"
@@ -76,7 +75,7 @@ class VariantReader {
     } else if (path == kBorrow) {
       BorrowAttribute borrow{path, std::nullopt};
       if (item.peek_eq()) borrow.lifetimes = parse_lit_into_lifetimes(cx_, item);
-      const auto* unnamed = std::get_if<syntax::FieldsUnnamed>(&variant_.fields);
+      const auto* unnamed = syntax::get_if<syntax::FieldsUnnamed>(&variant_.fields);
       if (unnamed && unnamed->unnamed.size() == 1) {
         borrow_.set(path, std::move(borrow));
       } else {

@@ -3,7 +3,6 @@
 #include "internals/check.h"
 
 #include <string>
-#include <variant>
 
 #include "dummy.h"
 
@@ -177,7 +176,7 @@ void check_adjacent_tag_conflict(const Ctxt& cx, const Container& cont) {
 }
 
 bool allow_transparent(const Field& field, Derive derive) {
-  if (const auto* path = std::get_if<syntax::TypePath>(&ungroup(*field.ty).value)) {
+  if (const auto* path = syntax::get_if<syntax::TypePath>(&ungroup(*field.ty).value)) {
     if (!path->path.segments.empty() &&
         path->path.segments.items.back().ident.name == "PhantomData") {
       return false;

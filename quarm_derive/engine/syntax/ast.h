@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "syntax/box.h"
+#include "syntax/one_of.h"
 #include "syntax/token.h"
 
 namespace quarm::syntax {
@@ -145,7 +145,7 @@ struct ConstArg {
 };
 
 struct GenericArgument {
-  std::variant<Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint> value;
+  OneOf<Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint> value;
 };
 
 struct AngleBracketedArgs {
@@ -166,11 +166,14 @@ struct ParenthesizedArgs {
   ReturnType output;
 };
 
+// The arguments of a path segment written without any (`a` in `a::b`).
+struct NoArguments {};
+
 struct PathSegment {
   Ident ident;
-  std::variant<std::monostate, AngleBracketedArgs, ParenthesizedArgs> arguments;
+  OneOf<NoArguments, AngleBracketedArgs, ParenthesizedArgs> arguments;
 
-  bool has_arguments() const { return !std::holds_alternative<std::monostate>(arguments); }
+  bool has_arguments() const { return !holds_alternative<NoArguments>(arguments); }
 };
 
 struct Path {
@@ -199,7 +202,7 @@ struct TraitBound {
 
 struct TypeParamBound {
   // TokenStream: bounds kept as written (`~const Trait`, `use<'a>`).
-  std::variant<TraitBound, Lifetime, TokenStream> value;
+  OneOf<TraitBound, Lifetime, TokenStream> value;
 };
 
 struct LifetimeParam {
@@ -229,7 +232,7 @@ struct ConstParam {
 };
 
 struct GenericParam {
-  std::variant<LifetimeParam, TypeParam, ConstParam> value;
+  OneOf<LifetimeParam, TypeParam, ConstParam> value;
 };
 
 struct PredicateLifetime {
@@ -246,7 +249,7 @@ struct PredicateType {
 };
 
 struct WherePredicate {
-  std::variant<PredicateLifetime, PredicateType> value;
+  OneOf<PredicateLifetime, PredicateType> value;
 };
 
 struct WhereClause {
@@ -375,9 +378,8 @@ struct TypeVerbatim {
 };
 
 struct Type {
-  std::variant<TypePath, TypeReference, TypeTuple, TypeSlice, TypeArray, TypePtr, TypeBareFn,
-               TypeGroup, TypeParen, TypeImplTrait, TypeTraitObject, TypeInfer, TypeNever,
-               TypeMacro, TypeVerbatim>
+  OneOf<TypePath, TypeReference, TypeTuple, TypeSlice, TypeArray, TypePtr, TypeBareFn, TypeGroup,
+        TypeParen, TypeImplTrait, TypeTraitObject, TypeInfer, TypeNever, TypeMacro, TypeVerbatim>
       value;
 };
 
@@ -436,7 +438,7 @@ struct ExprCast {
 struct ExprField {
   Box<Expr> base;
   Punct dot;
-  std::variant<Ident, Lit> member;  // named field or tuple index
+  OneOf<Ident, Lit> member;  // named field or tuple index
 };
 
 struct ExprIndex {
@@ -469,9 +471,8 @@ struct ExprVerbatim {  // blocks, arrays, `unsafe { }`, `const { }` and the rest
 };
 
 struct Expr {
-  std::variant<ExprLit, ExprPath, ExprUnary, ExprReference, ExprBinary, ExprCall, ExprMethodCall,
-               ExprCast, ExprField, ExprIndex, ExprParen, ExprGroup, ExprTuple, ExprMacro,
-               ExprVerbatim>
+  OneOf<ExprLit, ExprPath, ExprUnary, ExprReference, ExprBinary, ExprCall, ExprMethodCall, ExprCast,
+        ExprField, ExprIndex, ExprParen, ExprGroup, ExprTuple, ExprMacro, ExprVerbatim>
       value;
 };
 
@@ -497,7 +498,7 @@ struct FieldsUnnamed {
 
 struct FieldsUnit {};
 
-using Fields = std::variant<FieldsNamed, FieldsUnnamed, FieldsUnit>;
+using Fields = OneOf<FieldsNamed, FieldsUnnamed, FieldsUnit>;
 
 struct Discriminant {
   Punct eq;
@@ -531,7 +532,7 @@ struct DataUnion {
   FieldsNamed fields;
 };
 
-using Data = std::variant<DataStruct, DataEnum, DataUnion>;
+using Data = OneOf<DataStruct, DataEnum, DataUnion>;
 
 // The whole annotated definition handed to a derive.
 struct DeriveInput {

@@ -8,7 +8,6 @@
 
 #include <optional>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "syntax/ast.h"
@@ -44,17 +43,17 @@ Ident parse_ident_any(ParseStream& input);
 Path parse_path_any(ParseStream& input);
 
 // Whole-input parses: the node must use every token.
-std::variant<DeriveInput, ParseError> parse_derive_input(const TokenStream& tokens);
+syntax::OneOf<DeriveInput, ParseError> parse_derive_input(const TokenStream& tokens);
 
 // Parsing the contents of a string literal: `value` is lexed with every token
 // carrying `span` and parsed whole.
-std::variant<Path, ParseError> parse_str_path(std::string_view value, Span span);
-std::variant<ExprPath, ParseError> parse_str_expr_path(std::string_view value, Span span);
-std::variant<Type, ParseError> parse_str_type(std::string_view value, Span span);
+syntax::OneOf<Path, ParseError> parse_str_path(std::string_view value, Span span);
+syntax::OneOf<ExprPath, ParseError> parse_str_expr_path(std::string_view value, Span span);
+syntax::OneOf<Type, ParseError> parse_str_type(std::string_view value, Span span);
 // Comma-separated where-predicates with an optional trailing comma; "" is empty.
-std::variant<std::vector<WherePredicate>, ParseError> parse_str_where_predicates(
+syntax::OneOf<std::vector<WherePredicate>, ParseError> parse_str_where_predicates(
     std::string_view value, Span span);
 // Lifetimes are read one at a time by the attribute reader from the tokens.
-std::variant<TokenStream, ParseError> lex_str(std::string_view value, Span span);
+syntax::OneOf<TokenStream, ParseError> lex_str(std::string_view value, Span span);
 
 }  // namespace quarm::syntax

@@ -33,7 +33,7 @@ Type parse_paren_type(ParseStream& input, bool allow_plus) {
   Type first = parse_type(content, true);
   if (content.is_empty()) {
     // `(Trait) + Send` is a trait object whose first bound is parenthesised.
-    auto* path = std::get_if<TypePath>(&first.value);
+    auto* path = syntax::get_if<TypePath>(&first.value);
     if (allow_plus && input.peek_punct('+') && path != nullptr && !path->qself) {
       TraitBound bound;
       bound.paren_span = group.span;

@@ -14,14 +14,14 @@ namespace {
 
 Generics generics_of(std::string_view definition) {
   Span next = 0;
-  auto tokens =
-      std::get<TokenStream>(lex(definition, [&next](std::size_t, std::size_t) { return ++next; }));
+  auto tokens = syntax::get<TokenStream>(
+      lex(definition, [&next](std::size_t, std::size_t) { return ++next; }));
   auto result = parse_derive_input(tokens);
-  if (auto* error = std::get_if<ParseError>(&result)) {
+  if (auto* error = syntax::get_if<ParseError>(&result)) {
     ADD_FAILURE() << definition << ": " << error->message();
     return {};
   }
-  return std::get<DeriveInput>(result).generics;
+  return syntax::get<DeriveInput>(result).generics;
 }
 
 struct SplitCase {
@@ -121,7 +121,7 @@ TEST(Print, PushKeepsRecordedTrailingSeparatorOnlyAsSeparator) {
   Generics g = generics_of("struct S<T> where T: A, { t: T }");
   PredicateType predicate;
   predicate.bounded_ty = Type{TypePath{std::nullopt, Path{}}};
-  std::get<TypePath>(predicate.bounded_ty->value).path.segments.push(segment("U"));
+  syntax::get<TypePath>(predicate.bounded_ty->value).path.segments.push(segment("U"));
   predicate.colon = Punct{':', Spacing::Alone, 0};
   g.where_clause->predicates.push(WherePredicate{predicate});
   EXPECT_EQ(to_compact_text(where_clause_tokens(g)), "whereT:A,U:");

@@ -199,8 +199,8 @@ double seconds_to_derive(DeriveKind kind, const TokenStream& input) {
 TokenStream lex_numbered(const std::string& source) {
   syntax::Span next = 0;
   auto lexed = syntax::lex(source, [&next](std::size_t, std::size_t) { return ++next; });
-  EXPECT_TRUE(std::holds_alternative<TokenStream>(lexed)) << source.substr(0, 100);
-  auto* tokens = std::get_if<TokenStream>(&lexed);
+  EXPECT_TRUE(quarm::syntax::holds_alternative<TokenStream>(lexed)) << source.substr(0, 100);
+  auto* tokens = quarm::syntax::get_if<TokenStream>(&lexed);
   return tokens != nullptr ? std::move(*tokens) : TokenStream{};
 }
 
