@@ -145,7 +145,18 @@ struct ConstArg {
 };
 
 struct GenericArgument {
-  OneOf<Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint> value;
+  using Value = OneOf<Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint>;
+  Value value;
+
+  // Out of line, so that callers call one copy, move and destructor instead
+  // of each inlining the whole tree of alternatives.
+  GenericArgument();
+  GenericArgument(Value v);  // NOLINT: implicit, like the alternatives it holds
+  GenericArgument(const GenericArgument& other);
+  GenericArgument(GenericArgument&& other) noexcept;
+  GenericArgument& operator=(const GenericArgument& other);
+  GenericArgument& operator=(GenericArgument&& other) noexcept;
+  ~GenericArgument();
 };
 
 struct AngleBracketedArgs {
@@ -202,7 +213,18 @@ struct TraitBound {
 
 struct TypeParamBound {
   // TokenStream: bounds kept as written (`~const Trait`, `use<'a>`).
-  OneOf<TraitBound, Lifetime, TokenStream> value;
+  using Value = OneOf<TraitBound, Lifetime, TokenStream>;
+  Value value;
+
+  // Out of line, so that callers call one copy, move and destructor instead
+  // of each inlining the whole tree of alternatives.
+  TypeParamBound();
+  TypeParamBound(Value v);  // NOLINT: implicit, like the alternatives it holds
+  TypeParamBound(const TypeParamBound& other);
+  TypeParamBound(TypeParamBound&& other) noexcept;
+  TypeParamBound& operator=(const TypeParamBound& other);
+  TypeParamBound& operator=(TypeParamBound&& other) noexcept;
+  ~TypeParamBound();
 };
 
 struct LifetimeParam {
@@ -232,7 +254,18 @@ struct ConstParam {
 };
 
 struct GenericParam {
-  OneOf<LifetimeParam, TypeParam, ConstParam> value;
+  using Value = OneOf<LifetimeParam, TypeParam, ConstParam>;
+  Value value;
+
+  // Out of line, so that callers call one copy, move and destructor instead
+  // of each inlining the whole tree of alternatives.
+  GenericParam();
+  GenericParam(Value v);  // NOLINT: implicit, like the alternatives it holds
+  GenericParam(const GenericParam& other);
+  GenericParam(GenericParam&& other) noexcept;
+  GenericParam& operator=(const GenericParam& other);
+  GenericParam& operator=(GenericParam&& other) noexcept;
+  ~GenericParam();
 };
 
 struct PredicateLifetime {
@@ -249,7 +282,18 @@ struct PredicateType {
 };
 
 struct WherePredicate {
-  OneOf<PredicateLifetime, PredicateType> value;
+  using Value = OneOf<PredicateLifetime, PredicateType>;
+  Value value;
+
+  // Out of line, so that callers call one copy, move and destructor instead
+  // of each inlining the whole tree of alternatives.
+  WherePredicate();
+  WherePredicate(Value v);  // NOLINT: implicit, like the alternatives it holds
+  WherePredicate(const WherePredicate& other);
+  WherePredicate(WherePredicate&& other) noexcept;
+  WherePredicate& operator=(const WherePredicate& other);
+  WherePredicate& operator=(WherePredicate&& other) noexcept;
+  ~WherePredicate();
 };
 
 struct WhereClause {
@@ -378,9 +422,20 @@ struct TypeVerbatim {
 };
 
 struct Type {
-  OneOf<TypePath, TypeReference, TypeTuple, TypeSlice, TypeArray, TypePtr, TypeBareFn, TypeGroup,
-        TypeParen, TypeImplTrait, TypeTraitObject, TypeInfer, TypeNever, TypeMacro, TypeVerbatim>
-      value;
+  using Value = OneOf<TypePath, TypeReference, TypeTuple, TypeSlice, TypeArray, TypePtr, TypeBareFn,
+                      TypeGroup, TypeParen, TypeImplTrait, TypeTraitObject, TypeInfer, TypeNever,
+                      TypeMacro, TypeVerbatim>;
+  Value value;
+
+  // Out of line, so that callers call one copy, move and destructor instead
+  // of each inlining the whole tree of alternatives.
+  Type();
+  Type(Value v);  // NOLINT: implicit, like the alternatives it holds
+  Type(const Type& other);
+  Type(Type&& other) noexcept;
+  Type& operator=(const Type& other);
+  Type& operator=(Type&& other) noexcept;
+  ~Type();
 };
 
 // ---- Expressions ----------------------------------------------------------
@@ -471,9 +526,20 @@ struct ExprVerbatim {  // blocks, arrays, `unsafe { }`, `const { }` and the rest
 };
 
 struct Expr {
-  OneOf<ExprLit, ExprPath, ExprUnary, ExprReference, ExprBinary, ExprCall, ExprMethodCall, ExprCast,
-        ExprField, ExprIndex, ExprParen, ExprGroup, ExprTuple, ExprMacro, ExprVerbatim>
-      value;
+  using Value = OneOf<ExprLit, ExprPath, ExprUnary, ExprReference, ExprBinary, ExprCall,
+                      ExprMethodCall, ExprCast, ExprField, ExprIndex, ExprParen, ExprGroup,
+                      ExprTuple, ExprMacro, ExprVerbatim>;
+  Value value;
+
+  // Out of line, so that callers call one copy, move and destructor instead
+  // of each inlining the whole tree of alternatives.
+  Expr();
+  Expr(Value v);  // NOLINT: implicit, like the alternatives it holds
+  Expr(const Expr& other);
+  Expr(Expr&& other) noexcept;
+  Expr& operator=(const Expr& other);
+  Expr& operator=(Expr&& other) noexcept;
+  ~Expr();
 };
 
 // ---- Items ----------------------------------------------------------------
