@@ -7,9 +7,11 @@
 
 namespace quarm::internals::attr {
 
-namespace {
-
+// Outside the anonymous namespace: ContainerReader (named, a friend of
+// Container) holds one.
 enum class ItemKind { Enum, Union, NamedStruct, UnnamedStruct, UnitStruct };
+
+namespace {
 
 ItemKind item_kind(const syntax::DeriveInput& item) {
   if (syntax::holds_alternative<syntax::DataEnum>(item.data)) return ItemKind::Enum;
