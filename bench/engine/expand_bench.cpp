@@ -101,11 +101,11 @@ void BM_ParseOnly(benchmark::State& state, std::string_view source) {
 void BM_WrapInConst(benchmark::State& state) {
   quarm::syntax::TokenStream code = lex_sample(kSamples[1].source);
   for (auto _ : state) {
-    quarm::syntax::TokenStream output = quarm::wrap_in_const(std::nullopt, code);
+    quarm::syntax::TokenStream output = quarm::wrap_in_const(quarm::kNone, code);
     benchmark::DoNotOptimize(output);
   }
   state.counters["output_tokens"] =
-      static_cast<double>(count_tokens(quarm::wrap_in_const(std::nullopt, code)));
+      static_cast<double>(count_tokens(quarm::wrap_in_const(quarm::kNone, code)));
 }
 BENCHMARK(BM_WrapInConst);
 

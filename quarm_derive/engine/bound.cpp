@@ -54,7 +54,7 @@ syntax::Path ident_path(const syntax::Ident& ident) {
 }
 
 syntax::Type path_type(syntax::Path path) {
-  return syntax::Type{syntax::TypePath{std::nullopt, std::move(path)}};
+  return syntax::Type{syntax::TypePath{kNone, std::move(path)}};
 }
 
 // `#bounded_type: #bound`: one trait bound, no `for<...>`, no modifier.
@@ -250,8 +250,7 @@ syntax::Generics with_lifetime_bound(const syntax::Generics& generics, std::stri
 
   syntax::Generics out = generics;
   out.params = {};
-  push(out.params, syntax::GenericParam{syntax::LifetimeParam{{}, bound, std::nullopt, {}}},
-       comma());
+  push(out.params, syntax::GenericParam{syntax::LifetimeParam{{}, bound, kNone, {}}}, comma());
   for (const auto& original : generics.params.items) {
     syntax::GenericParam param = original;
     if (auto* lt = syntax::get_if<syntax::LifetimeParam>(&param.value)) {

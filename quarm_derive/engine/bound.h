@@ -3,19 +3,19 @@
 // type parameters that the relevant fields use.
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "function_ref.h"
 #include "internals/ast.h"
+#include "optional.h"
 #include "syntax/ast.h"
 
 namespace quarm::bound {
 
 using FieldBound =
-    FunctionRef<const std::optional<internals::WherePredicates>&(const internals::attr::Field&)>;
+    FunctionRef<const Optional<internals::WherePredicates>&(const internals::attr::Field&)>;
 using VariantBound =
-    FunctionRef<const std::optional<internals::WherePredicates>&(const internals::attr::Variant&)>;
+    FunctionRef<const Optional<internals::WherePredicates>&(const internals::attr::Variant&)>;
 using FieldFilter =
     FunctionRef<bool(const internals::attr::Field&, const internals::attr::Variant*)>;
 

@@ -8,7 +8,7 @@
 
 namespace quarm {
 
-syntax::TokenStream wrap_in_const(const std::optional<syntax::Path>& quarm_path,
+syntax::TokenStream wrap_in_const(const Optional<syntax::Path>& quarm_path,
                                   syntax::TokenStream code) {
   using syntax::Template;
   if (quarm_path) {

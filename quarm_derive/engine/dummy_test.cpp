@@ -23,7 +23,7 @@ void expect_exact(const syntax::TokenStream& actual, std::string_view expected_t
 
 TEST(WrapInConst, WithoutCratePathImportsTheRuntimeAsExternCrate) {
   syntax::TokenStream code = lexed("impl X for Y {}");
-  expect_exact(wrap_in_const(std::nullopt, code),
+  expect_exact(wrap_in_const(kNone, code),
                "#[doc(hidden)] #[allow(non_upper_case_globals, unused_attributes, "
                "unused_qualifications)] const _: () = { #[allow(unused_extern_crates, "
                "clippy::useless_attribute)] extern crate quarm as _quarm; impl X for Y {} };");
@@ -42,7 +42,7 @@ TEST(WrapInConst, WithCratePathUsesIt) {
 }
 
 TEST(WrapInConst, EmptyCodeLeavesOnlyTheImport) {
-  syntax::TokenStream out = wrap_in_const(std::nullopt, {});
+  syntax::TokenStream out = wrap_in_const(kNone, {});
   ASSERT_TRUE(out[out.size() - 2].is_group(syntax::Delimiter::Brace));
   EXPECT_TRUE(out.back().is_punct(';'));
   const syntax::TokenStream& body = out[out.size() - 2].children;

@@ -5,11 +5,11 @@
 // (enum_adjacent.cpp).
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "de/common.h"
 #include "function_ref.h"
+#include "optional.h"
 
 namespace quarm::de {
 
@@ -60,7 +60,7 @@ Fragment deserialize_untagged_enum(const Parameters& params, Variants variants,
                                    const internals::attr::Container& cattrs);
 Fragment deserialize_untagged_enum_after(const Parameters& params, Variants variants,
                                          const internals::attr::Container& cattrs,
-                                         std::optional<TokenStream> tagged_attempt);
+                                         Optional<TokenStream> tagged_attempt);
 Fragment deserialize_untagged_variant(const Parameters& params, const internals::Variant& variant,
                                       const internals::attr::Container& cattrs,
                                       const TokenStream& deserializer);

@@ -34,8 +34,8 @@ syntax::Lifetime BorrowedLifetimes::de_lifetime() const {
   return make_lifetime(kind == Static ? "static" : "de");
 }
 
-std::optional<syntax::LifetimeParam> BorrowedLifetimes::de_lifetime_param() const {
-  if (kind == Static) return std::nullopt;
+Optional<syntax::LifetimeParam> BorrowedLifetimes::de_lifetime_param() const {
+  if (kind == Static) return kNone;
   syntax::LifetimeParam param;
   param.lifetime = make_lifetime("de");
   for (const auto& lifetime : lifetimes) {
@@ -99,13 +99,12 @@ syntax::Generics build_generics(const internals::Container& cont,
   using internals::WherePredicates;
   auto generics = bound::without_defaults(*cont.generics);
   generics = bound::with_where_predicates_from_fields(
-      cont, generics,
-      [](const internals::attr::Field& field) -> const std::optional<WherePredicates>& {
+      cont, generics, [](const internals::attr::Field& field) -> const Optional<WherePredicates>& {
         return field.de_bound();
       });
   generics = bound::with_where_predicates_from_variants(
       cont, generics,
-      [](const internals::attr::Variant& variant) -> const std::optional<WherePredicates>& {
+      [](const internals::attr::Variant& variant) -> const Optional<WherePredicates>& {
         return variant.de_bound();
       });
   if (const auto& predicates = cont.attrs.de_bound()) {

@@ -56,7 +56,7 @@ std::vector<Variant> enum_from_ast(const Ctxt& cx, const syntax::DataEnum& data,
     variants.push_back(std::move(variant));
   }
 
-  std::optional<std::size_t> last_tagged;
+  Optional<std::size_t> last_tagged;
   for (std::size_t i = variants.size(); i-- > 0;) {
     if (!variants[i].attrs.untagged()) {
       last_tagged = i;
@@ -104,8 +104,8 @@ bool Data::has_getter() const {
   return false;
 }
 
-std::optional<Container> Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item,
-                                             Derive derive) {
+Optional<Container> Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item,
+                                        Derive derive) {
   Container cont;
   cont.attrs = attr::Container::from_ast(cx, item);
 
@@ -119,7 +119,7 @@ std::optional<Container> Container::from_ast(const Ctxt& cx, const syntax::Deriv
     cont.data.fields = std::move(list.fields);
   } else {
     cx.error_spanned_by(item, "Quarm does not support derive for unions");
-    return std::nullopt;
+    return kNone;
   }
 
   bool has_flatten = false;

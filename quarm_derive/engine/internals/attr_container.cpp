@@ -129,7 +129,7 @@ class ContainerReader {
         item.report(cx_, "#[quarm(untagged)] can only be used on enums");
       }
     } else if (path == kTag) {
-      if (std::optional<syntax::Lit> lit = get_lit_str(cx_, kTag, item)) {
+      if (Optional<syntax::Lit> lit = get_lit_str(cx_, kTag, item)) {
         if (kind_ == ItemKind::Enum || kind_ == ItemKind::NamedStruct) {
           internal_tag_.set(path, lit_str_value(*lit));
         } else {
@@ -139,7 +139,7 @@ class ContainerReader {
         }
       }
     } else if (path == kContent) {
-      if (std::optional<syntax::Lit> lit = get_lit_str(cx_, kContent, item)) {
+      if (Optional<syntax::Lit> lit = get_lit_str(cx_, kContent, item)) {
         if (kind_ == ItemKind::Enum) {
           content_.set(path, lit_str_value(*lit));
         } else {
@@ -153,7 +153,7 @@ class ContainerReader {
     } else if (path == kInto) {
       type_into_.set_opt(path, parse_lit_into_ty(cx_, kInto, item));
     } else if (path == kRemote) {
-      if (std::optional<syntax::Path> remote = parse_lit_into_path(cx_, kRemote, item)) {
+      if (Optional<syntax::Path> remote = parse_lit_into_path(cx_, kRemote, item)) {
         if (is_primitive_path(*remote, kSelfType.text)) {
           syntax::Path own;
           own.segments.items.push_back(syntax::PathSegment{item_.ident, {}});
@@ -169,7 +169,7 @@ class ContainerReader {
     } else if (path == kCrate) {
       quarm_path_.set_opt(path, parse_lit_into_path(cx_, kCrate, item));
     } else if (path == kExpecting) {
-      if (std::optional<syntax::Lit> lit = get_lit_str(cx_, kExpecting, item)) {
+      if (Optional<syntax::Lit> lit = get_lit_str(cx_, kExpecting, item)) {
         expecting_.set(path, lit_str_value(*lit));
       }
     } else {
@@ -181,7 +181,7 @@ class ContainerReader {
   void read_default(Item& item) {
     const syntax::Path& path = item.path();
     if (item.peek_eq()) {
-      std::optional<syntax::ExprPath> function = parse_lit_into_expr_path(cx_, kDefault, item);
+      Optional<syntax::ExprPath> function = parse_lit_into_expr_path(cx_, kDefault, item);
       if (!function) return;
       if (is_struct_with_field_list(kind_)) {
         default_.set(path, Default{Default::Path, std::move(*function)});
@@ -194,7 +194,7 @@ class ContainerReader {
       return;
     }
     if (is_struct_with_field_list(kind_)) {
-      default_.set(path, Default{Default::Default_, std::nullopt});
+      default_.set(path, Default{Default::Default_, kNone});
     } else if (kind_ == ItemKind::UnitStruct) {
       cx_.error_spanned_by(syntax::get<syntax::DataStruct>(item_.data).fields,
                            "#[quarm(default)] can only be used on structs that have fields");

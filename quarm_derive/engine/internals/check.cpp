@@ -23,7 +23,7 @@ std::string member_message(const Member& member) {
 void check_default_on_tuple(const Ctxt& cx, const Container& cont) {
   if (!cont.attrs.default_().is_none()) return;
   if (cont.data.is_enum() || cont.data.style != Style::Tuple) return;
-  std::optional<std::size_t> first_default;
+  Optional<std::size_t> first_default;
   for (std::size_t i = 0; i < cont.data.fields.size(); ++i) {
     const Field& field = cont.data.fields[i];
     if (field.attrs.skip_deserializing()) continue;
@@ -40,7 +40,7 @@ void check_default_on_tuple(const Ctxt& cx, const Container& cont) {
 }
 
 void check_remote_generic(const Ctxt& cx, const Container& cont) {
-  const std::optional<syntax::Path>& remote = cont.attrs.remote();
+  const Optional<syntax::Path>& remote = cont.attrs.remote();
   if (!remote || remote->segments.empty()) return;
   bool local_has_generic = !cont.generics->params.empty();
   bool remote_has_generic = remote->segments.items.back().has_arguments();

@@ -105,10 +105,10 @@ class Line {
     text_ += std::string(" ") + key + "=" + value;
   }
   template <class Node>
-  void node(const char* key, const std::optional<Node>& value) {
+  void node(const char* key, const Optional<Node>& value) {
     if (value) add(key, code(*value));
   }
-  void bounds(const char* key, const std::optional<WherePredicates>& predicates) {
+  void bounds(const char* key, const Optional<WherePredicates>& predicates) {
     if (!predicates) return;
     std::string text = "[";
     for (std::size_t i = 0; i < predicates->size(); ++i) {

@@ -90,7 +90,7 @@ inline ModelOutcome build_model(const std::string& text, Derive derive = Derive:
   syntax::DeriveInput& input = syntax::get<syntax::DeriveInput>(parsed);
   replace_receiver(input);
   Ctxt cx;
-  std::optional<Container> cont = Container::from_ast(cx, input, derive);
+  Optional<Container> cont = Container::from_ast(cx, input, derive);
   if (cont) outcome.dump = dump_model(*cont);
   outcome.diagnostics = describe(source, cx.check());
   return outcome;

@@ -106,7 +106,7 @@ syntax::TypePath ReplaceReceiver::self_ty(syntax::Span span) const {
   return ty;
 }
 
-void ReplaceReceiver::self_to_qself(std::optional<syntax::QSelf>& qself, syntax::Path& path) const {
+void ReplaceReceiver::self_to_qself(Optional<syntax::QSelf>& qself, syntax::Path& path) const {
   if (path.leading_colon || path.segments.empty()) return;
   const syntax::Ident& first = path.segments.items.front().ident;
   if (first.raw || first.name != "Self") return;

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "function_ref.h"
 #include "internals/ast.h"
 #include "internals/attr.h"
+#include "optional.h"
 #include "syntax/ast.h"
 #include "syntax/token.h"
 
@@ -76,7 +76,7 @@ enum class TupleTrait { SerializeTuple, SerializeTupleStruct, SerializeTupleVari
 // The runtime function that writes one named field, with every token at `span`.
 TokenStream serialize_field(StructTrait trait, syntax::Span span);
 // The runtime function that records a skipped field (none for maps).
-std::optional<TokenStream> skip_field(StructTrait trait, syntax::Span span);
+Optional<TokenStream> skip_field(StructTrait trait, syntax::Span span);
 TokenStream serialize_element(TupleTrait trait, syntax::Span span);
 
 // `#start + 1 + if #path(#expr) { 0 } else { 1 } ...`: one term per field

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "internals/ast.h"
 #include "internals/ctxt.h"
 #include "internals/receiver.h"
+#include "optional.h"
 #include "syntax/diagnostic.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
@@ -31,7 +31,7 @@ inline syntax::TokenStream lex_source(const std::string& text) {
 // Owns the parsed definition that the tree points into.
 struct Model {
   std::unique_ptr<syntax::DeriveInput> input;
-  std::optional<internals::Container> cont;
+  Optional<internals::Container> cont;
   std::vector<syntax::Diagnostic> diagnostics;
 };
 

@@ -6,10 +6,10 @@
 // accepts for type definitions and everything inside them.
 #pragma once
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "optional.h"
 #include "syntax/ast.h"
 #include "syntax/diagnostic.h"
 #include "syntax/parse_stream.h"
@@ -27,7 +27,7 @@ std::vector<Attribute> parse_outer_attributes(ParseStream& input);
 std::vector<Attribute> parse_inner_attributes(ParseStream& input);  // `#![...]`
 Visibility parse_visibility(ParseStream& input);
 Generics parse_generics(ParseStream& input);  // `<...>` only, no where clause
-std::optional<WhereClause> parse_where_clause(ParseStream& input);
+Optional<WhereClause> parse_where_clause(ParseStream& input);
 WherePredicate parse_where_predicate(ParseStream& input);
 GenericParam parse_generic_param(ParseStream& input);
 TypeParamBound parse_type_param_bound(ParseStream& input);

@@ -95,7 +95,7 @@ void print(TokenStream& out, const AngleBracketedArgs& node) {
 
 namespace {
 
-void print_assoc_generics(TokenStream& out, const std::optional<Box<AngleBracketedArgs>>& g) {
+void print_assoc_generics(TokenStream& out, const Optional<Box<AngleBracketedArgs>>& g) {
   if (g) print(out, **g);
 }
 
@@ -157,7 +157,7 @@ void print(TokenStream& out, const Path& node) {
   print_segments(out, node.segments, 0, node.segments.items.size());
 }
 
-void print_qualified_path(TokenStream& out, const std::optional<QSelf>& qself, const Path& path) {
+void print_qualified_path(TokenStream& out, const Optional<QSelf>& qself, const Path& path) {
   if (!qself) {
     print(out, path);
     return;

@@ -102,7 +102,7 @@ TEST(Print, BuiltNodesPrintCanonically) {
 
   WhereClause where;
   PredicateType predicate;
-  predicate.bounded_ty = Type{TypePath{std::nullopt, path}};
+  predicate.bounded_ty = Type{TypePath{kNone, path}};
   predicate.bounds.push(TypeParamBound{bound});
   where.predicates.push(WherePredicate{predicate});
   where.predicates.push(WherePredicate{predicate});
@@ -120,7 +120,7 @@ TEST(Print, BuiltNodesPrintCanonically) {
 TEST(Print, PushKeepsRecordedTrailingSeparatorOnlyAsSeparator) {
   Generics g = generics_of("struct S<T> where T: A, { t: T }");
   PredicateType predicate;
-  predicate.bounded_ty = Type{TypePath{std::nullopt, Path{}}};
+  predicate.bounded_ty = Type{TypePath{kNone, Path{}}};
   syntax::get<TypePath>(predicate.bounded_ty->value).path.segments.push(segment("U"));
   predicate.colon = Punct{':', Spacing::Alone, 0};
   g.where_clause->predicates.push(WherePredicate{predicate});
@@ -138,7 +138,7 @@ TEST(Print, QualifiedPathBuiltAtPositionZero) {
   QSelf qself;
   Path self_path;
   self_path.segments.push(segment("Name"));
-  qself.ty = Type{TypePath{std::nullopt, self_path}};
+  qself.ty = Type{TypePath{kNone, self_path}};
   qself.lt = Punct{'<', Spacing::Alone, 3};
   qself.gt = Punct{'>', Spacing::Alone, 3};
   rewritten.qself = qself;

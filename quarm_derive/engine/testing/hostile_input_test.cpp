@@ -223,11 +223,11 @@ TEST(LargeInput, DeriveTimeGrowsLinearly) {
 }
 
 TEST(FuzzChecks, ReportOutputTheCompilerCouldNotRebuild) {
-  EXPECT_NE(fuzz::detail::check_spans({syntax::make_ident("a", 2)}, {1}), std::nullopt);
-  EXPECT_EQ(fuzz::detail::check_spans({syntax::make_ident("a", 1)}, {1}), std::nullopt);
-  EXPECT_NE(fuzz::detail::check_relexes({syntax::make_ident("a b")}), std::nullopt);
-  EXPECT_NE(fuzz::detail::check_relexes({syntax::make_literal("\"open")}), std::nullopt);
-  EXPECT_EQ(fuzz::detail::check_relexes({syntax::make_literal("\"ok\"")}), std::nullopt);
+  EXPECT_NE(fuzz::detail::check_spans({syntax::make_ident("a", 2)}, {1}), quarm::kNone);
+  EXPECT_EQ(fuzz::detail::check_spans({syntax::make_ident("a", 1)}, {1}), quarm::kNone);
+  EXPECT_NE(fuzz::detail::check_relexes({syntax::make_ident("a b")}), quarm::kNone);
+  EXPECT_NE(fuzz::detail::check_relexes({syntax::make_literal("\"open")}), quarm::kNone);
+  EXPECT_EQ(fuzz::detail::check_relexes({syntax::make_literal("\"ok\"")}), quarm::kNone);
 }
 
 }  // namespace
