@@ -25,17 +25,17 @@ class Optional {
       !std::is_same_v<std::remove_cvref_t<U>, NoneType>;
 
  public:
-  Optional() noexcept {}
-  Optional(NoneType) noexcept {}  // NOLINT: implicit like kNone
+  Optional() noexcept : empty_() {}
+  Optional(NoneType) noexcept : empty_() {}  // NOLINT: implicit like kNone
   template <class U = T>
     requires kConverts<U>
   Optional(U&& value) {  // NOLINT: implicit like the value it holds
     construct(std::forward<U>(value));
   }
-  Optional(const Optional& other) {
+  Optional(const Optional& other) : empty_() {
     if (other.engaged_) construct(other.value_);
   }
-  Optional(Optional&& other) noexcept {
+  Optional(Optional&& other) noexcept : empty_() {
     if (other.engaged_) construct(std::move(other.value_));
   }
   // Assignments build the new value first, so the source may live inside
@@ -121,7 +121,10 @@ class Optional {
     engaged_ = true;
   }
 
+  // `empty_` is the member set while nothing is held, so that no path
+  // reads an unset member.
   union {
+    char empty_;
     T value_;
   };
   bool engaged_ = false;
