@@ -28,8 +28,7 @@ class Optional {
   Optional() noexcept : empty_() {}
   Optional(NoneType) noexcept : empty_() {}  // NOLINT: implicit like kNone
   template <class U = T>
-    requires kConverts<U>
-  Optional(U&& value) {  // NOLINT: implicit like the value it holds
+  requires kConverts<U> Optional(U&& value) {  // NOLINT: implicit like the value it holds
     construct(std::forward<U>(value));
   }
   Optional(const Optional& other) : empty_() {
@@ -64,8 +63,7 @@ class Optional {
     return *this;
   }
   template <class U = T>
-    requires kConverts<U>
-  Optional& operator=(U&& value) {
+  requires kConverts<U> Optional& operator=(U&& value) {
     T made(std::forward<U>(value));
     if (engaged_) {
       value_ = std::move(made);
