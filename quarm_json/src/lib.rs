@@ -45,6 +45,7 @@
 mod forward;
 
 mod de;
+mod decimal;
 mod error;
 mod escape;
 pub mod format;

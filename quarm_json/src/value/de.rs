@@ -5,9 +5,9 @@ use std::fmt;
 
 use quarm::de::{self, DeserializeOwned, DeserializeSeed, IntoDeserializer, Visitor};
 
-use crate::error::{Error, Result};
+use crate::error::{Error, ErrorCode, Result};
 use crate::key::{KeyDeserializer, UnitOnly};
-use crate::value::{Map, Value};
+use crate::value::{Map, Number, Value};
 
 impl<'de> de::Deserialize<'de> for Value {
     fn deserialize<D: de::Deserializer<'de>>(
@@ -185,6 +185,17 @@ fn visit_object<'de, V: Visitor<'de>>(map: Map, visitor: V) -> Result<V::Value> 
     }
 }
 
+/// A finite float that rounds to infinity as `f32` is an error, as when
+/// parsing text into `f32`.
+fn check_f32_range(number: &Number) -> Result<()> {
+    match number.as_f64() {
+        Some(value) if number.is_f64() && value.is_finite() && (value as f32).is_infinite() => {
+            Err(Error::without_position(ErrorCode::NumberOutOfRangeOfF32))
+        }
+        _ => Ok(()),
+    }
+}
+
 impl<'de> de::Deserializer<'de> for Value {
     type Error = Error;
 
@@ -197,6 +208,13 @@ impl<'de> de::Deserializer<'de> for Value {
             Value::Array(elements) => visit_array(elements, visitor),
             Value::Object(map) => visit_object(map, visitor),
         }
+    }
+
+    fn deserialize_f32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        if let Value::Number(number) = &self {
+            check_f32_range(number)?;
+        }
+        self.deserialize_any(visitor)
     }
 
     fn deserialize_option<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
@@ -285,7 +303,7 @@ impl<'de> de::Deserializer<'de> for Value {
     forward_to_deserialize_any! {
         deserialize_bool deserialize_i8 deserialize_i16 deserialize_i32 deserialize_i64
         deserialize_i128 deserialize_u8 deserialize_u16 deserialize_u32 deserialize_u64
-        deserialize_u128 deserialize_f32 deserialize_f64 deserialize_char deserialize_str
+        deserialize_u128 deserialize_f64 deserialize_char deserialize_str
         deserialize_string deserialize_unit deserialize_seq deserialize_map
         deserialize_identifier
     }
@@ -469,6 +487,13 @@ impl<'de> de::Deserializer<'de> for &'de Value {
         }
     }
 
+    fn deserialize_f32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        if let Value::Number(number) = self {
+            check_f32_range(number)?;
+        }
+        self.deserialize_any(visitor)
+    }
+
     fn deserialize_option<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         match self {
             Value::Null => visitor.visit_none(),
@@ -554,7 +579,7 @@ impl<'de> de::Deserializer<'de> for &'de Value {
     forward_to_deserialize_any! {
         deserialize_bool deserialize_i8 deserialize_i16 deserialize_i32 deserialize_i64
         deserialize_i128 deserialize_u8 deserialize_u16 deserialize_u32 deserialize_u64
-        deserialize_u128 deserialize_f32 deserialize_f64 deserialize_char deserialize_str
+        deserialize_u128 deserialize_f64 deserialize_char deserialize_str
         deserialize_string deserialize_unit deserialize_seq deserialize_map
         deserialize_identifier
     }
