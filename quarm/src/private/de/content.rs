@@ -11,8 +11,10 @@ use crate::de::{
 };
 use crate::ser::{Serialize, SerializeMap, SerializeSeq, Serializer};
 
-/// The deepest nesting that content buffering accepts. Deeper input is an
-/// error rather than a risk of exhausting the stack.
+/// The deepest nesting of containers (sequences, maps, options, newtypes)
+/// that content buffering accepts, counted as a JSON parser counts arrays
+/// and objects: the outermost container is level 1, scalars add none.
+/// Deeper input is an error rather than a risk of exhausting the stack.
 pub const MAX_DEPTH: usize = 128;
 
 /// A value of the data model held in memory, so that it can be read more
@@ -122,7 +124,7 @@ impl<'de> Deserialize<'de> for Content<'de> {
     }
 }
 
-/// Buffers one value that sits `depth` levels below the buffered root.
+/// Buffers one value inside `depth` containers of the buffered input.
 #[derive(Copy, Clone)]
 pub(crate) struct ContentSeed {
     pub(crate) depth: usize,
@@ -132,12 +134,6 @@ impl<'de> DeserializeSeed<'de> for ContentSeed {
     type Value = Content<'de>;
 
     fn deserialize<D: Deserializer<'de>>(self, deserializer: D) -> Result<Content<'de>, D::Error> {
-        if self.depth >= MAX_DEPTH {
-            return Err(D::Error::custom(format_args!(
-                "recursion limit exceeded: data nested deeper than {} levels",
-                MAX_DEPTH
-            )));
-        }
         deserializer.deserialize_any(ContentVisitor { depth: self.depth })
     }
 }
@@ -147,10 +143,18 @@ struct ContentVisitor {
 }
 
 impl ContentVisitor {
-    fn child(&self) -> ContentSeed {
-        ContentSeed {
-            depth: self.depth + 1,
+    /// The seed for the values of a container this value opens; an error
+    /// past `MAX_DEPTH` containers.
+    fn child<E: Error>(&self) -> Result<ContentSeed, E> {
+        if self.depth >= MAX_DEPTH {
+            return Err(E::custom(format_args!(
+                "recursion limit exceeded: data nested deeper than {} levels",
+                MAX_DEPTH
+            )));
         }
+        Ok(ContentSeed {
+            depth: self.depth + 1,
+        })
     }
 }
 
@@ -225,7 +229,7 @@ impl<'de> Visitor<'de> for ContentVisitor {
         Ok(Content::None)
     }
     fn visit_some<D: Deserializer<'de>>(self, deserializer: D) -> Result<Content<'de>, D::Error> {
-        let inner = self.child().deserialize(deserializer)?;
+        let inner = self.child()?.deserialize(deserializer)?;
         Ok(Content::Some(Box::new(inner)))
     }
     fn visit_unit<E: Error>(self) -> Result<Content<'de>, E> {
@@ -235,19 +239,21 @@ impl<'de> Visitor<'de> for ContentVisitor {
         self,
         deserializer: D,
     ) -> Result<Content<'de>, D::Error> {
-        let inner = self.child().deserialize(deserializer)?;
+        let inner = self.child()?.deserialize(deserializer)?;
         Ok(Content::Newtype(Box::new(inner)))
     }
     fn visit_seq<A: SeqAccess<'de>>(self, mut seq: A) -> Result<Content<'de>, A::Error> {
+        let child = self.child()?;
         let mut elements = Vec::with_capacity(small_capacity(seq.size_hint()));
-        while let Some(element) = seq.next_element_seed(self.child())? {
+        while let Some(element) = seq.next_element_seed(child)? {
             elements.push(element);
         }
         Ok(Content::Seq(elements))
     }
     fn visit_map<A: MapAccess<'de>>(self, mut map: A) -> Result<Content<'de>, A::Error> {
+        let child = self.child()?;
         let mut entries = Vec::with_capacity(small_capacity(map.size_hint()));
-        while let Some(entry) = map.next_entry_seed(self.child(), self.child())? {
+        while let Some(entry) = map.next_entry_seed(child, child)? {
             entries.push(entry);
         }
         Ok(Content::Map(entries))
