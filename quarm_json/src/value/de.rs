@@ -7,6 +7,7 @@ use quarm::de::{self, DeserializeOwned, DeserializeSeed, IntoDeserializer, Visit
 
 use crate::error::{Error, ErrorCode, Result};
 use crate::key::{KeyDeserializer, UnitOnly};
+use crate::value::deep::Parts;
 use crate::value::{Map, Number, Value};
 
 impl<'de> de::Deserialize<'de> for Value {
@@ -200,13 +201,13 @@ impl<'de> de::Deserializer<'de> for Value {
     type Error = Error;
 
     fn deserialize_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self {
-            Value::Null => visitor.visit_unit(),
-            Value::Bool(value) => visitor.visit_bool(value),
-            Value::Number(number) => number.visit(visitor),
-            Value::String(text) => visitor.visit_string(text),
-            Value::Array(elements) => visit_array(elements, visitor),
-            Value::Object(map) => visit_object(map, visitor),
+        match self.into_parts() {
+            Parts::Null => visitor.visit_unit(),
+            Parts::Bool(value) => visitor.visit_bool(value),
+            Parts::Number(number) => number.visit(visitor),
+            Parts::String(text) => visitor.visit_string(text),
+            Parts::Array(elements) => visit_array(elements, visitor),
+            Parts::Object(map) => visit_object(map, visitor),
         }
     }
 
@@ -230,17 +231,18 @@ impl<'de> de::Deserializer<'de> for Value {
         _variants: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        let (variant, content) = match self {
-            Value::String(variant) => (variant, None),
-            Value::Object(map) if map.len() == 1 => match map.into_iter().next() {
+        let (variant, content) = match self.into_parts() {
+            Parts::String(variant) => (variant, None),
+            Parts::Object(map) if map.len() == 1 => match map.into_iter().next() {
                 Some((variant, content)) => (variant, Some(content)),
                 None => return Err(de::Error::invalid_length(0, &"an object with one entry")),
             },
             other => {
+                let other = other.into_value();
                 return Err(de::Error::invalid_type(
                     other.unexpected(),
                     &"a string or an object with one entry",
-                ))
+                ));
             }
         };
         visitor.visit_enum(EnumDeserializer { variant, content })
@@ -255,9 +257,9 @@ impl<'de> de::Deserializer<'de> for Value {
     }
 
     fn deserialize_bytes<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self {
-            Value::String(text) => visitor.visit_byte_buf(text.into_bytes()),
-            other => other.deserialize_any(visitor),
+        match self.into_parts() {
+            Parts::String(text) => visitor.visit_byte_buf(text.into_bytes()),
+            other => other.into_value().deserialize_any(visitor),
         }
     }
 
@@ -414,10 +416,10 @@ impl<'de> de::VariantAccess<'de> for VariantDeserializer {
     }
 
     fn tuple_variant<V: Visitor<'de>>(self, len: usize, visitor: V) -> Result<V::Value> {
-        match self.content {
-            Some(Value::Array(elements)) => visit_array(elements, visitor),
+        match self.content.map(Value::into_parts) {
+            Some(Parts::Array(elements)) => visit_array(elements, visitor),
             Some(other) => Err(de::Error::invalid_type(
-                other.unexpected(),
+                other.into_value().unexpected(),
                 &"tuple variant",
             )),
             None => de::VariantAccess::tuple_variant(UnitOnly, len, visitor),
@@ -429,11 +431,11 @@ impl<'de> de::VariantAccess<'de> for VariantDeserializer {
         fields: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        match self.content {
-            Some(Value::Object(map)) => visit_object(map, visitor),
-            Some(Value::Array(elements)) => visit_array(elements, visitor),
+        match self.content.map(Value::into_parts) {
+            Some(Parts::Object(map)) => visit_object(map, visitor),
+            Some(Parts::Array(elements)) => visit_array(elements, visitor),
             Some(other) => Err(de::Error::invalid_type(
-                other.unexpected(),
+                other.into_value().unexpected(),
                 &"struct variant",
             )),
             None => de::VariantAccess::struct_variant(UnitOnly, fields, visitor),

@@ -10,6 +10,7 @@ use crate::format::{CompactFormatter, PrettyFormatter};
 use crate::ser::Serializer;
 
 mod de;
+mod deep;
 mod map;
 mod number;
 mod ser;
@@ -24,7 +25,7 @@ pub use self::ser::to_value;
 /// `Value` implements `Serialize` and `Deserialize`, so it can stand for
 /// any part of a document in a derived type, and `Deserializer` (owned and
 /// by reference), so that `from_value` turns it into other types.
-#[derive(Clone, Debug, Default, PartialEq)]
+#[derive(Debug, Default, PartialEq)]
 pub enum Value {
     /// `null`
     #[default]
