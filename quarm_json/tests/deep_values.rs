@@ -1,5 +1,6 @@
-//! A `Value` built by hand far deeper than any parsed document drops,
-//! clones and serializes (with an error) without exhausting a small stack.
+//! A `Value` built by hand far deeper than any parsed document drops and
+//! clones without exhausting a small stack; `Debug` prints a marker past
+//! 128 levels, serializing and `from_value` refuse with an error.
 
 use quarm_json::{Map, Value};
 
@@ -63,6 +64,9 @@ fn writing_a_deep_value_is_an_error() {
         for result in [
             quarm_json::to_string(&value),
             quarm_json::to_string_pretty(&value),
+            quarm_json::to_value(&value).map(|_| String::new()),
+            quarm_json::from_value::<Value>(value.clone()).map(|_| String::new()),
+            quarm_json::from_value::<quarm::de::IgnoredAny>(value.clone()).map(|_| String::new()),
         ] {
             let error = result.unwrap_err();
             assert!(
@@ -89,4 +93,33 @@ fn clones_are_equal_and_independent() {
         quarm_json::to_string(&value.clone()).unwrap(),
         quarm_json::to_string(&value).unwrap()
     );
+}
+
+#[test]
+fn debug_prints_a_marker_past_the_limit() {
+    on_small_stack(|| {
+        let text = format!("{:?}", deep_value());
+        assert!(text.contains("Array([..])") || text.contains("Object({..})"));
+        assert!(text.len() < 20_000, "{} bytes", text.len());
+    });
+    let value: Value = quarm_json::from_str(r#"[null, true, "x", {"k": [], "m": {}}]"#).unwrap();
+    assert_eq!(
+        format!("{value:?}"),
+        r#"Array([Null, Bool(true), String("x"), Object({"k": Array([]), "m": Object({})})])"#
+    );
+}
+
+#[test]
+fn values_at_the_limit_still_convert() {
+    let text = "[".repeat(128) + &"]".repeat(128);
+    let value: Value = quarm_json::from_str(&text).unwrap();
+    assert_eq!(quarm_json::to_value(&value).unwrap(), value);
+    assert_eq!(
+        quarm_json::from_value::<Value>(value.clone()).unwrap(),
+        value
+    );
+    assert!(!format!("{value:?}").contains(".."));
+    let deeper = Value::Array(vec![value]);
+    assert!(quarm_json::to_value(&deeper).is_err());
+    assert!(quarm_json::from_value::<Value>(deeper).is_err());
 }

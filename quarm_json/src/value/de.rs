@@ -7,7 +7,7 @@ use quarm::de::{self, DeserializeOwned, DeserializeSeed, IntoDeserializer, Visit
 
 use crate::error::{Error, ErrorCode, Result};
 use crate::key::{KeyDeserializer, UnitOnly};
-use crate::value::deep::Parts;
+use crate::value::deep::{check_depth, Parts};
 use crate::value::{Map, Number, Value};
 
 impl<'de> de::Deserialize<'de> for Value {
@@ -140,8 +140,11 @@ impl<'de> Visitor<'de> for MapVisitor {
     }
 }
 
-/// Converts a `Value` into any type that can be deserialized.
+/// Converts a `Value` into any type that can be deserialized. A value with
+/// arrays and objects nested deeper than the parser allows (128 levels) is
+/// an error.
 pub fn from_value<T: DeserializeOwned>(value: Value) -> Result<T> {
+    check_depth(&value)?;
     T::deserialize(value)
 }
 

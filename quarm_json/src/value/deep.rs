@@ -3,7 +3,10 @@
 //! (Documents read by the parser are at most 128 levels deep, and the
 //! serializer refuses deeper values.)
 
+use std::fmt;
 use std::mem;
+
+use quarm::ser::{self, Serialize, SerializeMap, SerializeSeq, Serializer};
 
 use crate::value::{Map, Number, Value};
 
@@ -182,4 +185,153 @@ impl Parts {
             Parts::Object(map) => Value::Object(map),
         }
     }
+}
+
+/// The deepest nesting of arrays and objects that `Debug`, `Serialize` and
+/// `from_value` handle, the parser's limit: the outermost container is
+/// level 1. Hand-built values beyond it print a marker (`Array([..])`,
+/// `Object({..})`) and are refused with an error by the others, instead of
+/// exhausting the stack.
+pub(crate) const MAX_DEPTH: usize = crate::error::DEPTH_LIMIT;
+
+fn too_deep() -> String {
+    format!(
+        "recursion limit exceeded: arrays and objects nested deeper than {} levels",
+        MAX_DEPTH
+    )
+}
+
+/// A value inside `depth` arrays and objects of the value being written.
+pub(crate) struct SerializeAt<'a> {
+    value: &'a Value,
+    depth: usize,
+}
+
+impl<'a> SerializeAt<'a> {
+    pub(crate) fn root(value: &'a Value) -> Self {
+        SerializeAt { value, depth: 0 }
+    }
+
+    fn child(&self, value: &'a Value) -> Self {
+        SerializeAt {
+            value,
+            depth: self.depth + 1,
+        }
+    }
+}
+
+impl Serialize for SerializeAt<'_> {
+    fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+        match self.value {
+            Value::Null => serializer.serialize_unit(),
+            Value::Bool(value) => serializer.serialize_bool(*value),
+            Value::Number(number) => number.serialize(serializer),
+            Value::String(text) => serializer.serialize_str(text),
+            Value::Array(_) | Value::Object(_) if self.depth >= MAX_DEPTH => {
+                Err(ser::Error::custom(too_deep()))
+            }
+            Value::Array(elements) => {
+                let mut seq = serializer.serialize_seq(Some(elements.len()))?;
+                for element in elements {
+                    seq.serialize_element(&self.child(element))?;
+                }
+                seq.end()
+            }
+            Value::Object(map) => {
+                let mut state = serializer.serialize_map(Some(map.len()))?;
+                for (key, value) in map {
+                    state.serialize_entry(key, &self.child(value))?;
+                }
+                state.end()
+            }
+        }
+    }
+}
+
+/// `Debug` of a value inside `depth` arrays and objects, in the form a
+/// derived `Debug` would print.
+struct DebugAt<'a> {
+    value: &'a Value,
+    depth: usize,
+}
+
+impl fmt::Debug for DebugAt<'_> {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        let child = |value| DebugAt {
+            value,
+            depth: self.depth + 1,
+        };
+        match self.value {
+            Value::Null => f.write_str("Null"),
+            Value::Bool(value) => f.debug_tuple("Bool").field(value).finish(),
+            Value::Number(number) => f.debug_tuple("Number").field(number).finish(),
+            Value::String(text) => f.debug_tuple("String").field(text).finish(),
+            Value::Array(elements) if self.depth >= MAX_DEPTH && !elements.is_empty() => {
+                f.write_str("Array([..])")
+            }
+            Value::Object(map) if self.depth >= MAX_DEPTH && !map.is_empty() => {
+                f.write_str("Object({..})")
+            }
+            Value::Array(elements) => f
+                .debug_tuple("Array")
+                .field(&DebugList(elements.iter().map(child).collect()))
+                .finish(),
+            Value::Object(map) => f
+                .debug_tuple("Object")
+                .field(&DebugEntries(
+                    map.iter().map(|(key, value)| (key, child(value))).collect(),
+                ))
+                .finish(),
+        }
+    }
+}
+
+struct DebugList<'a>(Vec<DebugAt<'a>>);
+
+impl fmt::Debug for DebugList<'_> {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        f.debug_list().entries(&self.0).finish()
+    }
+}
+
+struct DebugEntries<'a>(Vec<(&'a String, DebugAt<'a>)>);
+
+impl fmt::Debug for DebugEntries<'_> {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        f.debug_map()
+            .entries(self.0.iter().map(|(key, value)| (key, value)))
+            .finish()
+    }
+}
+
+impl fmt::Debug for Value {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        DebugAt {
+            value: self,
+            depth: 0,
+        }
+        .fmt(f)
+    }
+}
+
+/// An error if `value` nests arrays and objects deeper than `MAX_DEPTH`;
+/// checked without recursion.
+pub(crate) fn check_depth(value: &Value) -> crate::error::Result<()> {
+    let mut pending = vec![(value, 0usize)];
+    while let Some((value, depth)) = pending.pop() {
+        let children: Box<dyn Iterator<Item = &Value>> = match value {
+            Value::Array(elements) => Box::new(elements.iter()),
+            Value::Object(map) => Box::new(map.values()),
+            _ => continue,
+        };
+        if depth >= MAX_DEPTH {
+            return Err(crate::error::Error::message(too_deep()));
+        }
+        pending.extend(
+            children
+                .filter(|child| matches!(child, Value::Array(_) | Value::Object(_)))
+                .map(|child| (child, depth + 1)),
+        );
+    }
+    Ok(())
 }

@@ -25,7 +25,7 @@ pub use self::ser::to_value;
 /// `Value` implements `Serialize` and `Deserialize`, so it can stand for
 /// any part of a document in a derived type, and `Deserializer` (owned and
 /// by reference), so that `from_value` turns it into other types.
-#[derive(Debug, Default, PartialEq)]
+#[derive(Default, PartialEq)]
 pub enum Value {
     /// `null`
     #[default]
