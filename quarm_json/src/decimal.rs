@@ -280,7 +280,7 @@ impl Big {
             }
         }
         if whole != 0 {
-            self.limbs.splice(0..0, std::iter::repeat_n(0, whole));
+            self.limbs.splice(0..0, std::iter::repeat(0).take(whole));
         }
     }
 

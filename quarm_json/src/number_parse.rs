@@ -210,10 +210,11 @@ fn f32_unless_tie(wide: f64) -> Option<f32> {
         // Halfway between f32::MAX and the next power of two.
         f64::from(f32::MAX) + 2f64.powi(103)
     } else {
+        // Both are nonnegative: the neighbours are one bit pattern apart.
         let neighbour = if f64::from(narrow) < wide {
-            narrow.next_up()
+            f32::from_bits(narrow.to_bits() + 1)
         } else {
-            narrow.next_down()
+            f32::from_bits(narrow.to_bits() - 1)
         };
         // Adjacent f32s add exactly in f64.
         (f64::from(narrow) + f64::from(neighbour)) / 2.0

@@ -7,23 +7,28 @@ use std::collections::BTreeMap;
 use quarm::{Deserialize, Serialize};
 use quarm_json::Value;
 
-#[derive(Deserialize, Debug)]
+#[derive(Deserialize)]
 #[quarm(untagged)]
 enum Untagged {
     Flag(bool),
     Tree(Value),
 }
 
-#[derive(Deserialize, Debug)]
+#[derive(Deserialize)]
 #[quarm(tag = "type")]
 enum Tagged {
     Node { child: Value },
 }
 
-#[derive(Deserialize, Debug)]
+#[derive(Deserialize)]
 struct Flat {
     #[quarm(flatten)]
     rest: BTreeMap<String, Value>,
+}
+
+fn tagged_child(tagged: Tagged) {
+    let Tagged::Node { child } = tagged;
+    assert!(matches!(child, Value::Array(_)));
 }
 
 /// `levels` nested arrays around a number.
@@ -42,29 +47,36 @@ fn assert_too_deep<T: std::fmt::Debug>(result: quarm_json::Result<T>, what: &str
 #[test]
 fn buffered_content_accepts_what_the_parser_accepts() {
     // (document at a depth of `levels` arrays and objects, what it is)
+    type Document = fn(usize) -> String;
     type Parse = fn(&str) -> quarm_json::Result<()>;
-    let cases: [(fn(usize) -> String, Parse, &str); 4] = [
+    let cases: [(Document, Parse, &str); 4] = [
         (
             arrays,
-            |text| quarm_json::from_str::<Untagged>(text).map(drop),
+            |text| match quarm_json::from_str::<Untagged>(text)? {
+                Untagged::Tree(value) => {
+                    assert!(matches!(value, Value::Array(_)));
+                    Ok(())
+                }
+                Untagged::Flag(flag) => panic!("read as the flag {flag}"),
+            },
             "untagged",
         ),
         (
             |levels| format!(r#"{{"type": "Node", "child": {}}}"#, arrays(levels - 1)),
-            |text| quarm_json::from_str::<Tagged>(text).map(drop),
+            |text| quarm_json::from_str::<Tagged>(text).map(tagged_child),
             "internally tagged",
         ),
         (
             |levels| format!(r#"{{"type": "Node", "child": {}}}"#, arrays(levels - 1)),
             |text| {
                 let value: Value = quarm_json::from_str(text)?;
-                quarm_json::from_value::<Tagged>(value).map(drop)
+                quarm_json::from_value::<Tagged>(value).map(tagged_child)
             },
             "internally tagged from a Value",
         ),
         (
             |levels| format!(r#"{{"k": {}}}"#, arrays(levels - 1)),
-            |text| quarm_json::from_str::<Flat>(text).map(drop),
+            |text| quarm_json::from_str::<Flat>(text).map(|flat| assert_eq!(flat.rest.len(), 1)),
             "flattened",
         ),
     ];

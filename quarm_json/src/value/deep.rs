@@ -117,7 +117,7 @@ fn shallow_clone(value: &Value) -> Value {
     match value {
         Value::Null => Value::Null,
         Value::Bool(flag) => Value::Bool(*flag),
-        Value::Number(number) => Value::Number(number.clone()),
+        Value::Number(number) => Value::Number(*number),
         Value::String(text) => Value::String(text.clone()),
         Value::Array(_) => Value::Array(Vec::new()),
         Value::Object(_) => Value::Object(Map::new()),
@@ -166,7 +166,7 @@ impl Value {
         match &mut self {
             Value::Null => Parts::Null,
             Value::Bool(flag) => Parts::Bool(*flag),
-            Value::Number(number) => Parts::Number(number.clone()),
+            Value::Number(number) => Parts::Number(*number),
             Value::String(text) => Parts::String(mem::take(text)),
             Value::Array(elements) => Parts::Array(mem::take(elements)),
             Value::Object(map) => Parts::Object(mem::replace(map, Map::new())),
