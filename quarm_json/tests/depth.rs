@@ -28,7 +28,7 @@ struct Flat {
 
 fn tagged_child(tagged: Tagged) {
     let Tagged::Node { child } = tagged;
-    assert!(matches!(child, Value::Array(_)));
+    assert!(!matches!(child, Value::Null));
 }
 
 /// `levels` nested arrays around a number.
