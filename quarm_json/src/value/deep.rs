@@ -11,6 +11,7 @@ use quarm::ser::{self, Serialize, SerializeMap, SerializeSeq, Serializer};
 use crate::value::{Map, Number, Value};
 
 /// Whether the value holds other values whose drop or clone would recurse.
+#[inline]
 fn has_children(value: &Value) -> bool {
     match value {
         Value::Array(elements) => !elements.is_empty(),
@@ -19,33 +20,52 @@ fn has_children(value: &Value) -> bool {
     }
 }
 
-/// Moves the values nested in `value` that hold values themselves onto
-/// `pending`; the others are dropped here, without recursion.
-fn detach_nested(value: &mut Value, pending: &mut Vec<Value>) {
+/// Whether the value holds containers that hold values: dropping it
+/// recurses more than one level.
+#[inline]
+fn has_grandchildren(value: &Value) -> bool {
     match value {
-        Value::Array(elements) if elements.iter().any(has_children) => {
-            pending.extend(elements.drain(..).filter(has_children));
+        Value::Array(elements) => elements.iter().any(has_children),
+        Value::Object(map) => map.values().any(has_children),
+        _ => false,
+    }
+}
+
+/// Empties `value`: its children that hold nested containers go onto
+/// `pending`, the others drop here, at most two levels deep.
+fn dismantle(value: &mut Value, pending: &mut Vec<Value>) {
+    match value {
+        Value::Array(elements) => {
+            for element in mem::take(elements) {
+                if has_grandchildren(&element) {
+                    pending.push(element);
+                }
+            }
         }
-        Value::Object(map) if map.values().any(has_children) => {
-            let entries = mem::replace(map, Map::new());
-            pending.extend(
-                entries
-                    .into_iter()
-                    .map(|(_, value)| value)
-                    .filter(has_children),
-            );
+        Value::Object(map) => {
+            for (_, entry) in mem::replace(map, Map::new()) {
+                if has_grandchildren(&entry) {
+                    pending.push(entry);
+                }
+            }
         }
         _ => {}
     }
 }
 
+/// Drops nested values with a loop instead of recursion, so that dropping
+/// never recurses more than a few levels, while flat parts of a document
+/// (an array of numbers) drop as usual.
 impl Drop for Value {
+    #[inline]
     fn drop(&mut self) {
+        if !has_grandchildren(self) {
+            return;
+        }
         let mut pending = Vec::new();
-        detach_nested(self, &mut pending);
+        dismantle(self, &mut pending);
         while let Some(mut value) = pending.pop() {
-            detach_nested(&mut value, &mut pending);
-            // `value` now holds no nested containers: its drop is shallow.
+            dismantle(&mut value, &mut pending);
         }
     }
 }
