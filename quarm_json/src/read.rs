@@ -276,6 +276,8 @@ impl<'de> SliceRead<'de> {
     /// starts at `string_start`: invalid UTF-8 before it comes first in
     /// reading order, as a reader that checks bytes as they arrive sees it.
     /// At the end of the input, a character cut short is not yet invalid.
+    #[cold]
+    #[inline(never)]
     fn first_string_error(&mut self, string_start: usize, error: Error, at_end: bool) -> Error {
         if self.text.is_some() {
             return error;
