@@ -43,7 +43,7 @@ fn dismantle(value: &mut Value, pending: &mut Vec<Value>) {
             }
         }
         Value::Object(map) => {
-            for (_, entry) in mem::replace(map, Map::new()) {
+            for (_, entry) in mem::take(map) {
                 if has_grandchildren(&entry) {
                     pending.push(entry);
                 }
@@ -189,7 +189,7 @@ impl Value {
             Value::Number(number) => Parts::Number(*number),
             Value::String(text) => Parts::String(mem::take(text)),
             Value::Array(elements) => Parts::Array(mem::take(elements)),
-            Value::Object(map) => Parts::Object(mem::replace(map, Map::new())),
+            Value::Object(map) => Parts::Object(mem::take(map)),
         }
     }
 }
