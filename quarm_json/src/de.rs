@@ -396,6 +396,12 @@ fn single_float(input: &[u8]) -> std::result::Result<(NumberToken, usize), Numbe
     }
 }
 
+/// Any number, with `-0` as negative zero.
+fn double_float(input: &[u8]) -> std::result::Result<(NumberToken, usize), NumberError> {
+    let (number, len) = parse_number_prefix(input)?;
+    Ok((NumberToken::Number(for_float_target(number)), len))
+}
+
 fn is_integer_text(text: &[u8]) -> bool {
     !text.iter().any(|&b| matches!(b, b'.' | b'e' | b'E'))
 }
@@ -465,13 +471,9 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
         }
     }
 
-    /// Like `deserialize_any`, with `-0` as negative zero.
     fn deserialize_f64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         match self.skip_whitespace()? {
-            Some(b'-' | b'0'..=b'9') => {
-                let number = for_float_target(self.parse_number()?);
-                visit_number(number, visitor).map_err(|error| self.fix_position(error))
-            }
+            Some(b'-' | b'0'..=b'9') => self.visit_number_token(visitor, double_float),
             _ => self.deserialize_any(visitor),
         }
     }
