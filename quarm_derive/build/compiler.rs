@@ -90,9 +90,17 @@ impl Compiler {
         if output.status.success() {
             return Ok(());
         }
+        let (with_flags, advice) = if self.user_flags.is_empty() {
+            (String::new(), "set CXX to a C++20 compiler")
+        } else {
+            (
+                format!(" with the flags `{}`", self.user_flags.join(" ")),
+                "set CXX to a C++20 compiler, or check CPPFLAGS and CXXFLAGS",
+            )
+        };
         Err(Failure(format!(
-            "quarm_derive needs a C++20 compiler: {} failed to compile a C++20 test file ({}):\n{}\
-             set CXX to a C++20 compiler",
+            "quarm_derive needs a C++20 compiler: {}{with_flags} failed to compile \
+             a C++20 test file ({}):\n{}{advice}",
             self.describe(),
             output.status,
             String::from_utf8_lossy(&output.stderr)

@@ -543,6 +543,162 @@ std::size_t shebang_length(std::string_view text) {
   return nl == std::string_view::npos ? text.size() : nl;
 }
 
+// ---- Templates -------------------------------------------------------------
+
+// The ASCII classes of the plain template subset.
+bool plain_ident_start(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool plain_ident_continue(char c) {
+  return plain_ident_start(c) || (c >= '0' && c <= '9');
+}
+bool plain_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// One pass over the text, trees built with a stack of open groups. A
+// punctuation token becomes joint when the next token is punctuation that
+// starts right where it ends, as in `Scanner::set_spacing`.
+class PlainTemplateLexer {
+ public:
+  explicit PlainTemplateLexer(std::string_view text) : text_(text) {}
+
+  std::optional<TokenStream> run() {
+    TokenStream top;
+    stack_.push_back({&top, '\0'});
+    while (true) {
+      while (pos_ < text_.size() && plain_space(text_[pos_])) ++pos_;
+      if (pos_ >= text_.size()) break;
+      if (!token()) return std::nullopt;
+    }
+    if (stack_.size() != 1) return std::nullopt;
+    return top;
+  }
+
+ private:
+  struct Open {
+    TokenStream* tokens;
+    char closer;
+  };
+
+  char at(std::size_t pos) const { return pos < text_.size() ? text_[pos] : '\0'; }
+  TokenStream& out() { return *stack_.back().tokens; }
+
+  std::size_t ident_end(std::size_t pos) const {
+    while (pos < text_.size() && plain_ident_continue(text_[pos])) ++pos;
+    return pos;
+  }
+
+  // Lexes one token at `pos_`; false when the text leaves the subset.
+  bool token() {
+    const std::size_t begin = pos_;
+    const char c = text_[pos_];
+    TokenTree* previous_punct = last_punct_end_ == begin ? last_punct_ : nullptr;
+    last_punct_ = nullptr;
+    if (c == '(' || c == '[' || c == '{') {
+      if (stack_.size() > LexLimits{}.max_depth) return false;
+      const Delimiter d = c == '('   ? Delimiter::Parenthesis
+                          : c == '[' ? Delimiter::Bracket
+                                     : Delimiter::Brace;
+      TokenTree& group = out().emplace_back();
+      group.kind = TokenKind::Group;
+      group.delimiter = d;
+      stack_.push_back({&group.children, c == '(' ? ')' : c == '[' ? ']' : '}'});
+      ++pos_;
+      return true;
+    }
+    if (c == ')' || c == ']' || c == '}') {
+      if (stack_.size() == 1 || stack_.back().closer != c) return false;
+      stack_.pop_back();
+      ++pos_;
+      return true;
+    }
+    if (plain_ident_start(c)) {
+      const std::size_t end = ident_end(pos_);
+      const char next = at(end);
+      // Raw identifiers and prefixed literals (`r#x`, `b"..."`, `br#"..."#`).
+      if (next == '"' || next == '\'' || next == '#') {
+        const std::string_view word = text_.substr(begin, end - begin);
+        if (word == "r" || word == "b" || word == "c" || word == "br" || word == "cr") return false;
+      }
+      TokenTree& ident = out().emplace_back();
+      ident.kind = TokenKind::Ident;
+      ident.text.assign(text_.data() + begin, end - begin);
+      pos_ = end;
+      return true;
+    }
+    if (c >= '0' && c <= '9') {
+      std::size_t end = pos_ + 1;
+      if (c == '0' && (at(end) == 'b' || at(end) == 'o' || at(end) == 'x')) return false;
+      while (end < text_.size() && ((text_[end] >= '0' && text_[end] <= '9') || text_[end] == '_')) {
+        ++end;
+      }
+      // Fractions and exponents follow the full lexer's rules; leave them to it.
+      if (at(end) == '.' || at(end) == 'e' || at(end) == 'E') return false;
+      end = ident_end(end);
+      literal(begin, end);
+      return true;
+    }
+    if (c == '"') {
+      std::size_t end = pos_ + 1;
+      while (true) {
+        if (end >= text_.size()) return false;
+        const char k = text_[end++];
+        if (k == '"') break;
+        if (k == '\\') ++end;
+        if (static_cast<unsigned char>(k) >= 0x80) return false;
+      }
+      if (plain_ident_start(at(end))) return false;  // a suffix
+      literal(begin, end);
+      return true;
+    }
+    if (c == '\'') {
+      // Only lifetimes: `'name` not followed by `'`.
+      if (!plain_ident_start(at(pos_ + 1))) return false;
+      const std::size_t end = ident_end(pos_ + 1);
+      if (at(end) == '\'' || (at(pos_ + 1) == 'r' && at(pos_ + 2) == '#')) return false;
+      // Before the next token is added: that may move the stream.
+      if (previous_punct != nullptr) previous_punct->spacing = Spacing::Joint;
+      TokenTree& quote = out().emplace_back();
+      quote.kind = TokenKind::Punct;
+      quote.text = "'";
+      quote.spacing = Spacing::Joint;
+      TokenTree& name = out().emplace_back();
+      name.kind = TokenKind::Ident;
+      name.text.assign(text_.data() + begin + 1, end - begin - 1);
+      pos_ = end;
+      return true;
+    }
+    if (c == '/' && (at(pos_ + 1) == '/' || at(pos_ + 1) == '*')) return false;  // a comment
+    if (is_punct_char(c)) {
+      if (previous_punct != nullptr) previous_punct->spacing = Spacing::Joint;
+      TokenTree& punct = out().emplace_back();
+      punct.kind = TokenKind::Punct;
+      punct.text.assign(1, c);
+      ++pos_;
+      last_punct_ = &punct;
+      last_punct_end_ = pos_;
+      return true;
+    }
+    return false;
+  }
+
+  void literal(std::size_t begin, std::size_t end) {
+    TokenTree& literal = out().emplace_back();
+    literal.kind = TokenKind::Literal;
+    literal.text.assign(text_.data() + begin, end - begin);
+    pos_ = end;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::vector<Open> stack_;
+  // The punctuation token just written, while nothing else has been: a
+  // pointer into the innermost open stream, which only grows after it.
+  TokenTree* last_punct_ = nullptr;
+  std::size_t last_punct_end_ = std::string_view::npos;
+};
+
 }  // namespace
 
 std::variant<TokenStream, ParseError> lex(std::string_view source, const SpanMaker& make_span,
@@ -552,6 +708,10 @@ std::variant<TokenStream, ParseError> lex(std::string_view source, const SpanMak
 
 std::variant<TokenStream, ParseError> lex_with_span(std::string_view source, Span span) {
   return lex(source, [span](std::size_t, std::size_t) { return span; });
+}
+
+std::optional<TokenStream> lex_plain_template(std::string_view source) {
+  return PlainTemplateLexer(source).run();
 }
 
 std::variant<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,

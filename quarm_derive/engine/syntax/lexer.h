@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -40,5 +41,14 @@ std::variant<TokenStream, ParseError> lex_with_span(std::string_view source, Spa
 // `make_span` stay relative to `source`.
 std::variant<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,
                                                LexLimits limits = {});
+
+// Lexes the plain ASCII subset of Rust that token templates are written in
+// (identifiers, punctuation, delimiters, lifetimes, integers with suffixes,
+// plain string literals, whitespace) straight into trees, every token at the
+// call site. Returns nothing for text outside that subset (comments, floats,
+// char, raw or prefixed literals, raw identifiers, non-ASCII, unbalanced or
+// deeply nested delimiters): lex that with `lex_with_span`. Where it returns
+// tokens they equal `lex_with_span(source, kCallSite)`.
+std::optional<TokenStream> lex_plain_template(std::string_view source);
 
 }  // namespace quarm::syntax
