@@ -1,27 +1,35 @@
 //! Unity units: the engine's sources grouped into a few files that each
 //! `#include` several sources, so the standard headers are parsed once per
 //! group instead of once per source. The grouping is a pure function of the
-//! file names, their sizes and the unit count, so a build is reproducible.
+//! file names, their texts and the unit count, so a build is reproducible.
 
 use std::fs;
 use std::path::{Path, PathBuf};
 
 /// A source of the engine: its path relative to the engine directory (with
-/// `/` separators, as written in `#include`) and its size in bytes.
+/// `/` separators, as written in `#include`) and an estimate of what it
+/// costs to compile.
 pub struct Source {
     pub relative: String,
-    pub size: u64,
+    pub cost: u64,
 }
 
-/// Splits `sources` into at most `count` groups of about equal size: the
-/// largest source first, each to the group with the least bytes so far (ties
-/// to the lowest index). Each group lists its sources in name order; empty
-/// groups are dropped.
+/// The compile cost estimate of a source text: its statements and
+/// declarations, counted by `;`. Bytes would overrate the generated data
+/// tables, which are large but cheap to compile.
+pub fn cost_of(text: &[u8]) -> u64 {
+    1 + text.iter().filter(|&&b| b == b';').count() as u64
+}
+
+/// Splits `sources` into at most `count` groups of about equal cost: the
+/// costliest source first, each to the group with the least cost so far
+/// (ties to the lowest index). Each group lists its sources in name order;
+/// empty groups are dropped.
 pub fn partition(sources: &[Source], count: usize) -> Vec<Vec<String>> {
     let mut order: Vec<&Source> = sources.iter().collect();
     order.sort_by(|a, b| {
-        b.size
-            .cmp(&a.size)
+        b.cost
+            .cmp(&a.cost)
             .then_with(|| a.relative.cmp(&b.relative))
     });
     let mut groups: Vec<(u64, Vec<String>)> = vec![(0, Vec::new()); count.max(1)];
@@ -29,7 +37,7 @@ pub fn partition(sources: &[Source], count: usize) -> Vec<Vec<String>> {
         let lightest = (0..groups.len())
             .min_by_key(|&k| (groups[k].0, k))
             .expect("at least one group");
-        groups[lightest].0 += source.size;
+        groups[lightest].0 += source.cost;
         groups[lightest].1.push(source.relative.clone());
     }
     groups
@@ -79,7 +87,7 @@ pub fn collect(engine: &Path, excluded: &[&str]) -> std::io::Result<Vec<Source>>
                     .join("/");
                 sources.push(Source {
                     relative,
-                    size: entry.metadata()?.len(),
+                    cost: cost_of(&fs::read(&path)?),
                 });
             }
         }

@@ -39,9 +39,9 @@ fn words_split_like_a_shell() {
 fn sources(sizes: &[(&str, u64)]) -> Vec<Source> {
     sizes
         .iter()
-        .map(|&(relative, size)| Source {
+        .map(|&(relative, cost)| Source {
             relative: relative.to_string(),
-            size,
+            cost,
         })
         .collect()
 }
@@ -71,6 +71,13 @@ fn partition_balances_sizes_and_keeps_every_source_once() {
             "name order"
         );
     }
+}
+
+#[test]
+fn cost_counts_statements_not_bytes() {
+    assert_eq!(unity::cost_of(b""), 1);
+    assert_eq!(unity::cost_of(b"int a; int b;"), 3);
+    assert_eq!(unity::cost_of(b"{1, 2, 3, 4, 5, 6, 7, 8, 9}"), 1);
 }
 
 #[test]
