@@ -213,10 +213,11 @@ TEST(Lexer, PlainTemplateLexerAgreesWithTheFullLexer) {
   }
   // Outside the subset (or not valid at all): left to the full lexer.
   const char* const other[] = {
-      "a // comment",  "a /* c */ b", "1.0",     "1e3",       "0x10",    "x.0.1",
-      "'c'",           "'\\n'",     "b\"x\"", "r\"x\"",  "br#\"x\"#", "c\"x\"",
-      "r#type",        "b'x'",        "\"s\"u8", "\"\xc3\xa9\"", "\xc3\xa9", "a\vb",
-      "(",             ")",           "(]",       "\"open",   "'",       "0..n",
+      "a // comment", "a /* c */ b", "1.0",    "1e3",    "0x10",
+      "x.0.1",        "'c'",         "'\\n'",  "b\"x\"", "r\"x\"",
+      "br#\"x\"#",    "c\"x\"",      "r#type", "b'x'",   "\"s\"u8",
+      "\"\xc3\xa9\"", "\xc3\xa9",    "a\vb",   "(",      ")",
+      "(]",           "\"open",      "'",      "0..n",
   };
   for (const char* text : other) EXPECT_FALSE(lex_plain_template(text).has_value()) << text;
   EXPECT_TRUE(lex_plain_template(std::string(256, '[') + std::string(256, ']')).has_value());

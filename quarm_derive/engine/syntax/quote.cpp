@@ -111,7 +111,8 @@ class Compiler {
         while (end < tokens.size() && is_plain(tokens, end)) ++end;
         if (nodes.empty() || nodes.back().kind != Node::Kind::Run) nodes.emplace_back();
         TokenStream& run = nodes.back().run;
-        run.insert(run.end(), std::make_move_iterator(tokens.begin() + static_cast<std::ptrdiff_t>(i)),
+        run.insert(run.end(),
+                   std::make_move_iterator(tokens.begin() + static_cast<std::ptrdiff_t>(i)),
                    std::make_move_iterator(tokens.begin() + static_cast<std::ptrdiff_t>(end)));
         i = end;
       }
