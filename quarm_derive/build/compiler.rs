@@ -70,8 +70,13 @@ impl Compiler {
         command
     }
 
+    /// Whether the flags (or the command, as in `CXX="clang++ -stdlib=libc++"`)
+    /// select LLVM's C++ library, which the macro must then link.
     pub fn uses_libcxx(&self) -> bool {
-        self.user_flags.iter().any(|f| f == "-stdlib=libc++")
+        self.command
+            .iter()
+            .chain(&self.user_flags)
+            .any(|f| f == "-stdlib=libc++")
     }
 
     /// Compiles a file that needs C++20 once, so a missing compiler, a
