@@ -566,16 +566,17 @@ class PlainTemplateLexer {
  public:
   explicit PlainTemplateLexer(std::string_view text) : text_(text) {}
 
-  std::optional<TokenStream> run() {
+  bool run(TokenStream& out) {
     flat_.reserve(text_.size() / 3 + 4);
     open_.push_back(kTopLevel);
     while (true) {
       while (pos_ < text_.size() && plain_space(text_[pos_])) ++pos_;
       if (pos_ >= text_.size()) break;
-      if (!scan()) return std::nullopt;
+      if (!scan()) return false;
     }
-    if (open_.size() != 1) return std::nullopt;
-    return build();
+    if (open_.size() != 1) return false;
+    out = build();
+    return true;
   }
 
  private:
@@ -733,8 +734,8 @@ std::variant<TokenStream, ParseError> lex_with_span(std::string_view source, Spa
   return lex(source, [span](std::size_t, std::size_t) { return span; });
 }
 
-std::optional<TokenStream> lex_plain_template(std::string_view source) {
-  return PlainTemplateLexer(source).run();
+bool lex_plain_template(std::string_view source, TokenStream& out) {
+  return PlainTemplateLexer(source).run(out);
 }
 
 std::variant<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,

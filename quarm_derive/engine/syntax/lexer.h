@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -45,10 +44,11 @@ std::variant<TokenStream, ParseError> lex_file(std::string_view source, const Sp
 // Lexes the plain ASCII subset of Rust that token templates are written in
 // (identifiers, punctuation, delimiters, lifetimes, integers with suffixes,
 // plain string literals, whitespace) straight into trees, every token at the
-// call site. Returns nothing for text outside that subset (comments, floats,
-// char, raw or prefixed literals, raw identifiers, non-ASCII, unbalanced or
-// deeply nested delimiters): lex that with `lex_with_span`. Where it returns
-// tokens they equal `lex_with_span(source, kCallSite)`.
-std::optional<TokenStream> lex_plain_template(std::string_view source);
+// call site, into `out`. Returns false for text outside that subset
+// (comments, floats, char, raw or prefixed literals, raw identifiers,
+// non-ASCII, unbalanced or deeply nested delimiters): lex that with
+// `lex_with_span`. Where it returns true the tokens equal
+// `lex_with_span(source, kCallSite)`.
+bool lex_plain_template(std::string_view source, TokenStream& out);
 
 }  // namespace quarm::syntax

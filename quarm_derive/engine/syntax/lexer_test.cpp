@@ -204,12 +204,12 @@ TEST(Lexer, PlainTemplateLexerAgreesWithTheFullLexer) {
       "&&'a x: -'b",
   };
   for (const char* text : plain) {
-    std::optional<TokenStream> fast = lex_plain_template(text);
-    ASSERT_TRUE(fast.has_value()) << text;
+    TokenStream fast;
+    ASSERT_TRUE(lex_plain_template(text, fast)) << text;
     auto full = lex_with_span(text, kCallSite);
     ASSERT_TRUE(std::holds_alternative<TokenStream>(full)) << text;
-    EXPECT_EQ(debug_string(*fast), debug_string(std::get<TokenStream>(full))) << text;
-    EXPECT_EQ(*fast, std::get<TokenStream>(full)) << text;
+    EXPECT_EQ(debug_string(fast), debug_string(std::get<TokenStream>(full))) << text;
+    EXPECT_EQ(fast, std::get<TokenStream>(full)) << text;
   }
   // Outside the subset (or not valid at all): left to the full lexer.
   const char* const other[] = {
@@ -219,9 +219,10 @@ TEST(Lexer, PlainTemplateLexerAgreesWithTheFullLexer) {
       "\"\xc3\xa9\"", "\xc3\xa9",    "a\vb",   "(",      ")",
       "(]",           "\"open",      "'",      "0..n",
   };
-  for (const char* text : other) EXPECT_FALSE(lex_plain_template(text).has_value()) << text;
-  EXPECT_TRUE(lex_plain_template(std::string(256, '[') + std::string(256, ']')).has_value());
-  EXPECT_FALSE(lex_plain_template(std::string(257, '[') + std::string(257, ']')).has_value());
+  TokenStream out;
+  for (const char* text : other) EXPECT_FALSE(lex_plain_template(text, out)) << text;
+  EXPECT_TRUE(lex_plain_template(std::string(256, '[') + std::string(256, ']'), out));
+  EXPECT_FALSE(lex_plain_template(std::string(257, '[') + std::string(257, ']'), out));
 }
 
 TEST(Lexer, FileSkipsByteOrderMarkAndShebang) {

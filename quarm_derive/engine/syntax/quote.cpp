@@ -311,8 +311,8 @@ class Expander {
 // derive: the plain subset templates are written in takes a fast lexer, and
 // anything else the full one.
 Template::Template(TemplateText text) {
-  std::optional<TokenStream> tokens = lex_plain_template(text.text());
-  if (!tokens) {
+  TokenStream tokens;
+  if (!lex_plain_template(text.text(), tokens)) {
     auto lexed = lex_with_span(text.text(), kCallSite);
     if (auto* error = std::get_if<ParseError>(&lexed)) {
       throw InternalError("template does not lex: " + error->message() + " in `" +
@@ -321,7 +321,7 @@ Template::Template(TemplateText text) {
     tokens = std::get<TokenStream>(std::move(lexed));
   }
   std::vector<std::uint16_t> used;
-  nodes_ = Compiler(names_, single_use_depth_).compile(*tokens, used);
+  nodes_ = Compiler(names_, single_use_depth_).compile(tokens, used);
   size_hint_ = size_hint(nodes_);
 }
 
