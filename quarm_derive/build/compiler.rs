@@ -28,15 +28,22 @@ impl Compiler {
     /// `CXX` (or its host forms), else `c++`; flags from `CPPFLAGS` and
     /// `CXXFLAGS` (or their host forms).
     pub fn from_env(host: &str) -> Result<Compiler, Failure> {
-        let (text, origin) = match env::for_host("CXX", host) {
-            Some(text) if !text.trim().is_empty() => (text.clone(), format!("CXX=`{text}`")),
-            _ => ("c++".to_string(), "the default `c++`".to_string()),
+        let (var, text, origin) = match env::for_host("CXX", host) {
+            Some(set) if !set.value.trim().is_empty() => {
+                let origin = format!("{}=`{}`", set.name, set.value);
+                (set.name, set.value, origin)
+            }
+            _ => (
+                "CXX".to_string(),
+                "c++".to_string(),
+                "the default `c++`".to_string(),
+            ),
         };
-        let command = split_var("CXX", &text)?;
+        let command = split_var(&var, &text)?;
         let mut user_flags = Vec::new();
         for var in ["CPPFLAGS", "CXXFLAGS"] {
-            if let Some(text) = env::for_host(var, host) {
-                user_flags.extend(split_var(var, &text)?);
+            if let Some(set) = env::for_host(var, host) {
+                user_flags.extend(split_var(&set.name, &set.value)?);
             }
         }
         Ok(Compiler {
@@ -133,7 +140,7 @@ impl Compiler {
 
 fn split_var(var: &str, text: &str) -> Result<Vec<String>, Failure> {
     let words = words::split(text).map_err(|e| Failure(format!("cannot read {var}: {e}")))?;
-    if var == "CXX" && words.is_empty() {
+    if var.ends_with("CXX") && words.is_empty() {
         return Err(Failure(format!("{var} is empty")));
     }
     Ok(words)

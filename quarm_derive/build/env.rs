@@ -19,7 +19,7 @@ pub fn user(name: &str) -> Option<String> {
 /// `HOST_NAME`, `NAME`. The engine is linked into the compiler's own
 /// process, so it is always built for the host: the host triple's forms
 /// and the `HOST_` prefix apply, never the `TARGET_` one.
-pub fn for_host(name: &str, host: &str) -> Option<String> {
+pub fn for_host(name: &str, host: &str) -> Option<Setting> {
     let candidates = [
         format!("{name}_{host}"),
         format!("{name}_{}", host.replace('-', "_")),
@@ -29,5 +29,19 @@ pub fn for_host(name: &str, host: &str) -> Option<String> {
     // Every candidate is registered: setting a more specific one later
     // must rerun the build too.
     let values: Vec<Option<String>> = candidates.iter().map(|n| user(n)).collect();
-    values.into_iter().flatten().next()
+    candidates
+        .into_iter()
+        .zip(values)
+        .find_map(|(name, value)| {
+            Some(Setting {
+                name,
+                value: value?,
+            })
+        })
+}
+
+/// A variable that was set: its name (for messages) and value.
+pub struct Setting {
+    pub name: String,
+    pub value: String,
 }

@@ -177,10 +177,14 @@ fn compile(compiler: &Compiler, engine: &Path, unit: &Unit) -> Result<(), String
 /// Archives the objects under a temporary name and renames it into place,
 /// so the archive is there only when it is complete.
 fn write_archive(host: &str, archive: &Path, units: &[Unit]) -> Result<(), Failure> {
-    let text = env::for_host("AR", host).unwrap_or_else(|| "ar".to_string());
-    let command = words::split(&text).map_err(|e| Failure(format!("cannot read AR: {e}")))?;
+    let (text, origin) = match env::for_host("AR", host) {
+        Some(set) => (set.value, format!("from {}", set.name)),
+        None => ("ar".to_string(), "the default".to_string()),
+    };
+    let command = words::split(&text)
+        .map_err(|e| Failure(format!("cannot read the archiver ({origin}): {e}")))?;
     let Some((program, leading)) = command.split_first() else {
-        return Err(Failure("AR is empty".into()));
+        return Err(Failure(format!("the archiver is empty ({origin})")));
     };
     let partial = archive.with_extension("a.partial");
     let dir = archive.parent().expect("archive in a directory");
@@ -194,7 +198,7 @@ fn write_archive(host: &str, archive: &Path, units: &[Unit]) -> Result<(), Failu
         .output()
         .map_err(|e| {
             Failure(format!(
-                "cannot run the archiver `{program}` (from AR or the default `ar`): {e}; set AR"
+                "cannot run the archiver `{program}` ({origin}): {e}; set AR"
             ))
         })?;
     if !output.status.success() {
