@@ -22,8 +22,8 @@ use std::thread;
 
 use compiler::Compiler;
 
-/// Optimisation level of the engine. `-O1` keeps the clean build close to
-/// `-O0` while expanding about as fast as `-O2` (bench/bridge/README.md).
+/// Optimisation level of the engine, for every unit: `-O0` builds no faster
+/// with g++, and `-Og` expands too slowly (bench/bridge/README.md).
 const OPT_LEVEL: &str = "-O1";
 
 /// More units than this save little wall time and parse the headers again.
@@ -89,7 +89,6 @@ fn build() -> Result<(), Failure> {
         units.push(Unit {
             object: build_dir.join(format!("unity_{k}.o")),
             source,
-            opt_level: OPT_LEVEL,
         });
     }
     compile_all(&compiler, &engine, &units)?;
@@ -113,7 +112,6 @@ fn build() -> Result<(), Failure> {
 struct Unit {
     source: PathBuf,
     object: PathBuf,
-    opt_level: &'static str,
 }
 
 /// One unit per job cargo grants (`NUM_JOBS`, from `-j`), within 1..=MAX_UNITS.
@@ -156,7 +154,7 @@ fn compile_all(compiler: &Compiler, engine: &Path, units: &[Unit]) -> Result<(),
 
 fn compile(compiler: &Compiler, engine: &Path, unit: &Unit) -> Result<(), String> {
     let output = compiler
-        .compile(unit.opt_level, engine, &unit.source, &unit.object)
+        .compile(OPT_LEVEL, engine, &unit.source, &unit.object)
         .output()
         .map_err(|e| compiler.cannot_run(&e).0)?;
     if output.status.success() {
