@@ -5,7 +5,6 @@
 #include <iterator>
 #include <optional>
 #include <utility>
-#include <variant>
 
 #include "internal_error.h"
 #include "syntax/lexer.h"
@@ -314,11 +313,11 @@ Template::Template(TemplateText text) {
   TokenStream tokens;
   if (!lex_plain_template(text.text(), tokens)) {
     auto lexed = lex_with_span(text.text(), kCallSite);
-    if (auto* error = std::get_if<ParseError>(&lexed)) {
+    if (auto* error = syntax::get_if<ParseError>(&lexed)) {
       throw InternalError("template does not lex: " + error->message() + " in `" +
                           std::string(text.text()) + "`");
     }
-    tokens = std::get<TokenStream>(std::move(lexed));
+    tokens = syntax::get<TokenStream>(std::move(lexed));
   }
   std::vector<std::uint16_t> used;
   nodes_ = Compiler(names_, single_use_depth_).compile(tokens, used);
