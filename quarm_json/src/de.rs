@@ -1,35 +1,81 @@
 //! The parser: JSON text as a `quarm::Deserializer`.
+//!
+//! [`Deserializer`] reads values from a string, a byte slice or a reader;
+//! [`StreamDeserializer`] reads a sequence of values from one input.
 
 use std::io;
 
-use quarm::de::{self, DeserializeOwned, Visitor};
+use quarm::de::{self, DeserializeOwned, Unexpected, Visitor};
 
-use crate::error::{Error, ErrorCode, Found, Result, DEPTH_LIMIT};
+use crate::error::{Error, ErrorCode, Found, Result, Segment, DEPTH_LIMIT};
 use crate::key::{KeyDeserializer, UnitOnly};
 use crate::number_parse::{parse_f32_prefix, parse_number_prefix, NumberError, ParsedNumber};
-use crate::read::{IoRead, Read, Reference, SliceRead};
+pub use crate::read::{IoRead, Read, SliceRead};
+use crate::read::Reference;
+pub use crate::stream::StreamDeserializer;
 
-/// Reads one JSON document from a source.
-pub(crate) struct Deserializer<R> {
+/// Stack the parser may use for nesting beyond the default depth limit of
+/// 128 levels, when a bigger limit was set with
+/// [`Deserializer::set_depth_limit`]. Spawned Rust threads get 2 MiB of
+/// stack by default and the main thread 8 MiB, so nesting stays an error
+/// instead of a stack overflow unless the caller already used more than
+/// half of a default thread's stack.
+pub const DEEP_NESTING_STACK_BUDGET: usize = 1 << 20;
+
+/// Reads JSON values from a source: a string ([`Deserializer::from_str`]),
+/// bytes ([`Deserializer::from_slice`]) or a reader
+/// ([`Deserializer::from_reader`]).
+///
+/// `&mut Deserializer` is a `quarm::Deserializer`: read a value with
+/// `T::deserialize(&mut de)`, then call [`end`](Deserializer::end) to check
+/// that only whitespace follows, or read a sequence of values with
+/// [`into_iter`](Deserializer::into_iter).
+///
+/// ```
+/// use quarm::Deserialize;
+///
+/// let mut de = quarm_json::Deserializer::from_str("[1, 2] ");
+/// let numbers = Vec::<u8>::deserialize(&mut de).unwrap();
+/// de.end().unwrap();
+/// assert_eq!(numbers, [1, 2]);
+/// ```
+pub struct Deserializer<R> {
     read: R,
     /// Room for unescaped strings and for numbers that cross buffer refills.
     scratch: Vec<u8>,
     /// Number of arrays and objects currently open.
     depth: usize,
+    /// Depth from which `enter_container` takes its slow path: the depth
+    /// limit or 128, whichever is smaller.
+    fast_depth: usize,
+    /// Deepest nesting allowed.
+    depth_limit: usize,
+    /// Stack address where nesting passed 128 levels, for the stack budget.
+    deep_stack_base: usize,
+    /// Copied keys of the open objects and variants, so that an error in a
+    /// value can name its key; borrowed keys are not copied.
+    keys: String,
 }
 
 impl<'de> Deserializer<SliceRead<'de>> {
-    pub(crate) fn from_str(text: &'de str) -> Self {
+    /// Reads from text; strings without escapes are lent from it.
+    #[allow(clippy::should_implement_trait)]
+    pub fn from_str(text: &'de str) -> Self {
         Deserializer::new(SliceRead::from_str(text))
     }
 
-    pub(crate) fn from_slice(bytes: &'de [u8]) -> Self {
+    /// Reads from bytes, which must be UTF-8; strings without escapes are
+    /// lent from them.
+    pub fn from_slice(bytes: &'de [u8]) -> Self {
         Deserializer::new(SliceRead::from_slice(bytes))
     }
 }
 
 impl<R: io::Read> Deserializer<IoRead<R>> {
-    pub(crate) fn from_reader(reader: R) -> Self {
+    /// Reads from a reader through a buffer of its own (wrapping the reader
+    /// in a `BufReader` gains nothing). The buffer may read ahead of the
+    /// value read, so keep using this deserializer for what follows.
+    pub fn from_reader(reader: R) -> Self {
         Deserializer::new(IoRead::new(reader))
     }
 }
@@ -59,12 +105,90 @@ impl ContainerStack {
 }
 
 impl<'de, R: Read<'de>> Deserializer<R> {
-    fn new(read: R) -> Self {
+    /// Reads from `read`, one of [`SliceRead`] and [`IoRead`].
+    pub fn new(read: R) -> Self {
         Deserializer {
             read,
             scratch: Vec::new(),
             depth: 0,
+            fast_depth: DEPTH_LIMIT,
+            depth_limit: DEPTH_LIMIT,
+            deep_stack_base: 0,
+            keys: String::new(),
         }
+    }
+
+    /// Allows arrays and objects to nest `limit` levels deep instead of
+    /// 128, for trusted input. Nesting beyond 128 levels may also use at
+    /// most [`DEEP_NESTING_STACK_BUDGET`] bytes of stack, so that deep
+    /// input stays an error ("recursion limit exceeded") rather than a
+    /// stack overflow; how many levels fit depends on the target types and
+    /// the build.
+    ///
+    /// ```
+    /// use quarm::Deserialize;
+    ///
+    /// let text = format!("{}{}", "[".repeat(300), "]".repeat(300));
+    /// assert!(quarm_json::from_str::<quarm_json::Value>(&text).is_err());
+    ///
+    /// let mut de = quarm_json::Deserializer::from_str(&text);
+    /// de.set_depth_limit(300);
+    /// let value = quarm_json::Value::deserialize(&mut de).unwrap();
+    /// de.end().unwrap();
+    /// assert!(value.is_array());
+    /// ```
+    pub fn set_depth_limit(&mut self, limit: usize) {
+        self.depth_limit = limit;
+        self.fast_depth = limit.min(DEPTH_LIMIT);
+    }
+
+    /// Reads the values of the input one after another, as `T`.
+    #[allow(clippy::should_implement_trait)]
+    pub fn into_iter<T: de::Deserialize<'de>>(self) -> StreamDeserializer<'de, R, T> {
+        StreamDeserializer::from_deserializer(self)
+    }
+
+    /// How many bytes of the input have been consumed.
+    pub(crate) fn byte_offset(&self) -> usize {
+        self.read.byte_offset()
+    }
+
+    /// Skips whitespace and returns the next byte, for the stream.
+    pub(crate) fn peek_after_whitespace(&mut self) -> Result<Option<u8>> {
+        self.skip_whitespace()
+    }
+
+    /// The next byte, without skipping whitespace, for the stream.
+    pub(crate) fn peek_next(&mut self) -> Result<Option<u8>> {
+        self.peek()
+    }
+
+    /// An error at the current position, for the stream.
+    pub(crate) fn error_here(&self, code: ErrorCode) -> Error {
+        self.error(code)
+    }
+
+    /// Gives an error that surfaced after the value was read the current
+    /// position, for the stream and the `from_*` functions.
+    pub(crate) fn position_error(&self, error: Error) -> Error {
+        self.fix_position(error)
+    }
+
+    /// Passes an error out of the element at `index` of an array.
+    #[cold]
+    #[inline(never)]
+    fn error_at_index(&self, error: Error, index: usize) -> Error {
+        let position = self.read.position();
+        error.through(Segment::Index(index), position.line, position.column)
+    }
+
+    /// Passes an error out of the value of the entry `key` of an object.
+    #[cold]
+    #[inline(never)]
+    fn error_at_key(&self, error: Error, key: KeyText<'de>) -> Error {
+        let position = self.read.position();
+        let key = key.get(&self.keys);
+        error.through(Segment::Key(key.into()), position.line, position.column)
     }
 
     /// An error at the position of the next byte.
@@ -150,13 +274,46 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             NumberToken::Signed(value) => visitor.visit_i128(value),
             NumberToken::Unsigned(value) => visitor.visit_u128(value),
             NumberToken::Single(value) => visitor.visit_f32(value),
+            NumberToken::TooWide(digits) => Err(too_wide(&digits, &visitor)),
         };
         result.map_err(|error| self.fix_position(error))
     }
 
+    /// Hands an integer to the visitor exactly, even beyond 64 bits.
+    fn deserialize_integer<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
+        match self.skip_whitespace()? {
+            Some(b'-' | b'0'..=b'9') => self.visit_number_token(visitor, exact_integer),
+            _ => de::Deserializer::deserialize_any(self, visitor),
+        }
+    }
+
+    #[inline]
     fn enter_container(&mut self) -> Result<()> {
-        if self.depth >= DEPTH_LIMIT {
-            return Err(self.error(ErrorCode::DepthLimitExceeded));
+        if self.depth >= self.fast_depth {
+            return self.enter_deep_container();
+        }
+        self.depth += 1;
+        Ok(())
+    }
+
+    /// Enters a container at or beyond the default depth limit: only with
+    /// a raised limit, and within the stack budget.
+    #[cold]
+    #[inline(never)]
+    fn enter_deep_container(&mut self) -> Result<()> {
+        if self.depth >= self.depth_limit {
+            return Err(self.error(if self.depth_limit == DEPTH_LIMIT {
+                ErrorCode::DepthLimitExceeded
+            } else {
+                ErrorCode::RaisedDepthLimitExceeded(self.depth_limit)
+            }));
+        }
+        let marker = 0u8;
+        let here = std::hint::black_box(&marker) as *const u8 as usize;
+        if self.depth == DEPTH_LIMIT {
+            self.deep_stack_base = here;
+        } else if self.deep_stack_base.abs_diff(here) > DEEP_NESTING_STACK_BUDGET {
+            return Err(self.error(ErrorCode::StackBudgetExceeded(self.depth)));
         }
         self.depth += 1;
         Ok(())
@@ -170,12 +327,9 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     fn visit_array<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
         self.enter_container()?;
         self.read.discard();
-        let mut access = SeqAccess {
-            de: self,
-            first: true,
-        };
+        let mut access = SeqAccess { de: self, index: 0 };
         let value = visitor.visit_seq(&mut access);
-        let nothing_read = access.first;
+        let nothing_read = access.index == 0;
         self.leave_container();
         let value = value.map_err(|error| self.fix_position(error))?;
         self.end_array(nothing_read)?;
@@ -199,9 +353,12 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     fn visit_object<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
         self.enter_container()?;
         self.read.discard();
+        let keys_start = self.keys.len();
         let mut access = MapAccess {
             de: self,
             first: true,
+            keys_start,
+            key: KeyText::Borrowed(""),
         };
         let value = visitor.visit_map(&mut access);
         let nothing_read = access.first;
@@ -235,16 +392,36 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         }
     }
 
-    /// Reads a key (its `"` peeked) and hands it to `visit`.
+    /// Reads a key (its `"` peeked) and hands it to `visit`. Returns the
+    /// key too, for the path of errors in its value: borrowed keys as they
+    /// are, copied keys in `keys` from `keys_start` on.
     fn with_key<T>(
         &mut self,
+        keys_start: usize,
         visit: impl FnOnce(KeyDeserializer<'de, '_>) -> Result<T>,
-    ) -> Result<T> {
-        let result = match self.parse_str()? {
-            Reference::Borrowed(text) => visit(KeyDeserializer::Borrowed(text)),
-            Reference::Copied(text) => visit(KeyDeserializer::Copied(text)),
+    ) -> Result<(T, KeyText<'de>)> {
+        self.read.discard();
+        let key = match self.read.parse_str(&mut self.scratch)? {
+            Reference::Borrowed(text) => KeyText::Borrowed(text),
+            Reference::Copied(text) => {
+                self.keys.truncate(keys_start);
+                self.keys.push_str(text);
+                KeyText::Copied {
+                    start: keys_start,
+                    len: text.len(),
+                }
+            }
         };
-        result.map_err(|error| self.fix_position(error))
+        let result = match key {
+            KeyText::Borrowed(text) => visit(KeyDeserializer::Borrowed(text)),
+            KeyText::Copied { start, len } => {
+                visit(KeyDeserializer::Copied(&self.keys[start..start + len]))
+            }
+        };
+        match result {
+            Ok(value) => Ok((value, key)),
+            Err(error) => Err(self.error_at_key(error, key)),
+        }
     }
 
     /// Checks and skips one value without building anything, iteratively
@@ -347,34 +524,61 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     }
 }
 
+/// A key kept for the path of an error in its value.
+#[derive(Copy, Clone)]
+pub(crate) enum KeyText<'de> {
+    /// Lent from the input.
+    Borrowed(&'de str),
+    /// Copied into the deserializer's `keys`.
+    Copied { start: usize, len: usize },
+}
+
+impl<'de> KeyText<'de> {
+    fn get<'k>(&self, keys: &'k str) -> &'k str
+    where
+        'de: 'k,
+    {
+        match *self {
+            KeyText::Borrowed(text) => text,
+            KeyText::Copied { start, len } => keys.get(start..start + len).unwrap_or(""),
+        }
+    }
+}
+
 /// A number as the target type asked for it.
 enum NumberToken {
     Number(ParsedNumber),
     Signed(i128),
     Unsigned(u128),
     Single(f32),
+    /// An integer beyond 128 bits, as written.
+    TooWide(Box<str>),
 }
 
-/// Converts an integer as `i128`/`u128` (so that values beyond 64 bits stay
-/// exact), any other number as usual.
-fn wide_integer(
-    input: &[u8],
-    signed: bool,
-) -> std::result::Result<(NumberToken, usize), NumberError> {
+/// Converts an integer that does not fit 64 bits as `i128`/`u128`, or
+/// keeps its digits when it does not fit those either, so that integer
+/// targets get the exact value; any other number as usual.
+fn exact_integer(input: &[u8]) -> std::result::Result<(NumberToken, usize), NumberError> {
     let (number, len) = parse_number_prefix(input)?;
-    let text = &input[..len];
-    if let (ParsedNumber::Float(_), true) = (number, is_integer_text(text)) {
-        let text = std::str::from_utf8(text).unwrap_or("");
-        let wide = if signed {
-            text.parse::<i128>().ok().map(NumberToken::Signed)
-        } else {
-            text.parse::<u128>().ok().map(NumberToken::Unsigned)
-        };
-        if let Some(wide) = wide {
-            return Ok((wide, len));
+    if let ParsedNumber::Float(_) = number {
+        let text = &input[..len];
+        if is_integer_text(text) {
+            return Ok((wide_integer(text), len));
         }
     }
     Ok((NumberToken::Number(number), len))
+}
+
+#[cold]
+#[inline(never)]
+fn wide_integer(text: &[u8]) -> NumberToken {
+    let text = std::str::from_utf8(text).unwrap_or("");
+    let wide = if text.starts_with('-') {
+        text.parse::<i128>().ok().map(NumberToken::Signed)
+    } else {
+        text.parse::<u128>().ok().map(NumberToken::Unsigned)
+    };
+    wide.unwrap_or_else(|| NumberToken::TooWide(text.into()))
 }
 
 /// Converts a fraction straight to `f32`, rounding once.
@@ -385,6 +589,12 @@ fn single_float(input: &[u8]) -> std::result::Result<(NumberToken, usize), Numbe
     } else {
         parse_f32_prefix(input).map(|(value, len)| (NumberToken::Single(value), len))
     }
+}
+
+/// "invalid value: integer `...`, expected ..." with the digits as written.
+#[cold]
+pub(crate) fn too_wide(digits: &str, expected: &dyn de::Expected) -> Error {
+    de::Error::invalid_value(Unexpected::Other(&format!("integer `{}`", digits)), expected)
 }
 
 fn is_integer_text(text: &[u8]) -> bool {
@@ -431,22 +641,44 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
         result.map_err(|error| self.fix_position(error))
     }
 
+    fn deserialize_i8<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_integer(visitor)
+    }
+
+    fn deserialize_i16<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_integer(visitor)
+    }
+
+    fn deserialize_i32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_integer(visitor)
+    }
+
+    fn deserialize_i64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_integer(visitor)
+    }
+
     fn deserialize_i128<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self.skip_whitespace()? {
-            Some(b'-' | b'0'..=b'9') => {
-                self.visit_number_token(visitor, |run| wide_integer(run, true))
-            }
-            _ => self.deserialize_any(visitor),
-        }
+        self.deserialize_integer(visitor)
+    }
+
+    fn deserialize_u8<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_integer(visitor)
+    }
+
+    fn deserialize_u16<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_integer(visitor)
+    }
+
+    fn deserialize_u32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_integer(visitor)
+    }
+
+    fn deserialize_u64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_integer(visitor)
     }
 
     fn deserialize_u128<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self.skip_whitespace()? {
-            Some(b'-' | b'0'..=b'9') => {
-                self.visit_number_token(visitor, |run| wide_integer(run, false))
-            }
-            _ => self.deserialize_any(visitor),
-        }
+        self.deserialize_integer(visitor)
     }
 
     fn deserialize_f32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
@@ -539,7 +771,12 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
                 if key != Some(b'"') {
                     return Err(self.error(ErrorCode::ExpectedKey(Found::from_peek(key))));
                 }
-                let result = visitor.visit_enum(VariantAccess { de: &mut *self });
+                let keys_start = self.keys.len();
+                let result = visitor.visit_enum(VariantAccess {
+                    de: &mut *self,
+                    keys_start,
+                    key: KeyText::Borrowed(""),
+                });
                 self.leave_container();
                 let value = result.map_err(|error| self.fix_position(error))?;
                 match self.skip_whitespace()? {
@@ -560,9 +797,7 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
     }
 
     forward_to_deserialize_any! {
-        deserialize_bool deserialize_i8 deserialize_i16 deserialize_i32 deserialize_i64
-        deserialize_u8 deserialize_u16 deserialize_u32 deserialize_u64 deserialize_f64
-        deserialize_char deserialize_str deserialize_string deserialize_unit
+        deserialize_bool deserialize_f64 deserialize_char deserialize_str deserialize_string deserialize_unit
         deserialize_seq deserialize_map deserialize_identifier
     }
 }
@@ -570,8 +805,8 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
 /// The elements of an array.
 struct SeqAccess<'a, R> {
     de: &'a mut Deserializer<R>,
-    /// No element has been read yet.
-    first: bool,
+    /// Index of the next element.
+    index: usize,
 }
 
 impl<'de, 'a, R: Read<'de>> de::SeqAccess<'de> for SeqAccess<'a, R> {
@@ -583,32 +818,40 @@ impl<'de, 'a, R: Read<'de>> de::SeqAccess<'de> for SeqAccess<'a, R> {
     {
         match self.de.skip_whitespace()? {
             Some(b']') => return Ok(None),
-            Some(b',') if !self.first => {
+            Some(b',') if self.index != 0 => {
                 self.de.read.discard();
                 if self.de.skip_whitespace()? == Some(b']') {
                     return Err(self.de.error(ErrorCode::TrailingCommaInArray));
                 }
             }
-            _ if self.first => {}
+            _ if self.index == 0 => {}
             other => {
                 return Err(self
                     .de
                     .error(ErrorCode::ExpectedArrayCommaOrEnd(Found::from_peek(other))))
             }
         }
-        self.first = false;
-        seed.deserialize(&mut *self.de).map(Some)
+        let index = self.index;
+        self.index += 1;
+        match seed.deserialize(&mut *self.de) {
+            Ok(value) => Ok(Some(value)),
+            Err(error) => Err(self.de.error_at_index(error, index)),
+        }
     }
 }
 
 /// The entries of an object.
-struct MapAccess<'a, R> {
+struct MapAccess<'a, 'de, R> {
     de: &'a mut Deserializer<R>,
     /// No entry has been read yet.
     first: bool,
+    /// Where this object's copied keys start in the deserializer's `keys`.
+    keys_start: usize,
+    /// The key of the entry being read.
+    key: KeyText<'de>,
 }
 
-impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, R> {
+impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, 'de, R> {
     type Error = Error;
 
     fn next_key_seed<K>(&mut self, seed: K) -> Result<Option<K::Value>>
@@ -637,7 +880,11 @@ impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, R> {
                 .error(ErrorCode::ExpectedKey(Found::from_peek(next))));
         }
         self.first = false;
-        self.de.with_key(|key| seed.deserialize(key)).map(Some)
+        let (value, key) = self
+            .de
+            .with_key(self.keys_start, |key| seed.deserialize(key))?;
+        self.key = key;
+        Ok(Some(value))
     }
 
     fn next_value_seed<V>(&mut self, seed: V) -> Result<V::Value>
@@ -645,7 +892,10 @@ impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, R> {
         V: de::DeserializeSeed<'de>,
     {
         self.de.parse_colon()?;
-        seed.deserialize(&mut *self.de)
+        match seed.deserialize(&mut *self.de) {
+            Ok(value) => Ok(value),
+            Err(error) => Err(self.de.error_at_key(error, self.key)),
+        }
     }
 }
 
@@ -662,46 +912,63 @@ impl<'de, 'a, R: Read<'de>> de::EnumAccess<'de> for UnitVariantAccess<'a, R> {
     where
         S: de::DeserializeSeed<'de>,
     {
-        let variant = self.de.with_key(|key| seed.deserialize(key))?;
+        let keys_start = self.de.keys.len();
+        let (variant, _) = self.de.with_key(keys_start, |key| seed.deserialize(key))?;
         Ok((variant, UnitOnly))
     }
 }
 
 /// An enum written as `{"Name": content}`, positioned at the key.
-struct VariantAccess<'a, R> {
+struct VariantAccess<'a, 'de, R> {
     de: &'a mut Deserializer<R>,
+    keys_start: usize,
+    /// The variant's name, for the path of errors in its content.
+    key: KeyText<'de>,
 }
 
-impl<'de, 'a, R: Read<'de>> de::EnumAccess<'de> for VariantAccess<'a, R> {
+impl<'de, 'a, R: Read<'de>> de::EnumAccess<'de> for VariantAccess<'a, 'de, R> {
     type Error = Error;
     type Variant = Self;
 
-    fn variant_seed<S>(self, seed: S) -> Result<(S::Value, Self)>
+    fn variant_seed<S>(mut self, seed: S) -> Result<(S::Value, Self)>
     where
         S: de::DeserializeSeed<'de>,
     {
-        let variant = self.de.with_key(|key| seed.deserialize(key))?;
+        let (variant, key) = self
+            .de
+            .with_key(self.keys_start, |key| seed.deserialize(key))?;
+        self.key = key;
         self.de.parse_colon()?;
         Ok((variant, self))
     }
 }
 
-impl<'de, 'a, R: Read<'de>> de::VariantAccess<'de> for VariantAccess<'a, R> {
+impl<'de, 'a, R: Read<'de>> VariantAccess<'a, 'de, R> {
+    /// Passes an error out of the variant's content.
+    fn content<T>(self, read: impl FnOnce(&mut Deserializer<R>) -> Result<T>) -> Result<T> {
+        match read(&mut *self.de) {
+            Ok(value) => Ok(value),
+            Err(error) => Err(self.de.error_at_key(error, self.key)),
+        }
+    }
+}
+
+impl<'de, 'a, R: Read<'de>> de::VariantAccess<'de> for VariantAccess<'a, 'de, R> {
     type Error = Error;
 
     fn unit_variant(self) -> Result<()> {
-        de::Deserialize::deserialize(self.de)
+        self.content(|de| de::Deserialize::deserialize(de))
     }
 
     fn newtype_variant_seed<T>(self, seed: T) -> Result<T::Value>
     where
         T: de::DeserializeSeed<'de>,
     {
-        seed.deserialize(self.de)
+        self.content(|de| seed.deserialize(de))
     }
 
     fn tuple_variant<V: Visitor<'de>>(self, _len: usize, visitor: V) -> Result<V::Value> {
-        de::Deserializer::deserialize_seq(self.de, visitor)
+        self.content(|de| de::Deserializer::deserialize_seq(de, visitor))
     }
 
     fn struct_variant<V: Visitor<'de>>(
@@ -709,7 +976,7 @@ impl<'de, 'a, R: Read<'de>> de::VariantAccess<'de> for VariantAccess<'a, R> {
         fields: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        de::Deserializer::deserialize_struct(self.de, "", fields, visitor)
+        self.content(|de| de::Deserializer::deserialize_struct(de, "", fields, visitor))
     }
 }
 
@@ -718,7 +985,7 @@ where
     R: Read<'de>,
     T: de::Deserialize<'de>,
 {
-    let value = T::deserialize(&mut de)?;
+    let value = T::deserialize(&mut de).map_err(|error| de.fix_position(error))?;
     de.end()?;
     Ok(value)
 }

@@ -44,8 +44,8 @@
 #[macro_use]
 mod forward;
 
-mod de;
-mod error;
+pub mod de;
+pub mod error;
 mod escape;
 pub mod format;
 mod key;
@@ -53,15 +53,20 @@ mod lemire;
 mod number_parse;
 mod number_write;
 mod powers_of_five;
+// `de::Read` can be named in bounds, but its methods take crate-private
+// types (from `error`, `number_parse`), so no other crate can implement or
+// call it: it is sealed.
+#[allow(private_interfaces, private_bounds)]
 mod read;
-mod ser;
+pub mod ser;
 mod shortest;
 mod shortest_tables;
+mod stream;
 pub mod value;
 
-pub use crate::de::{from_reader, from_slice, from_str};
+pub use crate::de::{from_reader, from_slice, from_str, Deserializer, StreamDeserializer};
 pub use crate::error::{Category, Error, Result};
-pub use crate::format::{CompactFormatter, Formatter, PrettyFormatter};
+pub use crate::ser::{CompactFormatter, Formatter, PrettyFormatter};
 pub use crate::ser::{
     to_string, to_string_pretty, to_vec, to_vec_pretty, to_writer, to_writer_pretty, Serializer,
 };

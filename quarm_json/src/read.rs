@@ -14,7 +14,7 @@ use crate::number_parse::{is_number_byte, NumberError};
 
 /// A 1-based line and column (columns count characters).
 #[derive(Copy, Clone, Debug, PartialEq, Eq)]
-pub(crate) struct Position {
+pub struct Position {
     pub(crate) line: usize,
     pub(crate) column: usize,
 }
@@ -44,7 +44,7 @@ fn count_chars(bytes: &[u8]) -> usize {
 }
 
 /// A string either borrowed from the input or copied into scratch space.
-pub(crate) enum Reference<'de, 's, T: ?Sized> {
+pub enum Reference<'de, 's, T: ?Sized> {
     Borrowed(&'de T),
     Copied(&'s T),
 }
@@ -59,7 +59,9 @@ impl<'de, 's, T: ?Sized> Reference<'de, 's, T> {
     }
 }
 
-pub(crate) trait Read<'de> {
+/// An input the parser reads from: [`SliceRead`] or [`IoRead`]. The
+/// methods are the parser's own and not meant to be called.
+pub trait Read<'de> {
     /// The next byte without consuming it; `None` at the end of the input.
     fn peek(&mut self) -> Result<Option<u8>, Error>;
 
@@ -78,6 +80,9 @@ pub(crate) trait Read<'de> {
 
     /// The position of the next byte.
     fn position(&self) -> Position;
+
+    /// The number of bytes consumed so far.
+    fn byte_offset(&self) -> usize;
 
     /// An error at the position of the next byte.
     fn fail(&self, code: ErrorCode) -> Error {
@@ -231,7 +236,9 @@ fn hex4(digits: &[u8]) -> Option<u16> {
 }
 
 /// Reads from a byte slice; strings without escapes are lent from it.
-pub(crate) struct SliceRead<'de> {
+/// Input from a byte slice or a string; strings without escapes are lent
+/// from it.
+pub struct SliceRead<'de> {
     slice: &'de [u8],
     /// The same input as text when it is known to be UTF-8 (`from_str`):
     /// strings are then sliced from it without validation.
@@ -304,6 +311,10 @@ impl<'de> Read<'de> for SliceRead<'de> {
 
     fn position(&self) -> Position {
         Position::START.advanced_over(&self.slice[..self.index.min(self.slice.len())])
+    }
+
+    fn byte_offset(&self) -> usize {
+        self.index.min(self.slice.len())
     }
 
     fn parse_str<'s>(
@@ -416,7 +427,9 @@ const IO_BUFFER_SIZE: usize = 64 * 1024;
 
 /// Reads from an `io::Read` through a buffer of its own; strings are
 /// always copied.
-pub(crate) struct IoRead<R> {
+/// Input from an `io::Read`, through a buffer of its own; strings are
+/// always copied.
+pub struct IoRead<R> {
     reader: R,
     buffer: Box<[u8]>,
     /// Index of the next byte in `buffer`.
@@ -425,6 +438,8 @@ pub(crate) struct IoRead<R> {
     filled: usize,
     /// Position of `buffer[0]` in the document.
     buffer_position: Position,
+    /// Offset of `buffer[0]` in the document, in bytes.
+    buffer_offset: usize,
 }
 
 impl<R: io::Read> IoRead<R> {
@@ -435,6 +450,7 @@ impl<R: io::Read> IoRead<R> {
             index: 0,
             filled: 0,
             buffer_position: Position::START,
+            buffer_offset: 0,
         }
     }
 
@@ -445,6 +461,7 @@ impl<R: io::Read> IoRead<R> {
         self.buffer_position = self
             .buffer_position
             .advanced_over(&self.buffer[..self.filled]);
+        self.buffer_offset += self.filled;
         self.index = 0;
         self.filled = 0;
         loop {
@@ -477,6 +494,10 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
     fn position(&self) -> Position {
         self.buffer_position
             .advanced_over(&self.buffer[..self.index.min(self.filled)])
+    }
+
+    fn byte_offset(&self) -> usize {
+        self.buffer_offset + self.index.min(self.filled)
     }
 
     fn parse_str<'s>(

@@ -7,7 +7,7 @@ use quarm::ser::{self, Impossible, Serialize};
 
 use crate::error::{Error, ErrorCode, Result};
 use crate::escape::write_escaped;
-use crate::format::{CompactFormatter, Formatter, PrettyFormatter};
+pub use crate::format::{CompactFormatter, Formatter, PrettyFormatter};
 use crate::number_write::{
     format_f32, format_f64, format_i128, format_i64, format_u128, format_u64, FloatBuffer,
     INTEGER_BUFFER_SIZE,
