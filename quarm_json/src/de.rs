@@ -223,7 +223,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     }
 
     /// Checks that only whitespace follows the document.
-    pub(crate) fn end(&mut self) -> Result<()> {
+    pub fn end(&mut self) -> Result<()> {
         match self.skip_whitespace()? {
             None => Ok(()),
             Some(byte) => Err(self.error(ErrorCode::TrailingCharacters(Found::Byte(byte)))),

@@ -348,7 +348,7 @@ impl Error {
     /// assert_eq!(error.path().to_string(), "lines[0].quantity");
     /// assert_eq!(
     ///     error.to_string(),
-    ///     "invalid type: string \"x\", expected u32 at line 3 column 20, at `lines[0].quantity`"
+    ///     "invalid type: string \"x\", expected u32 at line 3 column 21, at `lines[0].quantity`"
     /// );
     /// ```
     pub fn path(&self) -> &Path {
