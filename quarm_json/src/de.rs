@@ -10,8 +10,8 @@ use quarm::de::{self, DeserializeOwned, Unexpected, Visitor};
 use crate::error::{Error, ErrorCode, Found, Result, Segment, DEPTH_LIMIT};
 use crate::key::{KeyDeserializer, UnitOnly};
 use crate::number_parse::{parse_f32_prefix, parse_number_prefix, NumberError, ParsedNumber};
-pub use crate::read::{IoRead, Read, SliceRead};
 use crate::read::Reference;
+pub use crate::read::{IoRead, Read, SliceRead};
 pub use crate::stream::StreamDeserializer;
 
 /// Stack the parser may use for nesting beyond the default depth limit of
@@ -594,7 +594,10 @@ fn single_float(input: &[u8]) -> std::result::Result<(NumberToken, usize), Numbe
 /// "invalid value: integer `...`, expected ..." with the digits as written.
 #[cold]
 pub(crate) fn too_wide(digits: &str, expected: &dyn de::Expected) -> Error {
-    de::Error::invalid_value(Unexpected::Other(&format!("integer `{}`", digits)), expected)
+    de::Error::invalid_value(
+        Unexpected::Other(&format!("integer `{}`", digits)),
+        expected,
+    )
 }
 
 fn is_integer_text(text: &[u8]) -> bool {

@@ -439,7 +439,11 @@ impl fmt::Display for Error {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
         fmt::Display::fmt(&self.inner.code, f)?;
         if self.inner.line != 0 {
-            write!(f, " at line {} column {}", self.inner.line, self.inner.column)?;
+            write!(
+                f,
+                " at line {} column {}",
+                self.inner.line, self.inner.column
+            )?;
         }
         if !self.inner.path.is_empty() {
             write!(f, ", at `{}`", self.inner.path)?;

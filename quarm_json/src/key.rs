@@ -4,6 +4,7 @@
 
 use quarm::de::{self, Deserializer, Visitor};
 
+use crate::de::too_wide;
 use crate::error::{Error, Result};
 use crate::number_parse::{parse_f32, parse_number, ParsedNumber};
 
@@ -44,6 +45,26 @@ impl<'de, 'a> KeyDeserializer<'de, 'a> {
             Err(_) => self.visit_text(visitor),
         }
     }
+
+    /// Like `visit_number`, but an integer beyond 64 bits goes to the
+    /// visitor as `i128`/`u128`, or fails with its digits when it does not
+    /// fit those either.
+    fn visit_integer<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        let text = self.text();
+        if let Ok(ParsedNumber::Float(_)) = parse_number(text.as_bytes()) {
+            if !text.contains(['.', 'e', 'E']) {
+                if text.starts_with('-') {
+                    if let Ok(value) = text.parse::<i128>() {
+                        return visitor.visit_i128(value);
+                    }
+                } else if let Ok(value) = text.parse::<u128>() {
+                    return visitor.visit_u128(value);
+                }
+                return Err(too_wide(text, &visitor));
+            }
+        }
+        self.visit_number(visitor)
+    }
 }
 
 impl<'de, 'a> Deserializer<'de> for KeyDeserializer<'de, 'a> {
@@ -62,55 +83,43 @@ impl<'de, 'a> Deserializer<'de> for KeyDeserializer<'de, 'a> {
     }
 
     fn deserialize_i8<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_i16<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_i32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_i64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_i128<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        let text = self.text();
-        if parse_number(text.as_bytes()).is_ok() {
-            if let Ok(value) = text.parse::<i128>() {
-                return visitor.visit_i128(value);
-            }
-        }
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_u8<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_u16<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_u32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_u64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_u128<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        let text = self.text();
-        if parse_number(text.as_bytes()).is_ok() {
-            if let Ok(value) = text.parse::<u128>() {
-                return visitor.visit_u128(value);
-            }
-        }
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_f32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {

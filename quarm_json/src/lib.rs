@@ -66,8 +66,8 @@ pub mod value;
 
 pub use crate::de::{from_reader, from_slice, from_str, Deserializer, StreamDeserializer};
 pub use crate::error::{Category, Error, Result};
-pub use crate::ser::{CompactFormatter, Formatter, PrettyFormatter};
 pub use crate::ser::{
     to_string, to_string_pretty, to_vec, to_vec_pretty, to_writer, to_writer_pretty, Serializer,
 };
+pub use crate::ser::{CompactFormatter, Formatter, PrettyFormatter};
 pub use crate::value::{from_value, to_value, Map, Number, Value};
