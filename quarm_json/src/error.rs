@@ -269,9 +269,9 @@ impl fmt::Display for ErrorCode {
             ),
             ErrorCode::StackBudgetExceeded(depth) => write!(
                 f,
-                "recursion limit exceeded: arrays and objects nested {} levels deep used the stack budget of {} bytes",
+                "recursion limit exceeded: arrays and objects nested {} levels deep used the stack budget of {} KiB",
                 depth,
-                crate::de::DEEP_NESTING_STACK_BUDGET
+                crate::de::DEEP_NESTING_STACK_BUDGET >> 10
             ),
             ErrorCode::ExpectedSeparator(found) => write!(
                 f,
