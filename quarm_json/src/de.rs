@@ -517,6 +517,26 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         }
     }
 
+    /// Hands the text of the next value, exactly as written, to the
+    /// visitor: lent from slice input, copied from a reader.
+    #[cfg(feature = "raw_value")]
+    fn deserialize_raw_value<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
+        self.skip_whitespace()?;
+        self.read.begin_raw();
+        self.ignore_value()?;
+        let result = match self.read.end_raw(&mut self.scratch) {
+            Reference::Borrowed(bytes) => match std::str::from_utf8(bytes) {
+                Ok(text) => visitor.visit_borrowed_str(text),
+                Err(_) => return Err(self.error(ErrorCode::InvalidUtf8)),
+            },
+            Reference::Copied(bytes) => match std::str::from_utf8(bytes) {
+                Ok(text) => visitor.visit_str(text),
+                Err(_) => return Err(self.error(ErrorCode::InvalidUtf8)),
+            },
+        };
+        result.map_err(|error| self.fix_position(error))
+    }
+
     /// Checks and skips a string whose `"` was peeked.
     fn ignore_str(&mut self) -> Result<()> {
         self.read.discard();
@@ -718,9 +738,14 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
 
     fn deserialize_newtype_struct<V: Visitor<'de>>(
         self,
-        _name: &'static str,
+        name: &'static str,
         visitor: V,
     ) -> Result<V::Value> {
+        #[cfg(feature = "raw_value")]
+        if name == crate::raw::TOKEN {
+            return self.deserialize_raw_value(visitor);
+        }
+        let _ = name;
         let result = visitor.visit_newtype_struct(&mut *self);
         result.map_err(|error| self.fix_position(error))
     }

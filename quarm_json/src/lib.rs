@@ -53,6 +53,8 @@ mod lemire;
 mod number_parse;
 mod number_write;
 mod powers_of_five;
+#[cfg(feature = "raw_value")]
+mod raw;
 // `de::Read` can be named in bounds, but its methods take crate-private
 // types (from `error`, `number_parse`), so no other crate can implement or
 // call it: it is sealed.
@@ -66,6 +68,8 @@ pub mod value;
 
 pub use crate::de::{from_reader, from_slice, from_str, Deserializer, StreamDeserializer};
 pub use crate::error::{Category, Error, Result};
+#[cfg(feature = "raw_value")]
+pub use crate::raw::{to_raw_value, RawValue};
 pub use crate::ser::{
     to_string, to_string_pretty, to_vec, to_vec_pretty, to_writer, to_writer_pretty, Serializer,
 };

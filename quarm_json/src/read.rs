@@ -84,6 +84,15 @@ pub trait Read<'de> {
     /// The number of bytes consumed so far.
     fn byte_offset(&self) -> usize;
 
+    /// Starts keeping the bytes consumed from here on.
+    #[cfg(feature = "raw_value")]
+    fn begin_raw(&mut self);
+
+    /// The bytes consumed since `begin_raw`, copied into `scratch` if
+    /// they cannot be lent.
+    #[cfg(feature = "raw_value")]
+    fn end_raw<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Reference<'de, 's, [u8]>;
+
     /// An error at the position of the next byte.
     fn fail(&self, code: ErrorCode) -> Error {
         let position = self.position();
@@ -244,6 +253,9 @@ pub struct SliceRead<'de> {
     /// strings are then sliced from it without validation.
     text: Option<&'de str>,
     index: usize,
+    /// Where the raw value being read starts.
+    #[cfg(feature = "raw_value")]
+    raw_start: usize,
 }
 
 impl<'de> SliceRead<'de> {
@@ -252,6 +264,8 @@ impl<'de> SliceRead<'de> {
             slice,
             text: None,
             index: 0,
+            #[cfg(feature = "raw_value")]
+            raw_start: 0,
         }
     }
 
@@ -260,6 +274,8 @@ impl<'de> SliceRead<'de> {
             slice: text.as_bytes(),
             text: Some(text),
             index: 0,
+            #[cfg(feature = "raw_value")]
+            raw_start: 0,
         }
     }
 
@@ -315,6 +331,17 @@ impl<'de> Read<'de> for SliceRead<'de> {
 
     fn byte_offset(&self) -> usize {
         self.index.min(self.slice.len())
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn begin_raw(&mut self) {
+        self.raw_start = self.index;
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn end_raw<'s>(&'s mut self, _scratch: &'s mut Vec<u8>) -> Reference<'de, 's, [u8]> {
+        let slice: &'de [u8] = self.slice;
+        Reference::Borrowed(&slice[self.raw_start..self.index.min(slice.len())])
     }
 
     fn parse_str<'s>(
@@ -440,6 +467,10 @@ pub struct IoRead<R> {
     buffer_position: Position,
     /// Offset of `buffer[0]` in the document, in bytes.
     buffer_offset: usize,
+    /// The raw value being read: the bytes that left the buffer so far,
+    /// and where in the buffer the rest starts.
+    #[cfg(feature = "raw_value")]
+    raw: Option<(Vec<u8>, usize)>,
 }
 
 impl<R: io::Read> IoRead<R> {
@@ -451,6 +482,8 @@ impl<R: io::Read> IoRead<R> {
             filled: 0,
             buffer_position: Position::START,
             buffer_offset: 0,
+            #[cfg(feature = "raw_value")]
+            raw: None,
         }
     }
 
@@ -462,6 +495,11 @@ impl<R: io::Read> IoRead<R> {
             .buffer_position
             .advanced_over(&self.buffer[..self.filled]);
         self.buffer_offset += self.filled;
+        #[cfg(feature = "raw_value")]
+        if let Some((kept, start)) = &mut self.raw {
+            kept.extend_from_slice(&self.buffer[*start..self.filled]);
+            *start = 0;
+        }
         self.index = 0;
         self.filled = 0;
         loop {
@@ -498,6 +536,19 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
 
     fn byte_offset(&self) -> usize {
         self.buffer_offset + self.index.min(self.filled)
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn begin_raw(&mut self) {
+        self.raw = Some((Vec::new(), self.index));
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn end_raw<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Reference<'de, 's, [u8]> {
+        let (mut kept, start) = self.raw.take().unwrap_or_default();
+        kept.extend_from_slice(&self.buffer[start..self.index.min(self.filled)]);
+        *scratch = kept;
+        Reference::Copied(scratch)
     }
 
     fn parse_str<'s>(

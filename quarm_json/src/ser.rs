@@ -206,9 +206,16 @@ impl<'a, W: Write, F: Formatter> ser::Serializer for &'a mut Serializer<W, F> {
 
     fn serialize_newtype_struct<T: ?Sized + Serialize>(
         self,
-        _name: &'static str,
+        name: &'static str,
         value: &T,
     ) -> Result<()> {
+        #[cfg(feature = "raw_value")]
+        if name == crate::raw::TOKEN {
+            return value.serialize(crate::raw::RawEmitter {
+                writer: &mut self.writer,
+            });
+        }
+        let _ = name;
         value.serialize(self)
     }
 

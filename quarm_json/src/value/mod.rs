@@ -18,6 +18,8 @@ pub use self::de::from_value;
 pub use self::map::{IntoIter, Iter, IterMut, Keys, Map, Values};
 pub use self::number::Number;
 pub use self::ser::to_value;
+#[cfg(feature = "raw_value")]
+pub use crate::raw::{to_raw_value, RawValue};
 
 /// Any JSON value.
 ///
