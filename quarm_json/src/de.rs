@@ -1019,7 +1019,24 @@ where
 }
 
 /// Reads a `T` from JSON text. Strings without escapes are lent from
-/// `text`, so `T` may hold `&'a str`.
+/// `text`, so `T` may hold `&'a str`. Only whitespace may follow the value.
+///
+/// ```
+/// use quarm::Deserialize;
+///
+/// #[derive(Deserialize, Debug, PartialEq)]
+/// struct User<'a> {
+///     name: &'a str,
+///     admin: bool,
+/// }
+///
+/// let text = r#"{"name": "ada", "admin": true}"#;
+/// let user: User = quarm_json::from_str(text).unwrap();
+/// assert_eq!(user, User { name: "ada", admin: true });
+///
+/// let error = quarm_json::from_str::<User>(r#"{"name": "ada"}"#).unwrap_err();
+/// assert_eq!(error.to_string(), "missing field `admin` at line 1 column 15");
+/// ```
 pub fn from_str<'a, T: de::Deserialize<'a>>(text: &'a str) -> Result<T> {
     from_source(Deserializer::from_str(text))
 }
@@ -1032,7 +1049,18 @@ pub fn from_slice<'a, T: de::Deserialize<'a>>(bytes: &'a [u8]) -> Result<T> {
 
 /// Reads a `T` from a reader through a buffer of its own (wrapping the
 /// reader in a `BufReader` gains nothing). Reads to the end of the input,
-/// which must hold nothing but whitespace after the value.
+/// which must hold nothing but whitespace after the value; to read several
+/// values, use [`Deserializer::from_reader`] and
+/// [`into_iter`](Deserializer::into_iter).
+///
+/// ```
+/// use std::collections::BTreeMap;
+///
+/// // Any `io::Read`: a file, a socket, standard input, or here bytes.
+/// let input: &[u8] = b"{\"retries\": 3, \"timeout\": 30}\n";
+/// let settings: BTreeMap<String, u32> = quarm_json::from_reader(input).unwrap();
+/// assert_eq!(settings["timeout"], 30);
+/// ```
 pub fn from_reader<R: io::Read, T: DeserializeOwned>(reader: R) -> Result<T> {
     from_source(Deserializer::from_reader(reader))
 }

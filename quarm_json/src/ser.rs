@@ -701,6 +701,17 @@ pub fn to_vec_pretty<T: ?Sized + Serialize>(value: &T) -> Result<Vec<u8>> {
 }
 
 /// `value` as compact JSON text.
+///
+/// ```
+/// use quarm::Serialize;
+///
+/// #[derive(Serialize)]
+/// struct Point { x: i32, y: i32, label: Option<String> }
+///
+/// let point = Point { x: 1, y: -2, label: None };
+/// assert_eq!(quarm_json::to_string(&point).unwrap(), r#"{"x":1,"y":-2,"label":null}"#);
+/// assert_eq!(quarm_json::to_string_pretty(&[1, 2]).unwrap(), "[\n  1,\n  2\n]");
+/// ```
 pub fn to_string<T: ?Sized + Serialize>(value: &T) -> Result<String> {
     to_vec(value).and_then(into_string)
 }
