@@ -6,7 +6,9 @@
 //! Usage: `quarm_json_bench [PART_OF_DOCUMENT_NAME]`; environment
 //! `PARSE_ONLY=1` skips stringify, `STRUCTS_ONLY=1` skips `Value`,
 //! `FROM_READER=1` parses through `from_reader` instead of `from_str`,
-//! `JSON_BENCH_DATA=DIR` reads the documents from `DIR` instead of the
+//! `ITERATIONS=N` runs each task N times instead of for a time budget (to
+//! count instructions with `perf stat -e instructions:u`, which a busy
+//! machine does not disturb), `JSON_BENCH_DATA=DIR` reads the documents from `DIR` instead of the
 //! copies under `quarm_json/tests/data/json-benchmark-data`.
 
 use std::hint::black_box;
@@ -52,9 +54,12 @@ fn thread_cpu_time() -> Option<Duration> {
 /// time where available, else in wall time.
 fn fastest(mut task: impl FnMut()) -> Duration {
     task();
+    let iterations: Option<u64> = std::env::var("ITERATIONS").ok().and_then(|n| n.parse().ok());
     let start = Instant::now();
     let mut best = Duration::MAX;
-    while start.elapsed() < BUDGET {
+    let mut done = 0;
+    while iterations.map_or(start.elapsed() < BUDGET, |n| done < n) {
+        done += 1;
         let wall = Instant::now();
         let cpu = thread_cpu_time();
         task();
