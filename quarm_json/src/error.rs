@@ -485,12 +485,17 @@ impl From<Error> for io::Error {
             Category::Eof => io::ErrorKind::UnexpectedEof,
             _ => io::ErrorKind::InvalidData,
         };
-        match error.inner.code {
-            ErrorCode::Io(_) => match error.inner.code {
-                ErrorCode::Io(io_error) => io_error,
-                _ => unreachable!(),
-            },
-            _ => io::Error::new(kind, error),
+        match *error.inner {
+            ErrorImpl {
+                code: ErrorCode::Io(io_error),
+                ..
+            } => io_error,
+            inner => io::Error::new(
+                kind,
+                Error {
+                    inner: Box::new(inner),
+                },
+            ),
         }
     }
 }
