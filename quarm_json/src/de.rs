@@ -4,6 +4,7 @@
 //! [`StreamDeserializer`] reads a sequence of values from one input.
 
 use std::io;
+use std::marker::PhantomData;
 
 use quarm::de::{self, DeserializeOwned, Unexpected, Visitor};
 
@@ -282,7 +283,19 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     /// Hands an integer to the visitor exactly, even beyond 64 bits.
     fn deserialize_integer<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
         match self.skip_whitespace()? {
-            Some(b'-' | b'0'..=b'9') => self.visit_number_token(visitor, exact_integer),
+            Some(b'-' | b'0'..=b'9') => {
+                // Integers beyond 64 bits (rare) leave through the error
+                // channel, so that 64-bit ones take the path of
+                // `deserialize_any`.
+                let result = match self.read_number_with(integer_prefix) {
+                    Ok(number) => visit_number(number, visitor),
+                    Err(error) => match error.into_wide_integer() {
+                        Ok(digits) => visit_wide_integer(wide_integer(digits.as_bytes()), visitor),
+                        Err(error) => return Err(error),
+                    },
+                };
+                result.map_err(|error| self.fix_position(error))
+            }
             _ => de::Deserializer::deserialize_any(self, visitor),
         }
     }
@@ -327,11 +340,21 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     fn visit_array<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
         self.enter_container()?;
         self.read.discard();
-        let mut access = SeqAccess { de: self, index: 0 };
+        let mut access = SeqAccess {
+            de: self,
+            index: 0,
+            failed: false,
+        };
         let value = visitor.visit_seq(&mut access);
-        let nothing_read = access.index == 0;
+        let (index, failed) = (access.index, access.failed);
         self.leave_container();
-        let value = value.map_err(|error| self.fix_position(error))?;
+        let value = match value {
+            Ok(value) => value,
+            // The element that failed is the last one started.
+            Err(error) if failed => return Err(self.error_at_index(error, index - 1)),
+            Err(error) => return Err(self.fix_position(error)),
+        };
+        let nothing_read = index == 0;
         self.end_array(nothing_read)?;
         Ok(value)
     }
@@ -359,11 +382,17 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             first: true,
             keys_start,
             key: KeyText::Borrowed(""),
+            failed: false,
         };
         let value = visitor.visit_map(&mut access);
-        let nothing_read = access.first;
+        let (nothing_read, key, failed) = (access.first, access.key, access.failed);
         self.leave_container();
-        let value = value.map_err(|error| self.fix_position(error))?;
+        let value = match value {
+            Ok(value) => value,
+            // The entry that failed is the last one started.
+            Err(error) if failed => return Err(self.error_at_key(error, key)),
+            Err(error) => return Err(self.fix_position(error)),
+        };
         self.end_object(nothing_read)?;
         Ok(value)
     }
@@ -401,21 +430,19 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         visit: impl FnOnce(KeyDeserializer<'de, '_>) -> Result<T>,
     ) -> Result<(T, KeyText<'de>)> {
         self.read.discard();
-        let key = match self.read.parse_str(&mut self.scratch)? {
-            Reference::Borrowed(text) => KeyText::Borrowed(text),
+        let (result, key) = match self.read.parse_str(&mut self.scratch)? {
+            Reference::Borrowed(text) => (
+                visit(KeyDeserializer::Borrowed(text)),
+                KeyText::Borrowed(text),
+            ),
             Reference::Copied(text) => {
                 self.keys.truncate(keys_start);
                 self.keys.push_str(text);
-                KeyText::Copied {
+                let key = KeyText::Copied {
                     start: keys_start,
                     len: text.len(),
-                }
-            }
-        };
-        let result = match key {
-            KeyText::Borrowed(text) => visit(KeyDeserializer::Borrowed(text)),
-            KeyText::Copied { start, len } => {
-                visit(KeyDeserializer::Copied(&self.keys[start..start + len]))
+                };
+                (visit(KeyDeserializer::Copied(text)), key)
             }
         };
         match result {
@@ -575,18 +602,39 @@ enum NumberToken {
     TooWide(Box<str>),
 }
 
-/// Converts an integer that does not fit 64 bits as `i128`/`u128`, or
-/// keeps its digits when it does not fit those either, so that integer
-/// targets get the exact value; any other number as usual.
-fn exact_integer(input: &[u8]) -> std::result::Result<(NumberToken, usize), NumberError> {
+/// Reads an integer that does not fit 64 bits as `i128`/`u128`, or keeps
+/// its digits when it does not fit those either, so that integer targets
+/// get the exact value.
+/// A number as `parse_number_prefix` reads it, but an integer that does not
+/// fit 64 bits fails with its digits (`ErrorCode::WideInteger`).
+fn integer_prefix(input: &[u8]) -> std::result::Result<(ParsedNumber, usize), NumberError> {
     let (number, len) = parse_number_prefix(input)?;
     if let ParsedNumber::Float(_) = number {
-        let text = &input[..len];
-        if is_integer_text(text) {
-            return Ok((wide_integer(text), len));
+        if is_integer_text(&input[..len]) {
+            return Err(wide_integer_digits(&input[..len]));
         }
     }
-    Ok((NumberToken::Number(number), len))
+    Ok((number, len))
+}
+
+#[cold]
+#[inline(never)]
+fn wide_integer_digits(text: &[u8]) -> NumberError {
+    NumberError {
+        offset: text.len(),
+        code: ErrorCode::WideInteger(String::from_utf8_lossy(text).into()),
+    }
+}
+
+#[cold]
+fn visit_wide_integer<'de, V: Visitor<'de>>(token: NumberToken, visitor: V) -> Result<V::Value> {
+    match token {
+        NumberToken::Signed(value) => visitor.visit_i128(value),
+        NumberToken::Unsigned(value) => visitor.visit_u128(value),
+        NumberToken::TooWide(digits) => Err(too_wide(&digits, &visitor)),
+        NumberToken::Number(number) => visit_number(number, visitor),
+        NumberToken::Single(value) => visitor.visit_f32(value),
+    }
 }
 
 #[cold]
@@ -835,11 +883,20 @@ struct SeqAccess<'a, R> {
     de: &'a mut Deserializer<R>,
     /// Index of the next element.
     index: usize,
+    /// An element failed: the error's path leads through it. (The array
+    /// adds the index when the error leaves it, keeping this path short.)
+    failed: bool,
 }
 
 impl<'de, 'a, R: Read<'de>> de::SeqAccess<'de> for SeqAccess<'a, R> {
     type Error = Error;
 
+    #[inline]
+    fn next_element<T: de::Deserialize<'de>>(&mut self) -> Result<Option<T>> {
+        self.next_element_seed(PhantomData)
+    }
+
+    #[inline]
     fn next_element_seed<T>(&mut self, seed: T) -> Result<Option<T::Value>>
     where
         T: de::DeserializeSeed<'de>,
@@ -859,12 +916,10 @@ impl<'de, 'a, R: Read<'de>> de::SeqAccess<'de> for SeqAccess<'a, R> {
                     .error(ErrorCode::ExpectedArrayCommaOrEnd(Found::from_peek(other))))
             }
         }
-        let index = self.index;
         self.index += 1;
-        match seed.deserialize(&mut *self.de) {
-            Ok(value) => Ok(Some(value)),
-            Err(error) => Err(self.de.error_at_index(error, index)),
-        }
+        let result = seed.deserialize(&mut *self.de);
+        self.failed = result.is_err();
+        result.map(Some)
     }
 }
 
@@ -877,11 +932,15 @@ struct MapAccess<'a, 'de, R> {
     keys_start: usize,
     /// The key of the entry being read.
     key: KeyText<'de>,
+    /// The entry's key or value failed: the error's path leads through
+    /// it. (The object adds the key when the error leaves it.)
+    failed: bool,
 }
 
 impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, 'de, R> {
     type Error = Error;
 
+    #[inline]
     fn next_key_seed<K>(&mut self, seed: K) -> Result<Option<K::Value>>
     where
         K: de::DeserializeSeed<'de>,
@@ -908,22 +967,47 @@ impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, 'de, R> {
                 .error(ErrorCode::ExpectedKey(Found::from_peek(next))));
         }
         self.first = false;
-        let (value, key) = self
-            .de
-            .with_key(self.keys_start, |key| seed.deserialize(key))?;
-        self.key = key;
-        Ok(Some(value))
+        let de = &mut *self.de;
+        de.read.discard();
+        let result = match de.read.parse_str(&mut de.scratch)? {
+            Reference::Borrowed(text) => {
+                self.key = KeyText::Borrowed(text);
+                seed.deserialize(KeyDeserializer::Borrowed(text))
+            }
+            Reference::Copied(text) => {
+                de.keys.truncate(self.keys_start);
+                de.keys.push_str(text);
+                self.key = KeyText::Copied {
+                    start: self.keys_start,
+                    len: text.len(),
+                };
+                seed.deserialize(KeyDeserializer::Copied(text))
+            }
+        };
+        self.failed = result.is_err();
+        result.map(Some)
     }
 
+    // The provided forms, inlined like the seeded ones.
+    #[inline]
+    fn next_key<K: de::Deserialize<'de>>(&mut self) -> Result<Option<K>> {
+        self.next_key_seed(PhantomData)
+    }
+
+    #[inline]
+    fn next_value<V: de::Deserialize<'de>>(&mut self) -> Result<V> {
+        self.next_value_seed(PhantomData)
+    }
+
+    #[inline]
     fn next_value_seed<V>(&mut self, seed: V) -> Result<V::Value>
     where
         V: de::DeserializeSeed<'de>,
     {
         self.de.parse_colon()?;
-        match seed.deserialize(&mut *self.de) {
-            Ok(value) => Ok(value),
-            Err(error) => Err(self.de.error_at_key(error, self.key)),
-        }
+        let result = seed.deserialize(&mut *self.de);
+        self.failed = result.is_err();
+        result
     }
 }
 

@@ -172,6 +172,9 @@ pub(crate) enum ErrorCode {
     RaisedDepthLimitExceeded(usize),
     /// Nesting passed 128 levels plus what the stack budget allows.
     StackBudgetExceeded(usize),
+    /// An integer that does not fit 64 bits, handed back to the parser so
+    /// that it can give the digits to the target type.
+    WideInteger(Box<str>),
     /// A value of a stream was followed by neither whitespace nor the end.
     ExpectedSeparator(Found),
     KeyMustBeAString,
@@ -273,6 +276,7 @@ impl fmt::Display for ErrorCode {
                 depth,
                 crate::de::DEEP_NESTING_STACK_BUDGET >> 10
             ),
+            ErrorCode::WideInteger(digits) => write!(f, "integer `{}` out of range", digits),
             ErrorCode::ExpectedSeparator(found) => write!(
                 f,
                 "expected whitespace or the end of input after a value of the stream, found {}",
@@ -317,6 +321,15 @@ impl Error {
             self.inner.column = column;
         }
         self
+    }
+
+    /// The digits of `ErrorCode::WideInteger`, or the error itself.
+    #[cold]
+    pub(crate) fn into_wide_integer(self) -> std::result::Result<Box<str>, Error> {
+        match self.inner.code {
+            ErrorCode::WideInteger(digits) => Ok(digits),
+            _ => Err(self),
+        }
     }
 
     /// Records, as the error leaves a container, the position where it
@@ -396,6 +409,7 @@ impl Error {
             | ErrorCode::TrailingArrayElements
             | ErrorCode::TrailingObjectEntries
             | ErrorCode::NumberOutOfRange
+            | ErrorCode::WideInteger(_)
             | ErrorCode::KeyMustBeAString
             | ErrorCode::FloatKeyMustBeFinite => Category::Data,
             ErrorCode::UnterminatedString

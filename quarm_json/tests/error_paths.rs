@@ -238,6 +238,17 @@ fn integers_out_of_range_keep_their_digits() {
         "{\"18446744073709551616\": 1}",
         "invalid value: integer `18446744073709551616`, expected u64 at line 1 column 24, at `[\"18446744073709551616\"]`",
     )]);
+    // Wide integers in range are read exactly and the parse goes on after
+    // them, from a slice and from a reader alike.
+    let wide: Vec<i128> =
+        quarm_json::from_str(&format!("[-{i128_past}, 1, {}]", i128::MAX)).unwrap();
+    assert_eq!(wide, [i128::MIN, 1, i128::MAX]);
+    let wide: Vec<i128> =
+        quarm_json::from_reader(format!("[-{i128_past}, 1, {}]", i128::MAX).as_bytes()).unwrap();
+    assert_eq!(wide, [i128::MIN, 1, i128::MAX]);
+    let wide: Vec<u128> =
+        quarm_json::from_reader(format!("[{}, 7]", u128::MAX).as_bytes()).unwrap();
+    assert_eq!(wide, [u128::MAX, 7]);
     // Within range nothing changes; non-integers stay floats.
     assert_eq!(
         quarm_json::from_str::<u128>(&(u128::MAX).to_string()).unwrap(),
