@@ -343,15 +343,15 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         let mut access = SeqAccess {
             de: self,
             index: 0,
-            failed: false,
+            ended: false,
         };
         let value = visitor.visit_seq(&mut access);
-        let (index, failed) = (access.index, access.failed);
+        let (index, ended) = (access.index, access.ended);
         self.leave_container();
         let value = match value {
             Ok(value) => value,
-            // The element that failed is the last one started.
-            Err(error) if failed => return Err(self.error_at_index(error, index - 1)),
+            // An error before the end comes from the last element started.
+            Err(error) if index > 0 && !ended => return Err(self.error_at_index(error, index - 1)),
             Err(error) => return Err(self.fix_position(error)),
         };
         let nothing_read = index == 0;
@@ -379,20 +379,19 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         let keys_start = self.keys.len();
         let mut access = MapAccess {
             de: self,
-            first: true,
             keys_start,
-            key: KeyText::Borrowed(""),
-            failed: false,
+            key: KeyText::Start,
         };
         let value = visitor.visit_map(&mut access);
-        let (nothing_read, key, failed) = (access.first, access.key, access.failed);
+        let key = access.key;
         self.leave_container();
         let value = match value {
             Ok(value) => value,
-            // The entry that failed is the last one started.
-            Err(error) if failed => return Err(self.error_at_key(error, key)),
+            // An error before the end comes from the last entry started.
+            Err(error) if key.is_entry() => return Err(self.error_at_key(error, key)),
             Err(error) => return Err(self.fix_position(error)),
         };
+        let nothing_read = matches!(key, KeyText::Start);
         self.end_object(nothing_read)?;
         Ok(value)
     }
@@ -574,6 +573,10 @@ impl<'de, R: Read<'de>> Deserializer<R> {
 /// A key kept for the path of an error in its value.
 #[derive(Copy, Clone)]
 pub(crate) enum KeyText<'de> {
+    /// No entry has been read yet.
+    Start,
+    /// The object's end has been seen.
+    End,
     /// Lent from the input.
     Borrowed(&'de str),
     /// Copied into the deserializer's `keys`.
@@ -581,6 +584,10 @@ pub(crate) enum KeyText<'de> {
 }
 
 impl<'de> KeyText<'de> {
+    fn is_entry(&self) -> bool {
+        matches!(self, KeyText::Borrowed(_) | KeyText::Copied { .. })
+    }
+
     fn get<'k>(&self, keys: &'k str) -> &'k str
     where
         'de: 'k,
@@ -588,6 +595,7 @@ impl<'de> KeyText<'de> {
         match *self {
             KeyText::Borrowed(text) => text,
             KeyText::Copied { start, len } => keys.get(start..start + len).unwrap_or(""),
+            KeyText::Start | KeyText::End => "",
         }
     }
 }
@@ -851,7 +859,7 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
                 let result = visitor.visit_enum(VariantAccess {
                     de: &mut *self,
                     keys_start,
-                    key: KeyText::Borrowed(""),
+                    key: KeyText::Start,
                 });
                 self.leave_container();
                 let value = result.map_err(|error| self.fix_position(error))?;
@@ -883,9 +891,9 @@ struct SeqAccess<'a, R> {
     de: &'a mut Deserializer<R>,
     /// Index of the next element.
     index: usize,
-    /// An element failed: the error's path leads through it. (The array
-    /// adds the index when the error leaves it, keeping this path short.)
-    failed: bool,
+    /// The array's end has been seen. (Errors before it come from the
+    /// last element started; the array adds its index as they leave.)
+    ended: bool,
 }
 
 impl<'de, 'a, R: Read<'de>> de::SeqAccess<'de> for SeqAccess<'a, R> {
@@ -902,7 +910,10 @@ impl<'de, 'a, R: Read<'de>> de::SeqAccess<'de> for SeqAccess<'a, R> {
         T: de::DeserializeSeed<'de>,
     {
         match self.de.skip_whitespace()? {
-            Some(b']') => return Ok(None),
+            Some(b']') => {
+                self.ended = true;
+                return Ok(None);
+            }
             Some(b',') if self.index != 0 => {
                 self.de.read.discard();
                 if self.de.skip_whitespace()? == Some(b']') {
@@ -917,24 +928,18 @@ impl<'de, 'a, R: Read<'de>> de::SeqAccess<'de> for SeqAccess<'a, R> {
             }
         }
         self.index += 1;
-        let result = seed.deserialize(&mut *self.de);
-        self.failed = result.is_err();
-        result.map(Some)
+        seed.deserialize(&mut *self.de).map(Some)
     }
 }
 
 /// The entries of an object.
 struct MapAccess<'a, 'de, R> {
     de: &'a mut Deserializer<R>,
-    /// No entry has been read yet.
-    first: bool,
     /// Where this object's copied keys start in the deserializer's `keys`.
     keys_start: usize,
-    /// The key of the entry being read.
+    /// The key of the entry being read. (Errors before the end come from
+    /// this entry; the object adds the key as they leave.)
     key: KeyText<'de>,
-    /// The entry's key or value failed: the error's path leads through
-    /// it. (The object adds the key when the error leaves it.)
-    failed: bool,
 }
 
 impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, 'de, R> {
@@ -945,16 +950,20 @@ impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, 'de, R> {
     where
         K: de::DeserializeSeed<'de>,
     {
+        let first = matches!(self.key, KeyText::Start);
         let next = match self.de.skip_whitespace()? {
-            Some(b'}') => return Ok(None),
-            Some(b',') if !self.first => {
+            Some(b'}') => {
+                self.key = KeyText::End;
+                return Ok(None);
+            }
+            Some(b',') if !first => {
                 self.de.read.discard();
                 match self.de.skip_whitespace()? {
                     Some(b'}') => return Err(self.de.error(ErrorCode::TrailingCommaInObject)),
                     next => next,
                 }
             }
-            next if self.first => next,
+            next if first => next,
             other => {
                 return Err(self
                     .de
@@ -966,7 +975,6 @@ impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, 'de, R> {
                 .de
                 .error(ErrorCode::ExpectedKey(Found::from_peek(next))));
         }
-        self.first = false;
         let de = &mut *self.de;
         de.read.discard();
         let result = match de.read.parse_str(&mut de.scratch)? {
@@ -984,7 +992,6 @@ impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, 'de, R> {
                 seed.deserialize(KeyDeserializer::Copied(text))
             }
         };
-        self.failed = result.is_err();
         result.map(Some)
     }
 
@@ -1005,9 +1012,7 @@ impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, 'de, R> {
         V: de::DeserializeSeed<'de>,
     {
         self.de.parse_colon()?;
-        let result = seed.deserialize(&mut *self.de);
-        self.failed = result.is_err();
-        result
+        seed.deserialize(&mut *self.de)
     }
 }
 
