@@ -615,23 +615,25 @@ enum NumberToken {
 /// get the exact value.
 /// A number as `parse_number_prefix` reads it, but an integer that does not
 /// fit 64 bits fails with its digits (`ErrorCode::WideInteger`).
+#[inline]
 fn integer_prefix(input: &[u8]) -> std::result::Result<(ParsedNumber, usize), NumberError> {
     let (number, len) = parse_number_prefix(input)?;
     if let ParsedNumber::Float(_) = number {
-        if is_integer_text(&input[..len]) {
-            return Err(wide_integer_digits(&input[..len]));
+        if let Some(error) = wide_integer_digits(&input[..len]) {
+            return Err(error);
         }
     }
     Ok((number, len))
 }
 
+/// The digits of a number that is written as an integer, as an error.
 #[cold]
 #[inline(never)]
-fn wide_integer_digits(text: &[u8]) -> NumberError {
-    NumberError {
+fn wide_integer_digits(text: &[u8]) -> Option<NumberError> {
+    is_integer_text(text).then(|| NumberError {
         offset: text.len(),
         code: ErrorCode::WideInteger(String::from_utf8_lossy(text).into()),
-    }
+    })
 }
 
 #[cold]
