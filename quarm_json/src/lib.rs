@@ -31,8 +31,8 @@
 //!
 //! | Item | API | Example |
 //! | --- | --- | --- |
-//! | Values and maps | [`Value`], [`Map`], [`Number`] | [`value`] |
-//! | Conversions | [`to_value`], [`from_value`] | [`value`] |
+//! | Values and maps: `json!`, indexing, pointers, comparisons, `Eq`/`Hash`, [`Map`] | [`Value`], [`Map`], [`Number`], [`json!`] | [below](#working-with-value) |
+//! | Conversions by value | [`to_value`], [`from_value`] | [below](#conversions) |
 //! | A public deserializer | [`Deserializer`]: `from_str`, `from_slice`, `from_reader`, `end`, `set_depth_limit` | [below](#reading-step-by-step) |
 //! | Several values from one input | [`Deserializer::into_iter`], [`StreamDeserializer`], `byte_offset` | [below](#streams) |
 //! | A public serializer | [`ser::Serializer`], [`ser::Formatter`], [`ser::CompactFormatter`], [`ser::PrettyFormatter`] | [below](#writing-with-a-formatter) |
@@ -203,6 +203,7 @@
 //! require the input to end after the value; [`Deserializer`] reads a value
 //! and leaves the rest. `to_string`, `to_vec` and `to_writer` write compact
 //! JSON, the `_pretty` forms indent by two spaces.
+#![doc = include_str!("../docs/value.md")]
 
 #[macro_use]
 mod forward;
@@ -213,6 +214,8 @@ mod escape;
 pub mod format;
 mod key;
 mod lemire;
+#[doc(hidden)]
+pub mod macros;
 mod number_parse;
 mod number_write;
 mod powers_of_five;
@@ -237,4 +240,4 @@ pub use crate::ser::{
     to_string, to_string_pretty, to_vec, to_vec_pretty, to_writer, to_writer_pretty, Serializer,
 };
 pub use crate::ser::{CompactFormatter, Formatter, PrettyFormatter};
-pub use crate::value::{from_value, to_value, Map, Number, Value};
+pub use crate::value::{from_value, map, to_value, Map, Number, Value};
