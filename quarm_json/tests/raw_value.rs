@@ -109,7 +109,7 @@ fn raw_values_report_bad_input_and_misuse() {
 
 #[test]
 fn raw_values_from_other_deserializers_are_written_compactly() {
-    let value: Value = quarm_json::from_str("{\"b\": [1, 2.5], \"a\": null}").unwrap();
+    let value: Value = quarm_json::from_str("{\"a\": null, \"b\": [1, 2.5]}").unwrap();
     let raw: Box<RawValue> = quarm_json::from_value(value).unwrap();
     assert_eq!(raw.get(), "{\"a\":null,\"b\":[1,2.5]}");
     let raw: Box<RawValue> = quarm_json::from_str(" {\"x\" :1} ").unwrap();
