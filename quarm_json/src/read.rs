@@ -259,6 +259,11 @@ pub struct SliceRead<'de> {
 }
 
 impl<'de> SliceRead<'de> {
+    /// Input from bytes, which must be UTF-8.
+    pub fn new(slice: &'de [u8]) -> Self {
+        SliceRead::from_slice(slice)
+    }
+
     pub(crate) fn from_slice(slice: &'de [u8]) -> Self {
         SliceRead {
             slice,
@@ -474,7 +479,8 @@ pub struct IoRead<R> {
 }
 
 impl<R: io::Read> IoRead<R> {
-    pub(crate) fn new(reader: R) -> Self {
+    /// Input from `reader`.
+    pub fn new(reader: R) -> Self {
         IoRead {
             reader,
             buffer: vec![0; IO_BUFFER_SIZE].into_boxed_slice(),

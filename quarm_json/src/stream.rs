@@ -51,6 +51,14 @@ pub struct StreamDeserializer<'de, R, T> {
 impl<'de, R: Read<'de>, T: Deserialize<'de>> StreamDeserializer<'de, R, T> {
     /// A stream over the values `read` holds, as [`Deserializer::into_iter`]
     /// gives.
+    ///
+    /// ```
+    /// use quarm_json::de::{IoRead, StreamDeserializer};
+    ///
+    /// let input: &[u8] = b"1 2 3";
+    /// let stream = StreamDeserializer::<_, u8>::new(IoRead::new(input));
+    /// assert_eq!(stream.map(Result::unwrap).sum::<u8>(), 6);
+    /// ```
     pub fn new(read: R) -> Self {
         StreamDeserializer::from_deserializer(Deserializer::new(read))
     }
