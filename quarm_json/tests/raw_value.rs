@@ -116,4 +116,9 @@ fn raw_values_from_other_deserializers_are_written_compactly() {
     assert_eq!(raw.get(), "{\"x\" :1}");
     assert_eq!(raw.clone().get(), raw.get());
     assert_eq!(format!("{raw}"), "{\"x\" :1}");
+    // Into a `Value`, the text is read as the value it holds.
+    assert_eq!(
+        quarm_json::to_value(&raw).unwrap(),
+        quarm_json::json!({"x": 1})
+    );
 }

@@ -157,9 +157,18 @@ impl ser::Serializer for ValueSerializer {
 
     fn serialize_newtype_struct<T: ?Sized + Serialize>(
         self,
-        _name: &'static str,
+        name: &'static str,
         value: &T,
     ) -> Result<Value> {
+        // A `RawValue` hands over its text: the value is what it says.
+        #[cfg(feature = "raw_value")]
+        if name == crate::raw::TOKEN {
+            return match value.serialize(self)? {
+                Value::String(json) => crate::from_str(&json),
+                other => Ok(other),
+            };
+        }
+        let _ = name;
         value.serialize(self)
     }
 
