@@ -4,7 +4,6 @@
 //! [`StreamDeserializer`] reads a sequence of values from one input.
 
 use std::io;
-use std::marker::PhantomData;
 
 use quarm::de::{self, DeserializeOwned, Unexpected, Visitor};
 
@@ -901,12 +900,6 @@ struct SeqAccess<'a, R> {
 impl<'de, 'a, R: Read<'de>> de::SeqAccess<'de> for SeqAccess<'a, R> {
     type Error = Error;
 
-    #[inline]
-    fn next_element<T: de::Deserialize<'de>>(&mut self) -> Result<Option<T>> {
-        self.next_element_seed(PhantomData)
-    }
-
-    #[inline]
     fn next_element_seed<T>(&mut self, seed: T) -> Result<Option<T::Value>>
     where
         T: de::DeserializeSeed<'de>,
@@ -947,7 +940,6 @@ struct MapAccess<'a, 'de, R> {
 impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, 'de, R> {
     type Error = Error;
 
-    #[inline]
     fn next_key_seed<K>(&mut self, seed: K) -> Result<Option<K::Value>>
     where
         K: de::DeserializeSeed<'de>,
@@ -997,18 +989,6 @@ impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, 'de, R> {
         result.map(Some)
     }
 
-    // The provided forms, inlined like the seeded ones.
-    #[inline]
-    fn next_key<K: de::Deserialize<'de>>(&mut self) -> Result<Option<K>> {
-        self.next_key_seed(PhantomData)
-    }
-
-    #[inline]
-    fn next_value<V: de::Deserialize<'de>>(&mut self) -> Result<V> {
-        self.next_value_seed(PhantomData)
-    }
-
-    #[inline]
     fn next_value_seed<V>(&mut self, seed: V) -> Result<V::Value>
     where
         V: de::DeserializeSeed<'de>,
