@@ -50,20 +50,19 @@ impl<'de, 'a> KeyDeserializer<'de, 'a> {
     /// visitor as `i128`/`u128`, or fails with its digits when it does not
     /// fit those either.
     fn visit_integer<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        let text = self.text();
-        if let Ok(ParsedNumber::Float(_)) = parse_number(text.as_bytes()) {
-            if !text.contains(['.', 'e', 'E']) {
-                if text.starts_with('-') {
-                    if let Ok(value) = text.parse::<i128>() {
-                        return visitor.visit_i128(value);
-                    }
-                } else if let Ok(value) = text.parse::<u128>() {
-                    return visitor.visit_u128(value);
+        match parse_number(self.text().as_bytes()) {
+            Ok(ParsedNumber::PosInt(value)) => visitor.visit_u64(value),
+            Ok(ParsedNumber::NegInt(value)) => visitor.visit_i64(value),
+            Ok(ParsedNumber::Float(value)) => {
+                let text = self.text();
+                if text.contains(['.', 'e', 'E']) {
+                    visitor.visit_f64(value)
+                } else {
+                    visit_wide_key(text, visitor)
                 }
-                return Err(too_wide(text, &visitor));
             }
+            Err(_) => self.visit_text(visitor),
         }
-        self.visit_number(visitor)
     }
 }
 
@@ -200,6 +199,19 @@ impl<'de, 'a> Deserializer<'de> for KeyDeserializer<'de, 'a> {
         deserialize_char deserialize_str deserialize_string deserialize_unit
         deserialize_seq deserialize_map deserialize_identifier deserialize_ignored_any
     }
+}
+
+/// An integer key beyond 64 bits, as `i128`/`u128` or with its digits.
+#[cold]
+fn visit_wide_key<'de, V: Visitor<'de>>(text: &str, visitor: V) -> Result<V::Value> {
+    if text.starts_with('-') {
+        if let Ok(value) = text.parse::<i128>() {
+            return visitor.visit_i128(value);
+        }
+    } else if let Ok(value) = text.parse::<u128>() {
+        return visitor.visit_u128(value);
+    }
+    Err(too_wide(text, &visitor))
 }
 
 /// A key as an enum: a unit variant named by the key.
