@@ -167,6 +167,7 @@ pub(crate) enum ErrorCode {
     NumberLeadingZero,
     NumberUnexpected(Found),
     NumberOutOfRange,
+    NumberOutOfRangeOfF32,
     DepthLimitExceeded,
     /// Nesting passed a depth limit other than the default.
     RaisedDepthLimitExceeded(usize),
@@ -260,6 +261,7 @@ impl fmt::Display for ErrorCode {
                 write!(f, "invalid number: expected the end of the number, found {}", found)
             }
             ErrorCode::NumberOutOfRange => f.write_str("number out of range of f64"),
+            ErrorCode::NumberOutOfRangeOfF32 => f.write_str("number out of range of f32"),
             ErrorCode::DepthLimitExceeded => write!(
                 f,
                 "recursion limit exceeded: arrays and objects nested deeper than {} levels",
@@ -410,6 +412,7 @@ impl Error {
             | ErrorCode::TrailingObjectEntries
             | ErrorCode::NumberOutOfRange
             | ErrorCode::WideInteger(_)
+            | ErrorCode::NumberOutOfRangeOfF32
             | ErrorCode::KeyMustBeAString
             | ErrorCode::FloatKeyMustBeFinite => Category::Data,
             ErrorCode::UnterminatedString

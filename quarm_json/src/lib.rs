@@ -209,6 +209,7 @@
 mod forward;
 
 pub mod de;
+mod decimal;
 pub mod error;
 mod escape;
 pub mod format;
