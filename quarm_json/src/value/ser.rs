@@ -157,9 +157,10 @@ impl ser::Serializer for ValueSerializer {
         // A `RawValue` hands over its text: the value is what it says.
         #[cfg(feature = "raw_value")]
         if name == crate::raw::TOKEN {
-            return match value.serialize(self)? {
-                Value::String(json) => crate::from_str(&json),
-                other => Ok(other),
+            let value = value.serialize(self)?;
+            return match value.as_str() {
+                Some(json) => crate::from_str(json),
+                None => Ok(value),
             };
         }
         let _ = name;
