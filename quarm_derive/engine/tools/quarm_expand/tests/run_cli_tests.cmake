@@ -100,6 +100,16 @@ foreach(corpus_file ${corpus_files})
 endforeach()
 run(round_trip_parse_error 1 --check-round-trip ${CASES}/parse_error.rs)
 expect(round_trip_parse_error err "parse_error.rs: a definition does not parse: expected `,`")
+# Inner attributes and inner doc comments before items, definitions inside
+# inline modules (nested, with visibility and attributes): all six definitions
+# are checked, as expansion finds them.
+run(round_trip_inner_attributes 0 --check-round-trip ${CASES}/inner_attributes.rs)
+expect(round_trip_inner_attributes out "inner_attributes.rs: 6 definitions print back to identical tokens")
+run(expand_inner_attributes 1 --no-fmt ${CASES}/inner_attributes.rs)
+foreach(derived "Serialize\\)\\] on Top" "Deserialize\\)\\] on InOuter" "Serialize\\)\\] on InTests")
+  expect(expand_inner_attributes out "// #\\[derive\\(${derived}\n")
+endforeach()
+expect(expand_inner_attributes err "inner_attributes.rs:24:9: error: Quarm does not support derive for unions\n")
 if(corpus_definitions LESS 200)
   message(SEND_ERROR "round trip: only ${corpus_definitions} corpus definitions were checked")
 endif()
