@@ -29,11 +29,6 @@ namespace quarm::fuzz {
 
 using Failure = std::optional<std::string>;
 
-// The one internal failure an input may provoke: a const parameter where the
-// deserialize frame needs the container's own type.
-inline constexpr std::string_view kConstGenericsMessage =
-    "Quarm does not support const generics yet";
-
 namespace detail {
 
 inline void collect_spans(const syntax::TokenStream& tokens,
@@ -100,15 +95,14 @@ inline const char* kind_name(DeriveKind kind) {
 }  // namespace detail
 
 // One derive of `input`: it returns code or compile errors whose tokens
-// carry only the input's spans and can be rebuilt by the compiler, or fails
-// with the const generics message; nothing else escapes.
+// carry only the input's spans and can be rebuilt by the compiler; no input
+// provokes an internal failure or any other exception.
 inline Failure check_derive(DeriveKind kind, const syntax::TokenStream& input) {
   const std::string where = std::string(" (derive ") + detail::kind_name(kind) + ")";
   syntax::TokenStream output;
   try {
     output = derive(kind, input);
   } catch (const InternalError& e) {
-    if (e.what() == kConstGenericsMessage) return std::nullopt;
     return "internal error: " + std::string(e.what()) + where;
   } catch (const std::exception& e) {
     return "exception: " + std::string(e.what()) + where;
@@ -189,7 +183,6 @@ inline Failure check_expand_status(std::uint32_t kind, std::span<const std::uint
       return std::nullopt;
     }
     case QUARM_STATUS_INTERNAL_ERROR:
-      if (message == kConstGenericsMessage) return std::nullopt;
       return "internal error: " + message + where;
     case QUARM_STATUS_MALFORMED_INPUT:
       if (message.empty()) return "malformed input without a message" + where;
