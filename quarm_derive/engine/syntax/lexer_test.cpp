@@ -175,11 +175,11 @@ TEST(Lexer, NestingBeyondTheLimitIsAnError) {
   auto result = lex(deep, [](std::size_t, std::size_t) { return Span{1}; });
   ASSERT_TRUE(std::holds_alternative<ParseError>(result));
   EXPECT_EQ(std::get<ParseError>(result).message(),
-            "delimiters nested too deeply (more than 256 levels)");
-  const std::string ok = std::string(256, '[') + std::string(256, ']');
+            "delimiters nested too deeply (more than 4096 levels)");
+  const std::string ok = std::string(4096, '[') + std::string(4096, ']');
   EXPECT_TRUE(std::holds_alternative<TokenStream>(lex_with_span(ok, 1)));
   EXPECT_TRUE(std::holds_alternative<ParseError>(lex(
-      ok, [](std::size_t, std::size_t) { return Span{1}; }, LexLimits{255})));
+      ok, [](std::size_t, std::size_t) { return Span{1}; }, LexLimits{4095})));
 }
 
 TEST(Lexer, LexWithSpanGivesEveryTokenTheSpan) {

@@ -1,5 +1,6 @@
 #include "syntax/parse_stream.h"
 
+#include <string>
 #include <utility>
 
 namespace quarm::syntax {
@@ -91,10 +92,15 @@ void ParseStream::expect_end() const {
   if (!is_empty()) throw ParseError("unexpected token", cursor_->span);
 }
 
-DepthGuard::DepthGuard(const ParseStream& input) : depth_(input.depth_counter()) {
+DepthGuard::DepthGuard(const ParseStream& input, Nesting what) : depth_(input.depth_counter()) {
   if (*depth_ >= kMaxParseDepth) {
+    const char* name = what == Nesting::Type    ? "type"
+                       : what == Nesting::Bound ? "bound"
+                                                : "expression";
     const TokenTree* next = input.peek();
-    throw ParseError("nesting too deep", next != nullptr ? next->span : input.end_span());
+    throw ParseError(
+        std::string(name) + " nested more than " + std::to_string(kMaxParseDepth) + " levels deep",
+        next != nullptr ? next->span : input.end_span());
   }
   ++*depth_;
 }

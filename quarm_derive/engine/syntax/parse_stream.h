@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,18 @@
 
 namespace quarm::syntax {
 
-inline constexpr std::size_t kMaxParseDepth = 128;
+// Deepest nesting of types, bounds and expressions in one parse: each one
+// written inside another counts a level (`Vec<Vec<u8>>` is three, `[u8; -1]`
+// is three: the array, the length, the operand of `-`). Every recursive walk
+// of the tree (parsing, printing, copying, destruction, the derive's visitors)
+// goes one step deeper per level; at about 5 KiB of stack per level in the
+// deepest walk of an optimised build, this stays well within the stack a
+// procedural macro runs on (8 MiB for the compiler's thread), and above what
+// the compiler itself can check once derived code uses the type.
+inline constexpr std::size_t kMaxParseDepth = 1000;
+
+// What a DepthGuard counts, named in the error beyond the limit.
+enum class Nesting : std::uint8_t { Type, Bound, Expression };
 
 class ParseStream {
  public:
@@ -67,11 +79,12 @@ class ParseStream {
   std::size_t* depth_;
 };
 
-// Increments the shared depth for the lifetime of the guard; throws
-// ParseError "nesting too deep" beyond kMaxParseDepth.
+// Increments the shared depth for the lifetime of the guard; beyond
+// kMaxParseDepth throws ParseError "type nested more than 1000 levels deep"
+// (or bound, or expression) at the next token.
 class DepthGuard {
  public:
-  explicit DepthGuard(const ParseStream& input);
+  DepthGuard(const ParseStream& input, Nesting what);
   ~DepthGuard();
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
