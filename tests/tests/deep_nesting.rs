@@ -46,5 +46,8 @@ fn discriminant_written_as_a_long_sum() {
     assert_eq!(Counted::Sum as u32, 2000);
     assert_eq!(Counted::Next as u32, 2001);
     assert_eq!(quarm_json::to_string(&Counted::Next).unwrap(), r#""Next""#);
-    assert_eq!(quarm_json::from_str::<Counted>(r#""Sum""#).unwrap(), Counted::Sum);
+    assert_eq!(
+        quarm_json::from_str::<Counted>(r#""Sum""#).unwrap(),
+        Counted::Sum
+    );
 }
