@@ -24,6 +24,7 @@
 #include "lib.h"
 #include "syntax/lexer.h"
 #include "syntax/token.h"
+#include "testing/big_stack.h"
 
 namespace quarm::fuzz {
 
@@ -139,9 +140,8 @@ inline std::vector<syntax::TokenStream> split_definitions(const syntax::TokenStr
   return items;
 }
 
-// Bytes as Rust source: anything that lexes is derived as a whole and item
-// by item, with both derives.
-inline Failure check_derive_source(std::string_view text) {
+// The check on this thread's stack; see check_derive_source.
+inline Failure check_derive_source_here(std::string_view text) {
   syntax::Span next = 0;
   auto lexed = syntax::lex_file(text, [&next](std::size_t, std::size_t) { return ++next; });
   if (std::holds_alternative<syntax::ParseError>(lexed)) return std::nullopt;
@@ -197,13 +197,31 @@ inline Failure check_expand_status(std::uint32_t kind, std::span<const std::uint
 
 }  // namespace detail
 
+// Bytes as Rust source: anything that lexes is derived as a whole and item
+// by item, with both derives.
+//
+// The checks run on a large stack of their own: fuzzing and replay builds
+// are sanitizer builds, whose frames are several times those of the shipped
+// engine, so nesting at the engine's limits would overflow the 8 MiB main
+// thread there and nowhere else (testing/nesting_limits_test.cpp holds the
+// real engine to its stack budget).
+inline Failure check_derive_source(std::string_view text) {
+  Failure failure;
+  test_stack::run_on_big_stack([&] { failure = check_derive_source_here(text); });
+  return failure;
+}
+
 // Bytes as an input buffer of the C ABI, for both derives and one unknown
 // kind: the engine answers with output or a clean failure status.
 inline Failure check_wire(std::span<const std::uint8_t> bytes) {
-  for (std::uint32_t kind : {QUARM_DERIVE_SERIALIZE, QUARM_DERIVE_DESERIALIZE, 7u}) {
-    if (Failure failure = detail::check_expand_status(kind, bytes)) return failure;
-  }
-  return std::nullopt;
+  Failure failure;
+  test_stack::run_on_big_stack([&] {
+    for (std::uint32_t kind : {QUARM_DERIVE_SERIALIZE, QUARM_DERIVE_DESERIALIZE, 7u}) {
+      failure = detail::check_expand_status(kind, bytes);
+      if (failure) return;
+    }
+  });
+  return failure;
 }
 
 }  // namespace quarm::fuzz
