@@ -7,6 +7,8 @@
 
 use quarm::{Deserialize, Serialize};
 
+// The type is complex on purpose.
+#[allow(clippy::type_complexity)]
 #[rustfmt::skip]
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct Deep {
