@@ -20,10 +20,12 @@ namespace quarm::syntax {
 // written inside another counts a level (`Vec<Vec<u8>>` is three, `[u8; -1]`
 // is three: the array, the length, the operand of `-`). Every recursive walk
 // of the tree (parsing, printing, copying, destruction, the derive's visitors)
-// goes one step deeper per level; at about 5 KiB of stack per level in the
-// deepest walk of an optimised build, this stays well within the stack a
-// procedural macro runs on (8 MiB for the compiler's thread), and above what
-// the compiler itself can check once derived code uses the type.
+// goes one step deeper per level; at under 5 KiB of stack per level in the
+// deepest walk of an optimised build, this stays within the stack a
+// procedural macro runs on (about 7.4 MiB left of the compiler's 8 MiB
+// thread; testing/nesting_limits_test.cpp holds the engine to a budget), and
+// above what the compiler checks in derived code at its default recursion
+// limit.
 inline constexpr std::size_t kMaxParseDepth = 1000;
 
 // What a DepthGuard counts, named in the error beyond the limit.

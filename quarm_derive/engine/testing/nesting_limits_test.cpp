@@ -39,10 +39,10 @@ constexpr bool kSanitized = false;
 #endif
 
 // Stack a derive at the limit may take. The shipped macro builds the engine
-// optimised (about 4.8 MiB measured for the deepest case, parenthesised
-// array lengths); an unoptimised build takes about 6.2 MiB. A sanitizer
-// build takes several times more and is not held to a budget (it runs on a
-// large stack).
+// at -O1: the deepest case, parenthesised array lengths, measured 4.6 MiB
+// (4.1 MiB at -O2, 5.9 MiB unoptimised), against about 7.4 MiB left to a
+// derive on the compiler's 8 MiB thread. A sanitizer build takes more and is
+// not held to a budget (it runs on a large stack).
 #if defined(__OPTIMIZE__)
 constexpr std::size_t kStackBudget = std::size_t{5} << 20;
 #else
