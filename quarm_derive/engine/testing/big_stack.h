@@ -13,7 +13,9 @@
 
 namespace quarm::test_stack {
 
-inline constexpr std::size_t kBigStack = std::size_t{512} << 20;
+// Nearly four times the deepest case at the limits under AddressSanitizer at
+// -O0 (8.9 MB measured).
+inline constexpr std::size_t kBigStack = std::size_t{32} << 20;
 
 // Runs `body` on a fresh thread whose stack is `stack_size` bytes (pages
 // are committed only as they are touched) and waits for it.
