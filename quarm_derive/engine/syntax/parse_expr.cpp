@@ -196,7 +196,7 @@ Expr parse_postfix(ParseStream& input, Expr expr) {
         call.dot = dot;
         call.method = std::move(member);
         if (turbofish) {
-          std::optional<Op> colon2 = take_op(input, "::");
+          Optional<Op> colon2 = take_op(input, "::");
           call.turbofish = parse_angle_args(input, std::move(colon2));
         }
         if (!input.peek_group(Delimiter::Parenthesis)) input.fail_expected("(");
@@ -220,11 +220,9 @@ Expr parse_postfix(ParseStream& input, Expr expr) {
 
 Expr parse_unary(ParseStream& input) {
   // An operand of a prefix operator is one expression level deeper.
-  std::optional<DepthGuard> guard;
-  if (input.peek_punct('-') || input.peek_punct('!') || input.peek_punct('*') ||
-      (input.peek_punct('&') && !input.peek_op("&&="))) {
-    guard.emplace(input, Nesting::Expression);
-  }
+  DepthGuard guard(input, Nesting::Expression,
+                   input.peek_punct('-') || input.peek_punct('!') || input.peek_punct('*') ||
+                       (input.peek_punct('&') && !input.peek_op("&&=")));
   if (input.peek_punct('-') || input.peek_punct('!') || input.peek_punct('*')) {
     Punct op = to_punct(input.advance());
     return make_expr(ExprUnary{op, Box<Expr>(parse_unary(input))});

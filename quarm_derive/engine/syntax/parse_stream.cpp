@@ -92,7 +92,9 @@ void ParseStream::expect_end() const {
   if (!is_empty()) throw ParseError("unexpected token", cursor_->span);
 }
 
-DepthGuard::DepthGuard(const ParseStream& input, Nesting what) : depth_(input.depth_counter()) {
+DepthGuard::DepthGuard(const ParseStream& input, Nesting what, bool counts)
+    : depth_(counts ? input.depth_counter() : nullptr) {
+  if (depth_ == nullptr) return;
   if (*depth_ >= kMaxParseDepth) {
     const char* name = what == Nesting::Type    ? "type"
                        : what == Nesting::Bound ? "bound"
@@ -106,7 +108,7 @@ DepthGuard::DepthGuard(const ParseStream& input, Nesting what) : depth_(input.de
 }
 
 DepthGuard::~DepthGuard() {
-  --*depth_;
+  if (depth_ != nullptr) --*depth_;
 }
 
 }  // namespace quarm::syntax

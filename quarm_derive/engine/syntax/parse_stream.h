@@ -86,7 +86,8 @@ class ParseStream {
 // (or bound, or expression) at the next token.
 class DepthGuard {
  public:
-  DepthGuard(const ParseStream& input, Nesting what);
+  // An inactive guard (`counts` false) counts nothing.
+  DepthGuard(const ParseStream& input, Nesting what, bool counts = true);
   ~DepthGuard();
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;

@@ -82,11 +82,11 @@ struct Derived {
 // Derives `source` through the C ABI on a fresh thread with a painted stack.
 Derived derive_measured(const std::string& source, std::uint32_t kind) {
   auto lexed = syntax::lex(source, [](std::size_t, std::size_t) { return syntax::Span{1}; });
-  if (auto* error = std::get_if<syntax::ParseError>(&lexed)) {
+  if (auto* error = syntax::get_if<syntax::ParseError>(&lexed)) {
     return Derived{QUARM_STATUS_OK, "lexical error: " + error->message(), 0};
   }
   Run run;
-  run.input = bridge::encode_wire(std::get<TokenStream>(lexed));
+  run.input = bridge::encode_wire(syntax::get<TokenStream>(lexed));
   run.kind = kind;
   void* stack = mmap(nullptr, kThreadStack, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);

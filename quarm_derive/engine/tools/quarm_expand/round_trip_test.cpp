@@ -9,7 +9,7 @@ namespace {
 
 RoundTripReport check(std::string_view text) {
   return check_round_trip(
-      std::get<syntax::TokenStream>(syntax::lex_with_span(text, syntax::kCallSite)));
+      syntax::get<syntax::TokenStream>(syntax::lex_with_span(text, syntax::kCallSite)));
 }
 
 TEST(CheckRoundTrip, ReadsDefinitionsWhereExpansionFindsThem) {
