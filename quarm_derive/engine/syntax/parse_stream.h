@@ -20,13 +20,12 @@ namespace quarm::syntax {
 // written inside another counts a level (`Vec<Vec<u8>>` is three, `[u8; -1]`
 // is three: the array, the length, the operand of `-`). Every recursive walk
 // of the tree (parsing, printing, copying, destruction, the derive's visitors)
-// goes one step deeper per level; at under 5 KiB of stack per level in the
-// deepest walk of an optimised build, this stays within the stack a
-// procedural macro runs on (about 7.4 MiB left of the compiler's 8 MiB
-// thread; testing/nesting_limits_test.cpp holds the engine to a budget), and
-// above what the compiler checks in derived code at its default recursion
-// limit.
-inline constexpr std::size_t kMaxParseDepth = 1000;
+// goes one step deeper per level, at up to 5 KiB of stack per level (-O1)
+// and 8 KiB unoptimised. This keeps the engine within the stack a procedural
+// macro runs on (about 7.4 MiB left of the compiler's 8 MiB thread;
+// testing/nesting_limits_test.cpp holds it to a budget), and far above what
+// the compiler checks in derived code at its default recursion limit (127).
+inline constexpr std::size_t kMaxParseDepth = 800;
 
 // What a DepthGuard counts, named in the error beyond the limit.
 enum class Nesting : std::uint8_t { Type, Bound, Expression };
@@ -82,7 +81,7 @@ class ParseStream {
 };
 
 // Increments the shared depth for the lifetime of the guard; beyond
-// kMaxParseDepth throws ParseError "type nested more than 1000 levels deep"
+// kMaxParseDepth throws ParseError "type nested more than 800 levels deep"
 // (or bound, or expression) at the next token.
 class DepthGuard {
  public:

@@ -489,9 +489,9 @@ void expect_too_deep(std::string_view text, std::string_view message, LexLimits 
   EXPECT_EQ(syntax::get<ParseError>(result).message(), message);
 }
 
-constexpr std::string_view kTypeTooDeep = "type nested more than 1000 levels deep";
-constexpr std::string_view kBoundTooDeep = "bound nested more than 1000 levels deep";
-constexpr std::string_view kExpressionTooDeep = "expression nested more than 1000 levels deep";
+constexpr std::string_view kTypeTooDeep = "type nested more than 800 levels deep";
+constexpr std::string_view kBoundTooDeep = "bound nested more than 800 levels deep";
+constexpr std::string_view kExpressionTooDeep = "expression nested more than 800 levels deep";
 constexpr std::string_view kChainTooLong = "expression chains more than 6000 operators";
 
 std::string repeat(std::string_view s, std::size_t n) {

@@ -39,10 +39,10 @@ constexpr bool kSanitized = false;
 #endif
 
 // Stack a derive at the limit may take. The shipped macro builds the engine
-// at -O1: the deepest case, parenthesised array lengths, measured 4.6 MiB
-// (4.1 MiB at -O2, 5.9 MiB unoptimised), against about 7.4 MiB left to a
-// derive on the compiler's 8 MiB thread. A sanitizer build takes more and is
-// not held to a budget (it runs on a large stack).
+// at -O1: the deepest case, parenthesised array lengths, measured 4.0 MiB
+// (bounds in an unoptimised build, as with CXXFLAGS=-O0: 6.0 MiB), against
+// about 7.4 MiB left to a derive on the compiler's 8 MiB thread. A sanitizer
+// build takes more and is not held to a budget (it runs on a large stack).
 #if defined(__OPTIMIZE__)
 constexpr std::size_t kStackBudget = std::size_t{5} << 20;
 #else
@@ -130,55 +130,55 @@ struct LimitCase {
   const char* message;
 };
 
-constexpr const char* kType = "type nested more than 1000 levels deep";
-constexpr const char* kBound = "bound nested more than 1000 levels deep";
-constexpr const char* kExpression = "expression nested more than 1000 levels deep";
+constexpr const char* kType = "type nested more than 800 levels deep";
+constexpr const char* kBound = "bound nested more than 800 levels deep";
+constexpr const char* kExpression = "expression nested more than 800 levels deep";
 constexpr const char* kChain = "expression chains more than 6000 operators";
 constexpr const char* kGroups = "delimiters nested too deeply (more than 4096 levels)";
 
 // The field's type is the first level; a type, bound or expression written
 // inside another is one more.
 const LimitCase kLimitCases[] = {
-    {"vec", [](std::size_t n) { return field(repeat("Vec<", n) + "u8" + repeat(">", n)); }, 999,
+    {"vec", [](std::size_t n) { return field(repeat("Vec<", n) + "u8" + repeat(">", n)); }, 799,
      kType},
     {"option_box",
-     [](std::size_t n) { return field(repeat("Option<Box<", n) + "u8" + repeat(">>", n)); }, 499,
+     [](std::size_t n) { return field(repeat("Option<Box<", n) + "u8" + repeat(">>", n)); }, 399,
      kType},
-    {"tuple", [](std::size_t n) { return field(repeat("(", n) + "u8" + repeat(",)", n)); }, 999,
+    {"tuple", [](std::size_t n) { return field(repeat("(", n) + "u8" + repeat(",)", n)); }, 799,
      kType},
     {"parenthesized", [](std::size_t n) { return field(repeat("(", n) + "u8" + repeat(")", n)); },
-     999, kType},
-    {"array", [](std::size_t n) { return field(repeat("[", n) + "u8" + repeat("; 2]", n)); }, 999,
+     799, kType},
+    {"array", [](std::size_t n) { return field(repeat("[", n) + "u8" + repeat("; 2]", n)); }, 799,
      kType},
-    {"reference", [](std::size_t n) { return field(repeat("&'static ", n) + "u8"); }, 999, kType},
-    {"pointer", [](std::size_t n) { return field(repeat("*const ", n) + "u8"); }, 999, kType},
-    {"fn_return", [](std::size_t n) { return field(repeat("fn() -> ", n) + "u8"); }, 999, kType},
+    {"reference", [](std::size_t n) { return field(repeat("&'static ", n) + "u8"); }, 799, kType},
+    {"pointer", [](std::size_t n) { return field(repeat("*const ", n) + "u8"); }, 799, kType},
+    {"fn_return", [](std::size_t n) { return field(repeat("fn() -> ", n) + "u8"); }, 799, kType},
     {"fn_argument", [](std::size_t n) { return field(repeat("fn(", n) + "u8" + repeat(")", n)); },
-     999, kType},
+     799, kType},
     {"trait_object",  // Box, dyn and the bound Fn: three levels each
-     [](std::size_t n) { return field(repeat("Box<dyn Fn(", n) + "u8" + repeat(")>", n)); }, 333,
-     kType},
+     [](std::size_t n) { return field(repeat("Box<dyn Fn(", n) + "u8" + repeat(")>", n)); }, 266,
+     kBound},
     {"qualified_self",
-     [](std::size_t n) { return field(repeat("<", n) + "u8" + repeat(" as Tr>::A", n)); }, 999,
+     [](std::size_t n) { return field(repeat("<", n) + "u8" + repeat(" as Tr>::A", n)); }, 799,
      kType},
     {"type_parameter_default",
      [](std::size_t n) {
        return "struct S<T = " + repeat("Vec<", n) + "u8" + repeat(">", n) + "> { a: T }";
      },
-     999, kType},
+     799, kType},
     {"bound",
      [](std::size_t n) {
        return "struct S<T: " + repeat("A<B: ", n) + "C" + repeat(">", n) + ">;";
      },
-     999, kBound},
+     799, kBound},
     {"array_length_sum", [](std::size_t n) { return field("[u8; " + sum(n) + "]"); }, 6001, kChain},
     {"discriminant_sum", [](std::size_t n) { return "enum E { A = " + sum(n) + " }"; }, 6001,
      kChain},
     {"discriminant_negations",
-     [](std::size_t n) { return "enum E { A = " + repeat("-", n) + "1 }"; }, 999, kExpression},
+     [](std::size_t n) { return "enum E { A = " + repeat("-", n) + "1 }"; }, 799, kExpression},
     {"parenthesized_length",
      [](std::size_t n) { return field("[u8; " + repeat("(", n) + "1" + repeat(")", n) + "]"); },
-     998, kExpression},
+     798, kExpression},
     {"macro_tokens",
      [](std::size_t n) { return field("m!(" + repeat("(", n) + repeat(")", n) + ")"); }, 4094,
      kGroups},
