@@ -19,11 +19,20 @@ use proc_macro::TokenStream;
 
 use engine::DeriveKind;
 
+#[doc = include_str!("../docs/derive_serialize.md")]
+#[doc = include_str!("../docs/container.md")]
+#[doc = include_str!("../docs/variant.md")]
+#[doc = include_str!("../docs/field.md")]
 #[proc_macro_derive(Serialize, attributes(quarm))]
 pub fn derive_serialize(input: TokenStream) -> TokenStream {
     expand(DeriveKind::Serialize, input)
 }
 
+#[doc = include_str!("../docs/derive_deserialize.md")]
+// The same reference as on `Serialize`; its examples run once, from there.
+#[cfg_attr(not(doctest), doc = include_str!("../docs/container.md"))]
+#[cfg_attr(not(doctest), doc = include_str!("../docs/variant.md"))]
+#[cfg_attr(not(doctest), doc = include_str!("../docs/field.md"))]
 #[proc_macro_derive(Deserialize, attributes(quarm))]
 pub fn derive_deserialize(input: TokenStream) -> TokenStream {
     expand(DeriveKind::Deserialize, input)
