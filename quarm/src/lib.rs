@@ -39,6 +39,12 @@ mod macros;
 pub mod de;
 pub mod ser;
 
+// The guide's chapters live in the workspace's `docs/guide/`; the module
+// exists only for rustdoc and its doc tests, so that a build of the crate
+// never reads files outside it.
+#[cfg(any(doc, doctest))]
+pub mod guide;
+
 #[doc(hidden)]
 #[path = "private/mod.rs"]
 pub mod __private;
@@ -49,4 +55,5 @@ pub use crate::de::{Deserialize, Deserializer};
 pub use crate::ser::{Serialize, Serializer};
 
 #[cfg(feature = "derive")]
+#[doc(inline)]
 pub use quarm_derive::{Deserialize, Serialize};
