@@ -1,5 +1,30 @@
 //! The derive macros `Serialize` and `Deserialize` of the quarm framework.
 //!
+//! Use them through the runtime crate, which re-exports them next to the
+//! traits of the same names (feature `derive`, on by default):
+//!
+//! ```
+//! use quarm::{Deserialize, Serialize};
+//!
+//! #[derive(Serialize, Deserialize, Debug, PartialEq)]
+//! #[quarm(rename_all = "camelCase")]
+//! struct Settings {
+//!     user_name: String,
+//!     #[quarm(default)]
+//!     retries: u32,
+//! }
+//!
+//! let settings: Settings = quarm_json::from_str(r#"{"userName":"ada"}"#).unwrap();
+//! assert_eq!(settings, Settings { user_name: "ada".into(), retries: 0 });
+//! ```
+//!
+//! The attribute reference is the documentation of the two macros
+//! ([`macro@Serialize`], [`macro@Deserialize`]): container attributes on the
+//! struct or enum, variant attributes on enum variants and field attributes
+//! on fields. Each keyword has an example with the JSON it produces or
+//! accepts, its interactions with other keywords, and the compile error
+//! its misuse produces.
+//!
 //! The expansion itself is done by the C++ engine under `engine/`, which
 //! `build.rs` compiles and links into this crate. This crate only carries
 //! token streams across: it encodes the input for the engine's C ABI, calls

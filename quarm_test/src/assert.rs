@@ -8,6 +8,29 @@ use crate::token::{Token, TokenList};
 
 /// Asserts that `value` serializes to `tokens` and that `tokens`
 /// deserialize to `value`.
+///
+/// ```
+/// use quarm::{Deserialize, Serialize};
+/// use quarm_test::{assert_tokens, Token};
+///
+/// #[derive(Serialize, Deserialize, Debug, PartialEq)]
+/// struct Point {
+///     x: i32,
+///     #[quarm(rename = "Y")]
+///     y: i32,
+/// }
+///
+/// assert_tokens(&Point { x: 1, y: -2 }, &[
+///     Token::Struct { name: "Point", len: 2 },
+///     Token::Str("x"),
+///     Token::I32(1),
+///     Token::Str("Y"),
+///     Token::I32(-2),
+///     Token::StructEnd,
+/// ]);
+/// ```
+///
+/// A mismatch panics with the expected tokens and those matched so far.
 #[track_caller]
 pub fn assert_tokens<'de, T>(value: &T, tokens: &'de [Token])
 where

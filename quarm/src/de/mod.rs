@@ -24,6 +24,47 @@ pub use self::ignored_any::IgnoredAny;
 ///
 /// `'de` is the lifetime of the input; a type that borrows from the input,
 /// such as `&'de str`, implements `Deserialize<'de>` only for that lifetime.
+///
+/// Usually derived (`#[derive(Deserialize)]`, see the attribute reference
+/// on the [derive macro](derive@crate::Deserialize)). By hand, an
+/// implementation tells the deserializer what it expects and passes a
+/// [`Visitor`] that accepts what the input holds:
+///
+/// ```
+/// use std::fmt;
+/// use quarm::de::{self, Deserialize, Deserializer, Visitor};
+///
+/// /// A percentage, accepted as a number from 0 to 100.
+/// #[derive(Debug, PartialEq)]
+/// struct Percent(u8);
+///
+/// struct PercentVisitor;
+///
+/// impl<'de> Visitor<'de> for PercentVisitor {
+///     type Value = Percent;
+///
+///     fn expecting(&self, f: &mut fmt::Formatter) -> fmt::Result {
+///         f.write_str("a number from 0 to 100")
+///     }
+///
+///     fn visit_u64<E: de::Error>(self, value: u64) -> Result<Percent, E> {
+///         match u8::try_from(value) {
+///             Ok(p) if p <= 100 => Ok(Percent(p)),
+///             _ => Err(E::invalid_value(de::Unexpected::Unsigned(value), &self)),
+///         }
+///     }
+/// }
+///
+/// impl<'de> Deserialize<'de> for Percent {
+///     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Percent, D::Error> {
+///         deserializer.deserialize_u8(PercentVisitor)
+///     }
+/// }
+///
+/// assert_eq!(quarm_json::from_str::<Percent>("42").unwrap(), Percent(42));
+/// let error = quarm_json::from_str::<Percent>("420").unwrap_err();
+/// assert!(error.to_string().starts_with("invalid value: integer `420`, expected a number from 0 to 100"));
+/// ```
 pub trait Deserialize<'de>: Sized {
     /// Reads a value of this type from the given deserializer.
     fn deserialize<D>(deserializer: D) -> Result<Self, D::Error>
@@ -70,7 +111,29 @@ where
 /// The data type calls the method that names what it expects; the format
 /// answers by calling one method of the visitor with what the input holds.
 /// Self-describing formats may answer every method as `deserialize_any`
-/// does; the method names are hints that other formats need.
+/// does; the method names are hints that other formats need. The macro
+/// [`forward_to_deserialize_any!`](crate::forward_to_deserialize_any) writes
+/// such forwarding methods (its page has a small complete deserializer), the
+/// guide's chapter [`writing_a_format`](crate::guide::writing_a_format)
+/// lists what derived code calls, and `quarm/examples/lines.rs` is a
+/// complete small format.
+///
+/// Simple values turn into deserializers with
+/// [`IntoDeserializer`], which is handy for tests and for reading a value
+/// that another format has already decoded:
+///
+/// ```
+/// use quarm::de::{value, IntoDeserializer};
+/// use quarm::Deserialize;
+///
+/// #[derive(Deserialize, Debug, PartialEq)]
+/// enum Level { Low, High }
+///
+/// let level = Level::deserialize(IntoDeserializer::<value::Error>::into_deserializer("High"));
+/// assert_eq!(level, Ok(Level::High));
+/// let number = u16::deserialize(IntoDeserializer::<value::Error>::into_deserializer(7u32));
+/// assert_eq!(number, Ok(7));
+/// ```
 pub trait Deserializer<'de>: Sized {
     /// The error the format reports.
     type Error: Error;

@@ -20,6 +20,28 @@ pub trait Error: Sized + Debug + Display + core::error::Error {
 }
 
 /// A data structure that can be written to any data format.
+///
+/// Usually derived (`#[derive(Serialize)]`, see the attribute reference on
+/// the [derive macro](derive@crate::Serialize)). Written by hand, an
+/// implementation describes the value with one call on the serializer:
+///
+/// ```
+/// use quarm::ser::{Serialize, SerializeStruct, Serializer};
+///
+/// struct Rgb(u8, u8, u8);
+///
+/// impl Serialize for Rgb {
+///     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+///         let mut color = serializer.serialize_struct("Rgb", 3)?;
+///         color.serialize_field("r", &self.0)?;
+///         color.serialize_field("g", &self.1)?;
+///         color.serialize_field("b", &self.2)?;
+///         color.end()
+///     }
+/// }
+///
+/// assert_eq!(quarm_json::to_string(&Rgb(255, 128, 0)).unwrap(), r#"{"r":255,"g":128,"b":0}"#);
+/// ```
 pub trait Serialize {
     /// Writes this value into the given serializer.
     fn serialize<S>(&self, serializer: S) -> Result<S::Ok, S::Error>
@@ -33,6 +55,28 @@ pub trait Serialize {
 /// (sequences, tuples, maps, structs and their variant forms) are written
 /// through a compound serializer that the method returns: the data type
 /// feeds it the elements and then calls `end`.
+///
+/// The guide's chapter [`writing_a_format`](crate::guide::writing_a_format)
+/// lists the calls derived code makes, and `quarm/examples/lines.rs` is a
+/// complete small format. Code that is generic over the format calls the
+/// methods like this:
+///
+/// ```
+/// use quarm::ser::{SerializeMap, Serializer};
+///
+/// /// Writes `pairs` as a map, whatever the format.
+/// fn write_counts<S: Serializer>(pairs: &[(&str, u32)], serializer: S) -> Result<S::Ok, S::Error> {
+///     let mut map = serializer.serialize_map(Some(pairs.len()))?;
+///     for (word, count) in pairs {
+///         map.serialize_entry(word, count)?;
+///     }
+///     map.end()
+/// }
+///
+/// let mut out = Vec::new();
+/// write_counts(&[("tea", 2), ("cake", 1)], &mut quarm_json::Serializer::new(&mut out)).unwrap();
+/// assert_eq!(out, br#"{"tea":2,"cake":1}"#);
+/// ```
 pub trait Serializer: Sized {
     /// The result of a successful serialization, e.g. `()` for formats that
     /// write to a buffer.
