@@ -37,7 +37,10 @@ pub struct Error {
 
 impl Error {
     fn at(line: usize, message: impl Display) -> Error {
-        Error { message: message.to_string(), line }
+        Error {
+            message: message.to_string(),
+            line,
+        }
     }
 }
 
@@ -99,7 +102,7 @@ impl Serializer {
     }
 }
 
-impl<'a> ser::Serializer for &'a mut Serializer {
+impl ser::Serializer for &mut Serializer {
     type Ok = ();
     type Error = Error;
     type SerializeSeq = Self;
@@ -354,7 +357,10 @@ impl ser::SerializeStructVariant for &mut Serializer {
 /// Reads a value of type `T` from the whole input. Strings without escapes
 /// are lent from the input, so `&str` fields need no copy.
 pub fn from_str<'de, T: Deserialize<'de>>(input: &'de str) -> Result<T, Error> {
-    let mut deserializer = Deserializer { rest: input, line: 0 };
+    let mut deserializer = Deserializer {
+        rest: input,
+        line: 0,
+    };
     let value = T::deserialize(&mut deserializer).map_err(|e| deserializer.locate(e))?;
     match deserializer.peek() {
         None => Ok(value),
@@ -378,7 +384,9 @@ impl<'de> Deserializer<'de> {
     }
 
     fn next(&mut self) -> Result<&'de str, Error> {
-        let line = self.peek().ok_or_else(|| self.error("unexpected end of input"))?;
+        let line = self
+            .peek()
+            .ok_or_else(|| self.error("unexpected end of input"))?;
         self.rest = self.rest.get(line.len() + 1..).unwrap_or("");
         self.line += 1;
         Ok(line)
@@ -404,7 +412,8 @@ impl<'de> Deserializer<'de> {
     }
 
     fn number<T: std::str::FromStr>(&self, text: &str) -> Result<T, Error> {
-        text.parse().map_err(|_| self.error(format!("invalid number `{text}`")))
+        text.parse()
+            .map_err(|_| self.error(format!("invalid number `{text}`")))
     }
 }
 
@@ -464,12 +473,18 @@ impl<'de> de::Deserializer<'de> for &mut Deserializer<'de> {
             "some" => visitor.visit_some(self),
             "unit" => visitor.visit_unit(),
             "[" => {
-                let value = visitor.visit_seq(Compound { de: &mut *self, end: "]" })?;
+                let value = visitor.visit_seq(Compound {
+                    de: &mut *self,
+                    end: "]",
+                })?;
                 self.expect("]")?;
                 Ok(value)
             }
             "{" => {
-                let value = visitor.visit_map(Compound { de: &mut *self, end: "}" })?;
+                let value = visitor.visit_map(Compound {
+                    de: &mut *self,
+                    end: "}",
+                })?;
                 self.expect("}")?;
                 Ok(value)
             }
@@ -526,7 +541,10 @@ impl<'de> SeqAccess<'de> for Compound<'_, 'de> {
 impl<'de> MapAccess<'de> for Compound<'_, 'de> {
     type Error = Error;
 
-    fn next_key_seed<K: DeserializeSeed<'de>>(&mut self, seed: K) -> Result<Option<K::Value>, Error> {
+    fn next_key_seed<K: DeserializeSeed<'de>>(
+        &mut self,
+        seed: K,
+    ) -> Result<Option<K::Value>, Error> {
         match self.de.peek() {
             Some(line) if line == self.end => Ok(None),
             _ => seed.deserialize(&mut *self.de).map(Some),
@@ -604,7 +622,9 @@ fn main() {
         customer: "Ada",
         lines: vec![("tea".into(), 2)],
         note: None,
-        state: State::Shipped { carrier: "post".into() },
+        state: State::Shipped {
+            carrier: "post".into(),
+        },
     };
     let text = to_string(&order).unwrap();
     print!("{text}");
@@ -645,7 +665,10 @@ mod tests {
         let back: Order = from_str(&text).unwrap();
         assert_eq!(back, order);
         // `customer` points into the input.
-        assert!(text.as_bytes().as_ptr_range().contains(&back.customer.as_ptr()));
+        assert!(text
+            .as_bytes()
+            .as_ptr_range()
+            .contains(&back.customer.as_ptr()));
     }
 
     #[test]
@@ -678,11 +701,23 @@ mod tests {
 
         assert_eq!(round_trip(&External::Unit), "s:Unit\n");
         assert_eq!(round_trip(&External::New(-1)), "{\ns:New\ni:-1\n}\n");
-        assert_eq!(round_trip(&External::Tuple(1, 2)), "{\ns:Tuple\n[\nu:1\nu:2\n]\n}\n");
-        assert_eq!(round_trip(&External::Struct { a: true }), "{\ns:Struct\n{\ns:a\ntrue\n}\n}\n");
+        assert_eq!(
+            round_trip(&External::Tuple(1, 2)),
+            "{\ns:Tuple\n[\nu:1\nu:2\n]\n}\n"
+        );
+        assert_eq!(
+            round_trip(&External::Struct { a: true }),
+            "{\ns:Struct\n{\ns:a\ntrue\n}\n}\n"
+        );
         assert_eq!(round_trip(&Internal::Unit), "{\ns:type\ns:Unit\n}\n");
-        assert_eq!(round_trip(&Internal::Struct { a: false }), "{\ns:type\ns:Struct\ns:a\nfalse\n}\n");
-        assert_eq!(round_trip(&Adjacent::Tuple(3, 4)), "{\ns:t\ns:Tuple\ns:c\n[\nu:3\nu:4\n]\n}\n");
+        assert_eq!(
+            round_trip(&Internal::Struct { a: false }),
+            "{\ns:type\ns:Struct\ns:a\nfalse\n}\n"
+        );
+        assert_eq!(
+            round_trip(&Adjacent::Tuple(3, 4)),
+            "{\ns:t\ns:Tuple\ns:c\n[\nu:3\nu:4\n]\n}\n"
+        );
         round_trip(&Adjacent::Unit);
         assert_eq!(round_trip(&Untagged::Number(5)), "u:5\n");
         assert_eq!(round_trip(&Untagged::Text("x".into())), "s:x\n");
@@ -707,7 +742,10 @@ mod tests {
             page: Page { offset: 3 },
             rest: BTreeMap::from([("lang".into(), "en".into())]),
         };
-        assert_eq!(round_trip(&query), "{\ns:term\ns:t\ns:offset\nu:3\ns:lang\ns:en\n}\n");
+        assert_eq!(
+            round_trip(&query),
+            "{\ns:term\ns:t\ns:offset\nu:3\ns:lang\ns:en\n}\n"
+        );
         round_trip(&BTreeMap::from([(1u8, vec![1.5f64]), (2, vec![])]));
         round_trip(&(('x', -3i16), Some(()), vec![Some(true), None]));
     }
@@ -723,11 +761,23 @@ mod tests {
     fn errors_name_the_line() {
         let error = from_str::<Order>("{\ns:id\ns:seven\n}\n").unwrap_err();
         assert_eq!(error.line, 3, "{error}");
-        assert!(error.message.starts_with("invalid type: string \"seven\""), "{error}");
-        assert_eq!(from_str::<u8>("u:1\nu:2\n").unwrap_err(), Error::at(2, "trailing lines"));
-        assert_eq!(from_str::<Vec<u8>>("[\nu:1\n").unwrap_err().message, "unexpected end of input");
+        assert!(
+            error.message.starts_with("invalid type: string \"seven\""),
+            "{error}"
+        );
+        assert_eq!(
+            from_str::<u8>("u:1\nu:2\n").unwrap_err(),
+            Error::at(2, "trailing lines")
+        );
+        assert_eq!(
+            from_str::<Vec<u8>>("[\nu:1\n").unwrap_err().message,
+            "unexpected end of input"
+        );
         assert_eq!(from_str::<u8>("u:300\n").unwrap_err().line, 1);
-        assert_eq!(from_str::<String>("s:a\\q\n").unwrap_err(), Error::at(1, "invalid escape"));
+        assert_eq!(
+            from_str::<String>("s:a\\q\n").unwrap_err(),
+            Error::at(1, "invalid escape")
+        );
         assert!(to_string(&'\n').is_err());
     }
 }

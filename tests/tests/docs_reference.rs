@@ -111,9 +111,12 @@ fn sections(page: &str) -> Vec<(String, Vec<Block>)> {
 fn is_running_example(info: &str) -> bool {
     let words: Vec<&str> = info.split(',').map(str::trim).collect();
     words.first().is_some_and(|w| *w == "rust" || w.is_empty())
-        && !words
-            .iter()
-            .any(|w| matches!(*w, "ignore" | "no_run" | "compile_fail" | "text" | "should_panic"))
+        && !words.iter().any(|w| {
+            matches!(
+                *w,
+                "ignore" | "no_run" | "compile_fail" | "text" | "should_panic"
+            )
+        })
 }
 
 #[test]
@@ -133,7 +136,11 @@ fn every_keyword_has_an_entry_with_a_running_example() {
         );
         let text = read(&root.join("quarm_derive/docs").join(page.file));
         let sections = sections(&text);
-        let readers: Vec<String> = page.readers.iter().map(|r| read(&internals.join(r))).collect();
+        let readers: Vec<String> = page
+            .readers
+            .iter()
+            .map(|r| read(&internals.join(r)))
+            .collect();
         let keywords = symbols
             .iter()
             .filter(|(name, _)| readers.iter().any(|source| mentions(source, name)))
@@ -141,7 +148,8 @@ fn every_keyword_has_an_entry_with_a_running_example() {
             .filter(|text| !NOT_ENTRIES.contains(&text.as_str()));
         for keyword in keywords {
             let entry = sections.iter().find(|(heading, _)| {
-                heading.contains(&format!("`{keyword}`")) || heading.contains(&format!("`{keyword}("))
+                heading.contains(&format!("`{keyword}`"))
+                    || heading.contains(&format!("`{keyword}("))
             });
             match entry {
                 None => missing.push(format!("{}: no entry for `{keyword}`", page.file)),
@@ -159,7 +167,11 @@ fn every_keyword_has_an_entry_with_a_running_example() {
             }
         }
     }
-    assert!(missing.is_empty(), "attribute reference incomplete:\n{}", missing.join("\n"));
+    assert!(
+        missing.is_empty(),
+        "attribute reference incomplete:\n{}",
+        missing.join("\n")
+    );
 }
 
 #[test]
@@ -173,7 +185,10 @@ fn compile_fail_examples_report_the_error_they_name() {
     for page in &PAGES {
         let text = read(&root.join("quarm_derive/docs").join(page.file));
         for (heading, blocks) in sections(&text) {
-            for block in blocks.into_iter().filter(|b| b.info.contains("compile_fail")) {
+            for block in blocks
+                .into_iter()
+                .filter(|b| b.info.contains("compile_fail"))
+            {
                 cases.push((format!("{} {heading}", page.file), block.code));
             }
         }
@@ -182,17 +197,22 @@ fn compile_fail_examples_report_the_error_they_name() {
 
     let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
     // A few compilers at a time; each case is a small crate.
-    let jobs = std::thread::available_parallelism().map_or(1, usize::from).min(4);
+    let jobs = std::thread::available_parallelism()
+        .map_or(1, usize::from)
+        .min(4);
     let next = std::sync::atomic::AtomicUsize::new(0);
     let failures = std::sync::Mutex::new(Vec::new());
     std::thread::scope(|scope| {
         for _ in 0..jobs {
             scope.spawn(|| {
-                while let Some(index) = Some(next.fetch_add(1, std::sync::atomic::Ordering::Relaxed))
-                    .filter(|&i| i < cases.len())
+                while let Some(index) =
+                    Some(next.fetch_add(1, std::sync::atomic::Ordering::Relaxed))
+                        .filter(|&i| i < cases.len())
                 {
                     let (place, code) = &cases[index];
-                    if let Some(report) = check_case(&rustc, &link_args, &scratch, index, place, code) {
+                    if let Some(report) =
+                        check_case(&rustc, &link_args, &scratch, index, place, code)
+                    {
                         failures.lock().unwrap().push(report);
                     }
                 }
@@ -212,14 +232,27 @@ fn check_case(
     place: &str,
     code: &str,
 ) -> Option<String> {
-    let Some(message) = code.lines().next().and_then(|l| l.strip_prefix("// error: ")) else {
-        return Some(format!("{place}: compile_fail example without a first line `// error: ...`"));
+    let Some(message) = code
+        .lines()
+        .next()
+        .and_then(|l| l.strip_prefix("// error: "))
+    else {
+        return Some(format!(
+            "{place}: compile_fail example without a first line `// error: ...`"
+        ));
     };
     let file = scratch.join(format!("case{index}.rs"));
     fs::write(&file, code).unwrap();
     let output = Command::new(rustc)
         .arg(&file)
-        .args(["--edition", "2021", "--crate-type", "lib", "--emit", "metadata"])
+        .args([
+            "--edition",
+            "2021",
+            "--crate-type",
+            "lib",
+            "--emit",
+            "metadata",
+        ])
         .args(["--error-format", "short", "--color", "never", "--out-dir"])
         .arg(scratch.join(format!("out{index}")))
         .args(link_args)
@@ -233,7 +266,9 @@ fn check_case(
     if stderr.lines().any(|line| line.ends_with(&wanted)) {
         None
     } else {
-        Some(format!("{place}: expected `{wanted}`, rustc said:\n{stderr}"))
+        Some(format!(
+            "{place}: expected `{wanted}`, rustc said:\n{stderr}"
+        ))
     }
 }
 
@@ -242,11 +277,20 @@ fn check_case(
 fn link_args(manifest_dir: &Path) -> Vec<String> {
     let cargo = env::var("CARGO").unwrap_or_else(|_| "cargo".to_string());
     let exe = env::current_exe().unwrap();
-    let profile_dir = exe.parent().and_then(Path::parent).expect("target/<profile>/deps");
+    let profile_dir = exe
+        .parent()
+        .and_then(Path::parent)
+        .expect("target/<profile>/deps");
     let mut command = Command::new(cargo);
     command
         .current_dir(manifest_dir)
-        .args(["build", "--offline", "--lib", "--message-format=json", "--manifest-path"])
+        .args([
+            "build",
+            "--offline",
+            "--lib",
+            "--message-format=json",
+            "--manifest-path",
+        ])
         .arg(manifest_dir.join("Cargo.toml"))
         .arg("--target-dir")
         .arg(profile_dir.parent().unwrap());
@@ -254,7 +298,11 @@ fn link_args(manifest_dir: &Path) -> Vec<String> {
         command.arg("--release");
     }
     let output = command.output().expect("running cargo");
-    assert!(output.status.success(), "{}", String::from_utf8_lossy(&output.stderr));
+    assert!(
+        output.status.success(),
+        "{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
     let stdout = String::from_utf8_lossy(&output.stdout);
     let mut args = Vec::new();
     for name in ["quarm", "quarm_json", "quarm_test"] {
