@@ -25,38 +25,38 @@
 //! reference on the derive macros: [`Serialize`](derive@crate::Serialize) and
 //! [`Deserialize`](derive@crate::Deserialize).
 
-#[doc = include_str!("../../docs/guide/getting_started.md")]
+#[doc = include_str!("../docs/guide/getting_started.md")]
 pub mod getting_started {}
 
-#[doc = include_str!("../../docs/guide/data_model.md")]
+#[doc = include_str!("../docs/guide/data_model.md")]
 pub mod data_model {}
 
-#[doc = include_str!("../../docs/guide/enum_representations.md")]
+#[doc = include_str!("../docs/guide/enum_representations.md")]
 pub mod enum_representations {}
 
-#[doc = include_str!("../../docs/guide/borrowing.md")]
+#[doc = include_str!("../docs/guide/borrowing.md")]
 pub mod borrowing {}
 
-#[doc = include_str!("../../docs/guide/remote.md")]
+#[doc = include_str!("../docs/guide/remote.md")]
 pub mod remote {}
 
-#[doc = include_str!("../../docs/guide/with_functions.md")]
+#[doc = include_str!("../docs/guide/with_functions.md")]
 pub mod with_functions {}
 
-#[doc = include_str!("../../docs/guide/identifiers.md")]
+#[doc = include_str!("../docs/guide/identifiers.md")]
 pub mod identifiers {}
 
-#[doc = include_str!("../../docs/guide/flatten.md")]
+#[doc = include_str!("../docs/guide/flatten.md")]
 pub mod flatten {}
 
-#[doc = include_str!("../../docs/guide/crate_path.md")]
+#[doc = include_str!("../docs/guide/crate_path.md")]
 pub mod crate_path {}
 
-#[doc = include_str!("../../docs/guide/quarm_expand.md")]
+#[doc = include_str!("../docs/guide/quarm_expand.md")]
 pub mod quarm_expand {}
 
-#[doc = include_str!("../../docs/guide/troubleshooting.md")]
+#[doc = include_str!("../docs/guide/troubleshooting.md")]
 pub mod troubleshooting {}
 
-#[doc = include_str!("../../docs/guide/writing_a_format.md")]
+#[doc = include_str!("../docs/guide/writing_a_format.md")]
 pub mod writing_a_format {}

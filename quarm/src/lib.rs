@@ -66,10 +66,8 @@ mod macros;
 pub mod de;
 pub mod ser;
 
-// The guide's chapters live in the workspace's `docs/guide/`; the module
-// exists only for rustdoc and its doc tests, so that a build of the crate
-// never reads files outside it.
-#[cfg(any(doc, doctest))]
+// The chapters are `docs/guide/*.md` of this crate, so that they are part of
+// its package and their examples run as doc tests.
 pub mod guide;
 
 #[doc(hidden)]
