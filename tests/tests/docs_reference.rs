@@ -83,7 +83,7 @@ struct Block {
 
 /// The sections of a page by `### ` heading, each with its code blocks.
 fn sections(page: &str) -> Vec<(String, Vec<Block>)> {
-    let mut sections: Vec<(String, Vec<Block>)> = Vec::new();
+    let mut sections: Vec<(String, Vec<Block>)> = vec![("(introduction)".to_string(), Vec::new())];
     let mut lines = page.lines();
     while let Some(line) = lines.next() {
         if let Some(heading) = line.strip_prefix("### ") {
@@ -97,12 +97,11 @@ fn sections(page: &str) -> Vec<(String, Vec<Block>)> {
                 code.push_str(line);
                 code.push('\n');
             }
-            if let Some((_, blocks)) = sections.last_mut() {
-                blocks.push(Block {
-                    info: info.to_string(),
-                    code,
-                });
-            }
+            let (_, blocks) = sections.last_mut().unwrap();
+            blocks.push(Block {
+                info: info.to_string(),
+                code,
+            });
         }
     }
     sections
