@@ -152,6 +152,14 @@ impl Display for OneOf {
 }
 
 /// What the input held, for the invalid-type and invalid-value messages.
+///
+/// ```
+/// use quarm::de::{value, Error, Unexpected};
+///
+/// let error = value::Error::invalid_value(Unexpected::Signed(-4), &"a positive count");
+/// assert_eq!(error.to_string(), "invalid value: integer `-4`, expected a positive count");
+/// assert_eq!(Unexpected::Str("abc").to_string(), "string \"abc\"");
+/// ```
 #[derive(Copy, Clone, PartialEq, Debug)]
 pub enum Unexpected<'a> {
     /// A boolean.
