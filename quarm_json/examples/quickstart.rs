@@ -191,7 +191,7 @@ fn client_document(checks: &mut Checks) -> quarm_json::Result<()> {
     let written = quarm_json::to_value(&order)?;
     checks.check(
         "the extra fields are written back at the top level",
-        written["channel"] == Value::from("mobile-app") && written["priority"] == Value::from(2),
+        written["channel"] == "mobile-app" && written["priority"] == 2,
     );
     Ok(())
 }

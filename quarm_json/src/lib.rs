@@ -40,6 +40,7 @@
 //! (`&'a str` fields); `from_reader` reads through its own buffer. All three
 //! require the input to end after the value. `to_string`, `to_vec` and
 //! `to_writer` write compact JSON, the `_pretty` forms indent by two spaces.
+#![doc = include_str!("../docs/value.md")]
 
 #[macro_use]
 mod forward;
@@ -50,6 +51,8 @@ mod escape;
 pub mod format;
 mod key;
 mod lemire;
+#[doc(hidden)]
+pub mod macros;
 mod number_parse;
 mod number_write;
 mod powers_of_five;
@@ -65,4 +68,4 @@ pub use crate::format::{CompactFormatter, Formatter, PrettyFormatter};
 pub use crate::ser::{
     to_string, to_string_pretty, to_vec, to_vec_pretty, to_writer, to_writer_pretty, Serializer,
 };
-pub use crate::value::{from_value, to_value, Map, Number, Value};
+pub use crate::value::{from_value, map, to_value, Map, Number, Value};

@@ -66,7 +66,7 @@ fn wide_integers_stay_exact() {
         i128::MIN
     );
     assert_eq!(quarm_json::from_str::<i128>("-5").unwrap(), -5);
-    assert!(quarm_json::to_value(&u128::MAX).is_err());
+    assert!(quarm_json::to_value(u128::MAX).is_err());
     assert!(quarm_json::from_str::<u64>("18446744073709551616").is_err());
     assert!(quarm_json::from_str::<u8>("1.5").is_err());
 }
@@ -78,7 +78,7 @@ fn non_finite_floats_are_written_as_null() {
         "[null,null]"
     );
     assert_eq!(
-        quarm_json::to_value(&f32::NEG_INFINITY).unwrap(),
+        quarm_json::to_value(f32::NEG_INFINITY).unwrap(),
         Value::Null
     );
 }
@@ -196,7 +196,13 @@ fn strings_without_escapes_are_borrowed_from_the_input() {
 #[test]
 fn value_objects_are_sorted_and_keep_the_last_duplicate() {
     let value: Value = quarm_json::from_str(r#"{"b": 1, "a": 2, "b": 3}"#).unwrap();
-    assert_eq!(value.to_string(), r#"{"a":2,"b":3}"#);
+    // With `preserve_order` the repeated key keeps its first place.
+    let expected = if cfg!(feature = "preserve_order") {
+        r#"{"b":3,"a":2}"#
+    } else {
+        r#"{"a":2,"b":3}"#
+    };
+    assert_eq!(value.to_string(), expected);
     assert_eq!(value["b"], Value::from(3u8));
     assert_eq!(value["missing"], Value::Null);
     assert_eq!(value["a"][0], Value::Null);

@@ -1,38 +1,61 @@
-//! `Map`: the entries of a JSON object, sorted by key.
+//! `Map`: the entries of a JSON object.
+//!
+//! By default the entries are sorted by key (a `BTreeMap`). With the
+//! `preserve_order` feature they keep the order of insertion (an
+//! `OrderedMap`), so a parsed object is written back in the order it was
+//! read. The API is the same either way.
 
-use std::collections::btree_map;
-use std::collections::BTreeMap;
+use std::borrow::Borrow;
 use std::fmt;
-use std::ops::{Index, IndexMut};
+use std::hash::{Hash, Hasher};
+use std::iter::FusedIterator;
+use std::ops;
 
 use crate::value::Value;
 
+#[cfg(not(feature = "preserve_order"))]
+use std::collections::{btree_map as storage, BTreeMap as Storage};
+
+#[cfg(feature = "preserve_order")]
+use crate::value::ordered::{self as storage, OrderedMap as Storage};
+
 /// The entries of a JSON object.
 ///
-/// Entries are kept sorted by key (a `BTreeMap`), so output is
-/// deterministic and two objects with the same entries are equal whatever
-/// order the input had. Inserting an existing key replaces its value, so a
-/// parsed object keeps the last of duplicate keys.
-#[derive(Clone, Default, PartialEq)]
-pub struct Map {
-    entries: BTreeMap<String, Value>,
+/// `Map` is short for `Map<String, Value>`, the only instance there is; the
+/// parameters exist so that both spellings name the type.
+///
+/// Entries are sorted by key, or with the `preserve_order` feature kept in
+/// insertion order. Inserting an existing key replaces its value and keeps
+/// its place, so a parsed object keeps the last of duplicate keys. Two maps
+/// are equal when they have the same entries, in whatever order.
+///
+/// With `preserve_order`, `remove` (like `shift_remove`) keeps the order of
+/// the other entries and takes time proportional to the number of entries
+/// after the removed one; `swap_remove` is O(1) and moves the last entry
+/// into the removed entry's place. Without the feature both are `remove`.
+pub struct Map<K = String, V = Value> {
+    entries: Storage<K, V>,
 }
-
-/// Iterator over `(&key, &value)` in key order.
-pub type Iter<'a> = btree_map::Iter<'a, String, Value>;
-/// Iterator over `(&key, &mut value)` in key order.
-pub type IterMut<'a> = btree_map::IterMut<'a, String, Value>;
-/// Iterator over `(key, value)` in key order.
-pub type IntoIter = btree_map::IntoIter<String, Value>;
-/// Iterator over the keys in order.
-pub type Keys<'a> = btree_map::Keys<'a, String, Value>;
-/// Iterator over the values in key order.
-pub type Values<'a> = btree_map::Values<'a, String, Value>;
 
 impl Map {
     /// An empty map.
     pub fn new() -> Map {
-        Map::default()
+        Map {
+            entries: Storage::new(),
+        }
+    }
+
+    /// An empty map with room for `capacity` entries (with
+    /// `preserve_order`; sorted maps allocate per entry).
+    pub fn with_capacity(capacity: usize) -> Map {
+        #[cfg(feature = "preserve_order")]
+        let entries = Storage::with_capacity(capacity);
+        #[cfg(not(feature = "preserve_order"))]
+        let entries = {
+            let _ = capacity;
+            Storage::new()
+        };
+        Map { entries }
     }
 
     /// The number of entries.
@@ -45,78 +68,250 @@ impl Map {
         self.entries.is_empty()
     }
 
-    /// The value of `key`.
-    pub fn get(&self, key: &str) -> Option<&Value> {
-        self.entries.get(key)
-    }
-
-    /// The value of `key`, mutably.
-    pub fn get_mut(&mut self, key: &str) -> Option<&mut Value> {
-        self.entries.get_mut(key)
-    }
-
-    /// Whether the map has an entry for `key`.
-    pub fn contains_key(&self, key: &str) -> bool {
-        self.entries.contains_key(key)
-    }
-
-    /// Sets the value of `key`, returning the value it replaced.
-    pub fn insert(&mut self, key: String, value: Value) -> Option<Value> {
-        self.entries.insert(key, value)
-    }
-
-    /// Removes the entry of `key`, returning its value.
-    pub fn remove(&mut self, key: &str) -> Option<Value> {
-        self.entries.remove(key)
-    }
-
     /// Removes every entry.
     pub fn clear(&mut self) {
         self.entries.clear();
     }
 
-    /// The entries in key order.
-    pub fn iter(&self) -> Iter<'_> {
-        self.entries.iter()
+    /// The value of `key`.
+    pub fn get<Q>(&self, key: &Q) -> Option<&Value>
+    where
+        String: Borrow<Q>,
+        Q: ?Sized + Ord + Eq + Hash,
+    {
+        self.entries.get(key)
     }
 
-    /// The entries in key order, with mutable values.
+    /// The value of `key`, mutably.
+    pub fn get_mut<Q>(&mut self, key: &Q) -> Option<&mut Value>
+    where
+        String: Borrow<Q>,
+        Q: ?Sized + Ord + Eq + Hash,
+    {
+        self.entries.get_mut(key)
+    }
+
+    /// The stored key and the value of `key`.
+    pub fn get_key_value<Q>(&self, key: &Q) -> Option<(&String, &Value)>
+    where
+        String: Borrow<Q>,
+        Q: ?Sized + Ord + Eq + Hash,
+    {
+        self.entries.get_key_value(key)
+    }
+
+    /// Whether the map has an entry for `key`.
+    pub fn contains_key<Q>(&self, key: &Q) -> bool
+    where
+        String: Borrow<Q>,
+        Q: ?Sized + Ord + Eq + Hash,
+    {
+        self.entries.contains_key(key)
+    }
+
+    /// Sets the value of `key`, returning the value it replaced. An
+    /// existing key keeps its place.
+    pub fn insert(&mut self, key: String, value: Value) -> Option<Value> {
+        self.entries.insert(key, value)
+    }
+
+    /// Removes the entry of `key`, returning its value. The other entries
+    /// keep their order.
+    pub fn remove<Q>(&mut self, key: &Q) -> Option<Value>
+    where
+        String: Borrow<Q>,
+        Q: ?Sized + Ord + Eq + Hash,
+    {
+        self.entries.remove(key)
+    }
+
+    /// Removes the entry of `key`, returning the stored key and its value.
+    /// The other entries keep their order.
+    pub fn remove_entry<Q>(&mut self, key: &Q) -> Option<(String, Value)>
+    where
+        String: Borrow<Q>,
+        Q: ?Sized + Ord + Eq + Hash,
+    {
+        self.entries.remove_entry(key)
+    }
+
+    /// Removes the entry of `key`, keeping the order of the others: the
+    /// same as `remove`.
+    pub fn shift_remove<Q>(&mut self, key: &Q) -> Option<Value>
+    where
+        String: Borrow<Q>,
+        Q: ?Sized + Ord + Eq + Hash,
+    {
+        self.entries.remove(key)
+    }
+
+    /// Removes the entry of `key` in constant time; with `preserve_order`
+    /// the last entry takes its place.
+    pub fn swap_remove<Q>(&mut self, key: &Q) -> Option<Value>
+    where
+        String: Borrow<Q>,
+        Q: ?Sized + Ord + Eq + Hash,
+    {
+        #[cfg(feature = "preserve_order")]
+        return self.entries.swap_remove(key);
+        #[cfg(not(feature = "preserve_order"))]
+        return self.entries.remove(key);
+    }
+
+    /// The place of `key`, to read, insert or update in place.
+    pub fn entry<S: Into<String>>(&mut self, key: S) -> Entry<'_> {
+        match self.entries.entry(key.into()) {
+            storage::Entry::Vacant(inner) => Entry::Vacant(VacantEntry { inner }),
+            storage::Entry::Occupied(inner) => Entry::Occupied(OccupiedEntry { inner }),
+        }
+    }
+
+    /// Keeps only the entries for which `keep` returns true.
+    pub fn retain<F: FnMut(&String, &mut Value) -> bool>(&mut self, keep: F) {
+        self.entries.retain(keep);
+    }
+
+    /// Moves every entry of `other` into `self`, leaving `other` empty; of
+    /// keys in both, the value of `other` wins.
+    pub fn append(&mut self, other: &mut Map) {
+        self.entries.append(&mut other.entries);
+    }
+
+    /// Sorts the entries by key (with `preserve_order`; sorted maps are
+    /// sorted already).
+    pub fn sort_keys(&mut self) {
+        #[cfg(feature = "preserve_order")]
+        self.entries.sort_keys();
+    }
+
+    /// The entries in order.
+    pub fn iter(&self) -> Iter<'_> {
+        Iter {
+            inner: self.entries.iter(),
+        }
+    }
+
+    /// The entries in order, with mutable values.
     pub fn iter_mut(&mut self) -> IterMut<'_> {
-        self.entries.iter_mut()
+        IterMut {
+            inner: self.entries.iter_mut(),
+        }
     }
 
     /// The keys in order.
     pub fn keys(&self) -> Keys<'_> {
-        self.entries.keys()
+        Keys {
+            inner: self.entries.keys(),
+        }
     }
 
-    /// The values in key order.
+    /// The values in order.
     pub fn values(&self) -> Values<'_> {
-        self.entries.values()
+        Values {
+            inner: self.entries.values(),
+        }
+    }
+
+    /// The values in order, mutably.
+    pub fn values_mut(&mut self) -> ValuesMut<'_> {
+        ValuesMut {
+            inner: self.entries.values_mut(),
+        }
+    }
+
+    /// The keys in order, by value.
+    pub fn into_keys(self) -> IntoKeys {
+        IntoKeys {
+            inner: self.entries.into_keys(),
+        }
+    }
+
+    /// The values in order, by value.
+    pub fn into_values(self) -> IntoValues {
+        IntoValues {
+            inner: self.entries.into_values(),
+        }
+    }
+}
+
+impl Default for Map {
+    fn default() -> Map {
+        Map::new()
+    }
+}
+
+impl Clone for Map {
+    fn clone(&self) -> Map {
+        Map {
+            entries: self.entries.clone(),
+        }
     }
 }
 
 impl fmt::Debug for Map {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        f.debug_map().entries(self.entries.iter()).finish()
+        f.debug_map().entries(self.iter()).finish()
+    }
+}
+
+/// Maps with the same entries are equal, whatever their order.
+impl PartialEq for Map {
+    fn eq(&self, other: &Map) -> bool {
+        #[cfg(not(feature = "preserve_order"))]
+        return self.entries == other.entries;
+        #[cfg(feature = "preserve_order")]
+        return self.len() == other.len()
+            && self
+                .iter()
+                .all(|(key, value)| other.get(key) == Some(value));
+    }
+}
+
+impl Eq for Map {}
+
+/// Hashes the entries in key order, so that equal maps hash alike.
+impl Hash for Map {
+    fn hash<H: Hasher>(&self, state: &mut H) {
+        state.write_usize(self.len());
+        #[cfg(not(feature = "preserve_order"))]
+        let entries = self.iter();
+        #[cfg(feature = "preserve_order")]
+        let entries = {
+            let mut sorted: Vec<(&String, &Value)> = self.iter().collect();
+            sorted.sort_unstable_by_key(|(key, _)| *key);
+            sorted
+        };
+        for (key, value) in entries {
+            key.hash(state);
+            value.hash(state);
+        }
     }
 }
 
 /// `map["key"]`: the value of `key`; panics if there is none.
-impl Index<&str> for Map {
+impl<Q> ops::Index<&Q> for Map
+where
+    String: Borrow<Q>,
+    Q: ?Sized + Ord + Eq + Hash + fmt::Debug,
+{
     type Output = Value;
 
-    fn index(&self, key: &str) -> &Value {
-        match self.entries.get(key) {
+    fn index(&self, key: &Q) -> &Value {
+        match self.get(key) {
             Some(value) => value,
             None => panic!("no entry for key {:?} in the map", key),
         }
     }
 }
 
-/// `map["key"] = value` on an existing key; panics if there is none.
-impl IndexMut<&str> for Map {
-    fn index_mut(&mut self, key: &str) -> &mut Value {
+/// `map["key"] = value` on an existing key; panics if there is none (use
+/// `insert` or `entry` to add one).
+impl<Q> ops::IndexMut<&Q> for Map
+where
+    String: Borrow<Q>,
+    Q: ?Sized + Ord + Eq + Hash + fmt::Debug,
+{
+    fn index_mut(&mut self, key: &Q) -> &mut Value {
         match self.entries.get_mut(key) {
             Some(value) => value,
             None => panic!("no entry for key {:?} in the map", key),
@@ -143,7 +338,9 @@ impl IntoIterator for Map {
     type IntoIter = IntoIter;
 
     fn into_iter(self) -> IntoIter {
-        self.entries.into_iter()
+        IntoIter {
+            inner: self.entries.into_iter(),
+        }
     }
 }
 
@@ -152,7 +349,7 @@ impl<'a> IntoIterator for &'a Map {
     type IntoIter = Iter<'a>;
 
     fn into_iter(self) -> Iter<'a> {
-        self.entries.iter()
+        self.iter()
     }
 }
 
@@ -161,6 +358,198 @@ impl<'a> IntoIterator for &'a mut Map {
     type IntoIter = IterMut<'a>;
 
     fn into_iter(self) -> IterMut<'a> {
-        self.entries.iter_mut()
+        self.iter_mut()
+    }
+}
+
+/// The place of a key in a map, from `Map::entry`.
+pub enum Entry<'a> {
+    /// The map has no entry for the key.
+    Vacant(VacantEntry<'a>),
+    /// The map has an entry for the key.
+    Occupied(OccupiedEntry<'a>),
+}
+
+/// A key a map has no entry for.
+pub struct VacantEntry<'a> {
+    inner: storage::VacantEntry<'a, String, Value>,
+}
+
+/// An entry of a map.
+pub struct OccupiedEntry<'a> {
+    inner: storage::OccupiedEntry<'a, String, Value>,
+}
+
+impl<'a> Entry<'a> {
+    /// The key of the entry.
+    pub fn key(&self) -> &String {
+        match self {
+            Entry::Vacant(entry) => entry.key(),
+            Entry::Occupied(entry) => entry.key(),
+        }
+    }
+
+    /// The value, inserting `default` if there is none.
+    pub fn or_insert(self, default: Value) -> &'a mut Value {
+        match self {
+            Entry::Vacant(entry) => entry.insert(default),
+            Entry::Occupied(entry) => entry.into_mut(),
+        }
+    }
+
+    /// The value, inserting the result of `default` if there is none.
+    pub fn or_insert_with<F: FnOnce() -> Value>(self, default: F) -> &'a mut Value {
+        match self {
+            Entry::Vacant(entry) => entry.insert(default()),
+            Entry::Occupied(entry) => entry.into_mut(),
+        }
+    }
+
+    /// Calls `modify` on the value if there is one.
+    pub fn and_modify<F: FnOnce(&mut Value)>(self, modify: F) -> Entry<'a> {
+        match self {
+            Entry::Occupied(mut entry) => {
+                modify(entry.get_mut());
+                Entry::Occupied(entry)
+            }
+            vacant => vacant,
+        }
+    }
+}
+
+impl<'a> VacantEntry<'a> {
+    /// The key that has no entry.
+    pub fn key(&self) -> &String {
+        self.inner.key()
+    }
+
+    /// Inserts `value` for the key and returns it.
+    pub fn insert(self, value: Value) -> &'a mut Value {
+        self.inner.insert(value)
+    }
+}
+
+impl<'a> OccupiedEntry<'a> {
+    /// The key of the entry.
+    pub fn key(&self) -> &String {
+        self.inner.key()
+    }
+
+    /// The value.
+    pub fn get(&self) -> &Value {
+        self.inner.get()
+    }
+
+    /// The value, mutably.
+    pub fn get_mut(&mut self) -> &mut Value {
+        self.inner.get_mut()
+    }
+
+    /// The value, mutably, for as long as the map is borrowed.
+    pub fn into_mut(self) -> &'a mut Value {
+        self.inner.into_mut()
+    }
+
+    /// Replaces the value, returning the old one.
+    pub fn insert(&mut self, value: Value) -> Value {
+        self.inner.insert(value)
+    }
+
+    /// Removes the entry (keeping the order of the others), returning its
+    /// value.
+    pub fn remove(self) -> Value {
+        self.inner.remove()
+    }
+}
+
+/// Declares a public iterator that wraps one of the storage's iterators.
+macro_rules! wrapped_iterator {
+    ($(#[$doc:meta])* $name:ident $(<$lt:lifetime>)?, $inner:ty, $item:ty) => {
+        $(#[$doc])*
+        pub struct $name $(<$lt>)? {
+            inner: $inner,
+        }
+
+        impl $(<$lt>)? Iterator for $name $(<$lt>)? {
+            type Item = $item;
+
+            #[inline]
+            fn next(&mut self) -> Option<$item> {
+                self.inner.next()
+            }
+
+            #[inline]
+            fn size_hint(&self) -> (usize, Option<usize>) {
+                self.inner.size_hint()
+            }
+        }
+
+        impl $(<$lt>)? DoubleEndedIterator for $name $(<$lt>)? {
+            #[inline]
+            fn next_back(&mut self) -> Option<$item> {
+                self.inner.next_back()
+            }
+        }
+
+        impl $(<$lt>)? ExactSizeIterator for $name $(<$lt>)? {}
+
+        impl $(<$lt>)? FusedIterator for $name $(<$lt>)? {}
+    };
+}
+
+wrapped_iterator!(
+    /// Iterator over `(&key, &value)` in order.
+    Iter<'a>,
+    storage::Iter<'a, String, Value>,
+    (&'a String, &'a Value)
+);
+wrapped_iterator!(
+    /// Iterator over `(&key, &mut value)` in order.
+    IterMut<'a>,
+    storage::IterMut<'a, String, Value>,
+    (&'a String, &'a mut Value)
+);
+wrapped_iterator!(
+    /// Iterator over `(key, value)` in order.
+    IntoIter,
+    storage::IntoIter<String, Value>,
+    (String, Value)
+);
+wrapped_iterator!(
+    /// Iterator over the keys in order.
+    Keys<'a>,
+    storage::Keys<'a, String, Value>,
+    &'a String
+);
+wrapped_iterator!(
+    /// Iterator over the values in order.
+    Values<'a>,
+    storage::Values<'a, String, Value>,
+    &'a Value
+);
+wrapped_iterator!(
+    /// Iterator over the values in order, mutably.
+    ValuesMut<'a>,
+    storage::ValuesMut<'a, String, Value>,
+    &'a mut Value
+);
+wrapped_iterator!(
+    /// Iterator over the keys in order, by value.
+    IntoKeys,
+    storage::IntoKeys<String, Value>,
+    String
+);
+wrapped_iterator!(
+    /// Iterator over the values in order, by value.
+    IntoValues,
+    storage::IntoValues<String, Value>,
+    Value
+);
+
+impl Clone for Iter<'_> {
+    fn clone(&self) -> Self {
+        Iter {
+            inner: self.inner.clone(),
+        }
     }
 }

@@ -2,7 +2,6 @@
 
 use std::fmt;
 use std::io;
-use std::ops::Index;
 use std::str::FromStr;
 
 use crate::error::Error;
@@ -10,11 +9,18 @@ use crate::format::{CompactFormatter, PrettyFormatter};
 use crate::ser::Serializer;
 
 mod de;
-mod map;
+mod from;
+mod index;
+pub mod map;
 mod number;
+#[cfg(feature = "preserve_order")]
+mod ordered;
+mod partial_eq;
+mod pointer;
 mod ser;
 
 pub use self::de::from_value;
+pub use self::index::Index;
 pub use self::map::{IntoIter, Iter, IterMut, Keys, Map, Values};
 pub use self::number::Number;
 pub use self::ser::to_value;
@@ -23,8 +29,10 @@ pub use self::ser::to_value;
 ///
 /// `Value` implements `Serialize` and `Deserialize`, so it can stand for
 /// any part of a document in a derived type, and `Deserializer` (owned and
-/// by reference), so that `from_value` turns it into other types.
-#[derive(Clone, Debug, Default, PartialEq)]
+/// by reference), so that `from_value` turns it into other types. It is
+/// `Eq` and `Hash` (numbers are never NaN), so it fits in types deriving
+/// them and in hashed sets.
+#[derive(Clone, Debug, Default, PartialEq, Eq, Hash)]
 pub enum Value {
     /// `null`
     #[default]
@@ -37,12 +45,10 @@ pub enum Value {
     String(String),
     /// An array.
     Array(Vec<Value>),
-    /// An object, its entries sorted by key.
+    /// An object, its entries sorted by key (in insertion order with the
+    /// `preserve_order` feature).
     Object(Map),
 }
-
-/// The value that indexing returns for a missing entry.
-static NULL: Value = Value::Null;
 
 impl Value {
     /// Whether the value is `null`.
@@ -60,6 +66,22 @@ impl Value {
         matches!(self, Value::Number(_))
     }
 
+    /// Whether the value is an integer that fits `i64`.
+    pub fn is_i64(&self) -> bool {
+        self.as_number().is_some_and(Number::is_i64)
+    }
+
+    /// Whether the value is a non-negative integer that fits `u64`.
+    pub fn is_u64(&self) -> bool {
+        self.as_number().is_some_and(Number::is_u64)
+    }
+
+    /// Whether the value is a number stored as a float (written with a
+    /// fraction or an exponent, or beyond 64 bits).
+    pub fn is_f64(&self) -> bool {
+        self.as_number().is_some_and(Number::is_f64)
+    }
+
     /// Whether the value is a string.
     pub fn is_string(&self) -> bool {
         matches!(self, Value::String(_))
@@ -73,6 +95,11 @@ impl Value {
     /// Whether the value is an object.
     pub fn is_object(&self) -> bool {
         matches!(self, Value::Object(_))
+    }
+
+    /// `Some(())` if the value is `null`.
+    pub fn as_null(&self) -> Option<()> {
+        self.is_null().then_some(())
     }
 
     /// The boolean, if the value is one.
@@ -146,36 +173,33 @@ impl Value {
         }
     }
 
-    /// The entry `key` of an object.
-    pub fn get(&self, key: &str) -> Option<&Value> {
-        self.as_object().and_then(|map| map.get(key))
+    /// The entry of an object (`value.get("key")`) or the element of an
+    /// array (`value.get(0)`), if there is one.
+    pub fn get<I: Index>(&self, index: I) -> Option<&Value> {
+        index.index_into(self)
+    }
+
+    /// The entry of an object or the element of an array, mutably, if
+    /// there is one.
+    pub fn get_mut<I: Index>(&mut self, index: I) -> Option<&mut Value> {
+        index.index_into_mut(self)
+    }
+
+    /// The name of the kind of value, for messages.
+    pub(crate) fn kind(&self) -> &'static str {
+        match self {
+            Value::Null => "null",
+            Value::Bool(_) => "boolean",
+            Value::Number(_) => "number",
+            Value::String(_) => "string",
+            Value::Array(_) => "array",
+            Value::Object(_) => "object",
+        }
     }
 
     /// Replaces the value with `null` and returns it.
     pub fn take(&mut self) -> Value {
         std::mem::take(self)
-    }
-}
-
-/// `value["key"]`: the entry of an object, or `null` if the value is no
-/// object or has no such entry.
-impl Index<&str> for Value {
-    type Output = Value;
-
-    fn index(&self, key: &str) -> &Value {
-        self.get(key).unwrap_or(&NULL)
-    }
-}
-
-/// `value[i]`: the element of an array, or `null` if the value is no array
-/// or too short.
-impl Index<usize> for Value {
-    type Output = Value;
-
-    fn index(&self, index: usize) -> &Value {
-        self.as_array()
-            .and_then(|elements| elements.get(index))
-            .unwrap_or(&NULL)
     }
 }
 
@@ -221,86 +245,5 @@ impl FromStr for Value {
 
     fn from_str(text: &str) -> Result<Value, Error> {
         crate::from_str(text)
-    }
-}
-
-impl From<bool> for Value {
-    fn from(value: bool) -> Value {
-        Value::Bool(value)
-    }
-}
-
-macro_rules! value_from_integer {
-    ($($type:ty)*) => {$(
-        impl From<$type> for Value {
-            fn from(value: $type) -> Value {
-                Value::Number(Number::from(value))
-            }
-        }
-    )*};
-}
-
-value_from_integer!(u8 u16 u32 u64 usize i8 i16 i32 i64 isize);
-
-/// A finite float as a number; NaN and infinities as `null`.
-impl From<f64> for Value {
-    fn from(value: f64) -> Value {
-        Number::from_f64(value).map_or(Value::Null, Value::Number)
-    }
-}
-
-/// A finite float as a number; NaN and infinities as `null`.
-impl From<f32> for Value {
-    fn from(value: f32) -> Value {
-        Value::from(f64::from(value))
-    }
-}
-
-impl From<Number> for Value {
-    fn from(value: Number) -> Value {
-        Value::Number(value)
-    }
-}
-
-impl From<String> for Value {
-    fn from(value: String) -> Value {
-        Value::String(value)
-    }
-}
-
-impl From<&str> for Value {
-    fn from(value: &str) -> Value {
-        Value::String(value.to_owned())
-    }
-}
-
-impl From<Map> for Value {
-    fn from(value: Map) -> Value {
-        Value::Object(value)
-    }
-}
-
-impl<T: Into<Value>> From<Vec<T>> for Value {
-    fn from(value: Vec<T>) -> Value {
-        Value::Array(value.into_iter().map(Into::into).collect())
-    }
-}
-
-/// `None` as `null`.
-impl<T: Into<Value>> From<Option<T>> for Value {
-    fn from(value: Option<T>) -> Value {
-        value.map_or(Value::Null, Into::into)
-    }
-}
-
-impl From<()> for Value {
-    fn from((): ()) -> Value {
-        Value::Null
-    }
-}
-
-impl<T: Into<Value>> FromIterator<T> for Value {
-    fn from_iter<I: IntoIterator<Item = T>>(iter: I) -> Value {
-        Value::Array(iter.into_iter().map(Into::into).collect())
     }
 }

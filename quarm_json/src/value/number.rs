@@ -1,6 +1,7 @@
 //! `Number`: a JSON number, exact for 64-bit integers.
 
 use std::fmt;
+use std::hash::{Hash, Hasher};
 
 use quarm::de::{self, Visitor};
 use quarm::ser::{Serialize, Serializer};
@@ -9,7 +10,12 @@ use crate::number_write::{format_f64, format_i64, format_u64, FloatBuffer, INTEG
 
 /// A JSON number: an unsigned or negative 64-bit integer, kept exact, or a
 /// finite `f64`.
-#[derive(Clone, Copy, PartialEq)]
+///
+/// Numbers are `Eq` and `Hash`: a float is never NaN, so equality is total.
+/// An integer never equals a float (`1` and `1.0` are different numbers,
+/// as they are different JSON text); `0.0` and `-0.0` are equal and hash
+/// alike.
+#[derive(Clone, Copy, PartialEq, Eq, Hash)]
 pub struct Number {
     repr: Repr,
 }
@@ -21,6 +27,30 @@ enum Repr {
     NegInt(i64),
     /// Always finite.
     Float(f64),
+}
+
+// `Float` is never NaN, so `==` on it is an equivalence.
+impl Eq for Repr {}
+
+impl Hash for Repr {
+    fn hash<H: Hasher>(&self, state: &mut H) {
+        match *self {
+            Repr::PosInt(value) => {
+                state.write_u8(0);
+                state.write_u64(value);
+            }
+            Repr::NegInt(value) => {
+                state.write_u8(1);
+                state.write_i64(value);
+            }
+            Repr::Float(value) => {
+                state.write_u8(2);
+                // `-0.0 == 0.0`, so both hash as `0.0`.
+                let value = if value == 0.0 { 0.0 } else { value };
+                state.write_u64(value.to_bits());
+            }
+        }
+    }
 }
 
 impl Number {

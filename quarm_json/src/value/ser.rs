@@ -34,7 +34,10 @@ impl Serialize for Map {
 
 /// Converts any serializable value into a `Value`, as `to_string` would
 /// write it (map keys become strings; non-finite floats become `null`).
-pub fn to_value<T: ?Sized + Serialize>(value: &T) -> Result<Value> {
+///
+/// It takes the value by value, so `to_value(x)` consumes `x`; pass a
+/// reference (`to_value(&x)`) to keep it.
+pub fn to_value<T: Serialize>(value: T) -> Result<Value> {
     value.serialize(ValueSerializer)
 }
 
