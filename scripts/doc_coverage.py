@@ -60,26 +60,70 @@ def module_doc(lines):
     return [l.strip()[3:].lstrip() for l in lines if l.strip().startswith("//!")]
 
 
+def reexported_names(src):
+    """Every name that a `pub use` of the crate mentions."""
+    names = set()
+    for file in src.rglob("*.rs"):
+        for statement in re.findall(r"^\s*pub use ([^;]*);", file.read_text(), re.M | re.S):
+            names.update(re.findall(r"[A-Za-z_][A-Za-z0-9_]*", statement))
+    return names
+
+
+def is_public_module(src, file):
+    """Whether every module from the crate root down to `file` is `pub mod`."""
+    rel = file.relative_to(src)
+    parts = list(rel.parts)
+    if parts == ["lib.rs"]:
+        return True
+    if parts[-1] == "mod.rs":
+        parts = parts[:-1]
+    else:
+        parts[-1] = parts[-1][:-3]
+    for depth in range(len(parts)):
+        parent = src.joinpath(*parts[:depth])
+        declarer = next(
+            (f for f in [parent / "mod.rs", parent.with_suffix(".rs"), parent / "lib.rs"] if f.is_file()),
+            None,
+        )
+        if declarer is None:
+            return False
+        name = re.escape(parts[depth])
+        if not re.search(rf"^pub mod {name}\b", declarer.read_text(), re.M):
+            return False
+    return True
+
+
 def items_of(crate):
-    """(crate, file, kind, name, documented, example) for every public item."""
+    """(crate, file, kind, name, documented, example) for every public item.
+
+    Items of private modules count when a `pub use` names them; their
+    methods count when the file defines such a re-exported type.
+    """
     src = ROOT / crate / "src"
+    reexported = reexported_names(src)
     found = []
     for file in sorted(src.rglob("*.rs")):
         if "private" in file.relative_to(src).parts:
             continue
+        public_module = is_public_module(src, file)
         lines = file.read_text().splitlines()
         rel = file.relative_to(ROOT)
-        if file.name in ("lib.rs", "mod.rs") or module_doc(lines):
+        if public_module and (file.name in ("lib.rs", "mod.rs") or module_doc(lines)):
             doc = module_doc(lines)
             name = crate if file.name == "lib.rs" else file.stem if file.name != "mod.rs" else file.parent.name
             found.append((crate, rel, "module", name, bool(doc), has_example(doc)))
-        context = None  # the enclosing top-level block: ("trait"|"impl"|"other", public)
+        context = None  # the enclosing top-level block: "trait", "impl" or "other"
+        reachable_impl = True  # whether that trait or impl's type is public
         for index, line in enumerate(lines):
             if line and not line[0].isspace() and not line.startswith(("//", "#", "}")):
-                if re.match(r"pub\s+(unsafe\s+)?trait\b", line):
+                trait = re.match(r"pub\s+(?:unsafe\s+)?trait\s+([A-Za-z_][A-Za-z0-9_]*)", line)
+                if trait:
                     context = "trait"
+                    reachable_impl = public_module or trait.group(1) in reexported
                 elif re.match(r"impl\b", line) and " for " not in line:
                     context = "impl"
+                    target = re.match(r"impl(?:<[^>]*>)?\s+([A-Za-z_][A-Za-z0-9_]*)", line)
+                    reachable_impl = public_module or bool(target and target.group(1) in reexported)
                 else:
                     context = "other"
             doc, attrs = doc_before(lines, index, file)
@@ -92,10 +136,14 @@ def items_of(crate):
                     kind = item.group("kind") if indent == 0 else "method"
                     if kind == "mod" and line.rstrip().endswith(";"):
                         continue  # the module's own file reports it
+                    if kind == "method" and not reachable_impl:
+                        continue
+                    if kind != "method" and not public_module and item.group("name") not in reexported:
+                        continue
                     found.append((crate, rel, kind, item.group("name"), bool(doc), has_example(doc)))
                 continue
             method = TRAIT_METHOD.match(line)
-            if method and context == "trait" and not method.group("name").startswith("__"):
+            if method and context == "trait" and reachable_impl and not method.group("name").startswith("__"):
                 found.append((crate, rel, "trait item", method.group("name"), bool(doc), has_example(doc)))
                 continue
             macro = MACRO.match(line)
@@ -154,4 +202,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except BrokenPipeError:  # output piped into `head`
+        sys.exit(0)
