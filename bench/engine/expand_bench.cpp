@@ -60,11 +60,11 @@ constexpr Sample kSamples[] = {
 quarm::syntax::TokenStream lex_sample(std::string_view source) {
   quarm::syntax::Span next = 1;
   auto lexed = quarm::syntax::lex(source, [&next](std::size_t, std::size_t) { return next++; });
-  if (auto* error = std::get_if<quarm::syntax::ParseError>(&lexed)) {
+  if (auto* error = quarm::syntax::get_if<quarm::syntax::ParseError>(&lexed)) {
     std::cerr << "bench sample does not lex: " << error->message() << "\n";
     std::abort();
   }
-  return std::get<quarm::syntax::TokenStream>(std::move(lexed));
+  return quarm::syntax::get<quarm::syntax::TokenStream>(std::move(lexed));
 }
 
 std::size_t count_tokens(const quarm::syntax::TokenStream& tokens) {
@@ -101,11 +101,11 @@ void BM_ParseOnly(benchmark::State& state, std::string_view source) {
 void BM_WrapInConst(benchmark::State& state) {
   quarm::syntax::TokenStream code = lex_sample(kSamples[1].source);
   for (auto _ : state) {
-    quarm::syntax::TokenStream output = quarm::wrap_in_const(std::nullopt, code);
+    quarm::syntax::TokenStream output = quarm::wrap_in_const(quarm::kNone, code);
     benchmark::DoNotOptimize(output);
   }
   state.counters["output_tokens"] =
-      static_cast<double>(count_tokens(quarm::wrap_in_const(std::nullopt, code)));
+      static_cast<double>(count_tokens(quarm::wrap_in_const(quarm::kNone, code)));
 }
 BENCHMARK(BM_WrapInConst);
 

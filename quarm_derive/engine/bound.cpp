@@ -7,7 +7,6 @@
 #include <set>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "dummy.h"
@@ -50,12 +49,12 @@ void append_predicates(syntax::Generics& generics, const WherePredicates& predic
 
 syntax::Path ident_path(const syntax::Ident& ident) {
   syntax::Path path;
-  path.segments.items.push_back(syntax::PathSegment{ident, std::monostate{}});
+  path.segments.items.push_back(syntax::PathSegment{ident, syntax::NoArguments{}});
   return path;
 }
 
 syntax::Type path_type(syntax::Path path) {
-  return syntax::Type{syntax::TypePath{std::nullopt, std::move(path)}};
+  return syntax::Type{syntax::TypePath{kNone, std::move(path)}};
 }
 
 // `#bounded_type: #bound`: one trait bound, no `for<...>`, no modifier.
@@ -75,7 +74,7 @@ class FindTyParams {
  public:
   explicit FindTyParams(const syntax::Generics& generics) {
     for (const auto& param : generics.params.items) {
-      if (const auto* ty = std::get_if<syntax::TypeParam>(&param.value)) {
+      if (const auto* ty = syntax::get_if<syntax::TypeParam>(&param.value)) {
         all_type_params_.insert(ty->ident.name);
       }
     }
@@ -83,7 +82,7 @@ class FindTyParams {
 
   void visit_field(const syntax::Type& field_ty) {
     const syntax::Type& ty = ungroup(field_ty);
-    if (const auto* path = std::get_if<syntax::TypePath>(&ty.value)) {
+    if (const auto* path = syntax::get_if<syntax::TypePath>(&ty.value)) {
       // The first segment is followed by `::` exactly when it has a separator.
       const auto& segments = path->path.segments;
       if (!segments.separators.empty() && all_type_params_.contains(segments.items[0].ident.name)) {
@@ -98,7 +97,7 @@ class FindTyParams {
 
  private:
   void visit_type(const syntax::Type& ty) {
-    std::visit([this](const auto& node) { visit(node); }, ty.value);
+    syntax::visit([this](const auto& node) { visit(node); }, ty.value);
   }
 
   void visit(const syntax::TypeArray& node) { visit_type(*node.elem); }
@@ -132,7 +131,7 @@ class FindTyParams {
 
   void visit_bounds(const syntax::Punctuated<syntax::TypeParamBound>& bounds) {
     for (const auto& bound : bounds.items) {
-      if (const auto* trait = std::get_if<syntax::TraitBound>(&bound.value))
+      if (const auto* trait = syntax::get_if<syntax::TraitBound>(&bound.value))
         visit_path(trait->path);
     }
   }
@@ -148,17 +147,17 @@ class FindTyParams {
     for (const auto& segment : segments) visit_arguments(segment.arguments);
   }
 
-  void visit_arguments(const std::variant<std::monostate, syntax::AngleBracketedArgs,
-                                          syntax::ParenthesizedArgs>& arguments) {
-    if (const auto* angle = std::get_if<syntax::AngleBracketedArgs>(&arguments)) {
+  void visit_arguments(const syntax::OneOf<syntax::NoArguments, syntax::AngleBracketedArgs,
+                                           syntax::ParenthesizedArgs>& arguments) {
+    if (const auto* angle = syntax::get_if<syntax::AngleBracketedArgs>(&arguments)) {
       for (const auto& arg : angle->args.items) {
-        if (const auto* ty = std::get_if<syntax::Box<syntax::Type>>(&arg.value)) {
+        if (const auto* ty = syntax::get_if<syntax::Box<syntax::Type>>(&arg.value)) {
           visit_type(**ty);
-        } else if (const auto* binding = std::get_if<syntax::AssocType>(&arg.value)) {
+        } else if (const auto* binding = syntax::get_if<syntax::AssocType>(&arg.value)) {
           visit_type(*binding->ty);
         }
       }
-    } else if (const auto* paren = std::get_if<syntax::ParenthesizedArgs>(&arguments)) {
+    } else if (const auto* paren = syntax::get_if<syntax::ParenthesizedArgs>(&arguments)) {
       for (const auto& input : paren->inputs.items) visit_type(input);
       visit_return_type(paren->output);
     }
@@ -174,7 +173,7 @@ class FindTyParams {
 syntax::Generics without_defaults(const syntax::Generics& generics) {
   syntax::Generics out = generics;
   for (auto& param : out.params.items) {
-    if (auto* ty = std::get_if<syntax::TypeParam>(&param.value)) {
+    if (auto* ty = syntax::get_if<syntax::TypeParam>(&param.value)) {
       ty->eq.reset();
       ty->default_type.reset();
     }
@@ -227,7 +226,7 @@ syntax::Generics with_bound(const internals::Container& cont, const syntax::Gene
 
   WherePredicates predicates;
   for (const auto& param : generics.params.items) {
-    const auto* ty = std::get_if<syntax::TypeParam>(&param.value);
+    const auto* ty = syntax::get_if<syntax::TypeParam>(&param.value);
     if (ty != nullptr && visitor.is_relevant(ty->ident.name)) {
       predicates.push_back(bound_predicate(path_type(ident_path(ty->ident)), bound));
     }
@@ -251,14 +250,13 @@ syntax::Generics with_lifetime_bound(const syntax::Generics& generics, std::stri
 
   syntax::Generics out = generics;
   out.params = {};
-  push(out.params, syntax::GenericParam{syntax::LifetimeParam{{}, bound, std::nullopt, {}}},
-       comma());
+  push(out.params, syntax::GenericParam{syntax::LifetimeParam{{}, bound, kNone, {}}}, comma());
   for (const auto& original : generics.params.items) {
     syntax::GenericParam param = original;
-    if (auto* lt = std::get_if<syntax::LifetimeParam>(&param.value)) {
+    if (auto* lt = syntax::get_if<syntax::LifetimeParam>(&param.value)) {
       if (!lt->colon) lt->colon = colon;
       push(lt->bounds, bound, plus());
-    } else if (auto* ty = std::get_if<syntax::TypeParam>(&param.value)) {
+    } else if (auto* ty = syntax::get_if<syntax::TypeParam>(&param.value)) {
       if (!ty->colon) ty->colon = colon;
       push(ty->bounds, syntax::TypeParamBound{bound}, plus());
     }
@@ -274,9 +272,9 @@ syntax::Type type_of_item(const internals::Container& cont) {
   args.lt = Punct{'<', syntax::Spacing::Alone, syntax::kCallSite};
   args.gt = Punct{'>', syntax::Spacing::Alone, syntax::kCallSite};
   for (const auto& param : cont.generics->params.items) {
-    if (const auto* lt = std::get_if<syntax::LifetimeParam>(&param.value)) {
+    if (const auto* lt = syntax::get_if<syntax::LifetimeParam>(&param.value)) {
       push(args.args, syntax::GenericArgument{lt->lifetime}, comma());
-    } else if (const auto* ty = std::get_if<syntax::TypeParam>(&param.value)) {
+    } else if (const auto* ty = syntax::get_if<syntax::TypeParam>(&param.value)) {
       push(args.args,
            syntax::GenericArgument{syntax::Box<syntax::Type>(path_type(ident_path(ty->ident)))},
            comma());

@@ -3,21 +3,21 @@
 // type parameters that the relevant fields use.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string_view>
 
+#include "function_ref.h"
 #include "internals/ast.h"
+#include "optional.h"
 #include "syntax/ast.h"
 
 namespace quarm::bound {
 
 using FieldBound =
-    std::function<const std::optional<internals::WherePredicates>&(const internals::attr::Field&)>;
-using VariantBound = std::function<const std::optional<internals::WherePredicates>&(
-    const internals::attr::Variant&)>;
+    FunctionRef<const Optional<internals::WherePredicates>&(const internals::attr::Field&)>;
+using VariantBound =
+    FunctionRef<const Optional<internals::WherePredicates>&(const internals::attr::Variant&)>;
 using FieldFilter =
-    std::function<bool(const internals::attr::Field&, const internals::attr::Variant*)>;
+    FunctionRef<bool(const internals::attr::Field&, const internals::attr::Variant*)>;
 
 syntax::Generics without_defaults(const syntax::Generics& generics);
 syntax::Generics with_where_predicates(const syntax::Generics& generics,

@@ -2,14 +2,13 @@
 #include "dummy.h"
 
 #include <utility>
-#include <variant>
 
 #include "syntax/print.h"
 #include "syntax/quote.h"
 
 namespace quarm {
 
-syntax::TokenStream wrap_in_const(const std::optional<syntax::Path>& quarm_path,
+syntax::TokenStream wrap_in_const(const Optional<syntax::Path>& quarm_path,
                                   syntax::TokenStream code) {
   using syntax::Template;
   if (quarm_path) {
@@ -37,7 +36,7 @@ syntax::TokenStream wrap_in_const(const std::optional<syntax::Path>& quarm_path,
 
 const syntax::Type& ungroup(const syntax::Type& ty) {
   const syntax::Type* current = &ty;
-  while (const auto* group = std::get_if<syntax::TypeGroup>(&current->value)) {
+  while (const auto* group = syntax::get_if<syntax::TypeGroup>(&current->value)) {
     current = &*group->elem;
   }
   return *current;

@@ -1,7 +1,7 @@
 // The output wrapper: the anonymous constant block around generated items.
 #pragma once
 
-#include <optional>
+#include "optional.h"
 
 #include "syntax/ast.h"
 #include "syntax/token.h"
@@ -11,7 +11,7 @@ namespace quarm {
 // `#[doc(hidden)] #[allow(...)] const _: () = { <import> #code };`, importing
 // the runtime as `_quarm` (through `use #path as _quarm;` when a crate path
 // is given).
-syntax::TokenStream wrap_in_const(const std::optional<syntax::Path>& quarm_path,
+syntax::TokenStream wrap_in_const(const Optional<syntax::Path>& quarm_path,
                                   syntax::TokenStream code);
 
 // The type with every enclosing invisible group removed.

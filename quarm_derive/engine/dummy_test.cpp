@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <variant>
-
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
@@ -13,7 +11,7 @@ namespace quarm {
 namespace {
 
 syntax::TokenStream lexed(std::string_view text) {
-  return std::get<syntax::TokenStream>(syntax::lex_with_span(text, syntax::kCallSite));
+  return syntax::get<syntax::TokenStream>(syntax::lex_with_span(text, syntax::kCallSite));
 }
 
 // Equal including the spacing of every punctuation character.
@@ -25,14 +23,14 @@ void expect_exact(const syntax::TokenStream& actual, std::string_view expected_t
 
 TEST(WrapInConst, WithoutCratePathImportsTheRuntimeAsExternCrate) {
   syntax::TokenStream code = lexed("impl X for Y {}");
-  expect_exact(wrap_in_const(std::nullopt, code),
+  expect_exact(wrap_in_const(kNone, code),
                "#[doc(hidden)] #[allow(non_upper_case_globals, unused_attributes, "
                "unused_qualifications)] const _: () = { #[allow(unused_extern_crates, "
                "clippy::useless_attribute)] extern crate quarm as _quarm; impl X for Y {} };");
 }
 
 TEST(WrapInConst, WithCratePathUsesIt) {
-  auto path = std::get<syntax::Path>(syntax::parse_str_path("::my::quarm", 4));
+  auto path = syntax::get<syntax::Path>(syntax::parse_str_path("::my::quarm", 4));
   syntax::TokenStream out = wrap_in_const(path, lexed("fn f() {}"));
   expect_exact(syntax::respan(out, syntax::kCallSite),
                "#[doc(hidden)] #[allow(non_upper_case_globals, unused_attributes, "
@@ -44,7 +42,7 @@ TEST(WrapInConst, WithCratePathUsesIt) {
 }
 
 TEST(WrapInConst, EmptyCodeLeavesOnlyTheImport) {
-  syntax::TokenStream out = wrap_in_const(std::nullopt, {});
+  syntax::TokenStream out = wrap_in_const(kNone, {});
   ASSERT_TRUE(out[out.size() - 2].is_group(syntax::Delimiter::Brace));
   EXPECT_TRUE(out.back().is_punct(';'));
   const syntax::TokenStream& body = out[out.size() - 2].children;
@@ -59,19 +57,19 @@ syntax::Type group_of(syntax::Type inner) {
 }
 
 TEST(Ungroup, RemovesEveryInvisibleGroup) {
-  syntax::Type ty = std::get<syntax::Type>(syntax::parse_str_type("Vec<T>", 1));
+  syntax::Type ty = syntax::get<syntax::Type>(syntax::parse_str_type("Vec<T>", 1));
   syntax::Type twice = group_of(group_of(ty));
   const syntax::Type& inner = ungroup(twice);
-  EXPECT_TRUE(std::holds_alternative<syntax::TypePath>(inner.value));
+  EXPECT_TRUE(syntax::holds_alternative<syntax::TypePath>(inner.value));
   EXPECT_EQ(syntax::to_tokens(inner), syntax::to_tokens(ty));
 }
 
 TEST(Ungroup, KeepsParenthesesAndPlainTypes) {
-  syntax::Type paren = std::get<syntax::Type>(syntax::parse_str_type("(u8)", 1));
-  ASSERT_TRUE(std::holds_alternative<syntax::TypeParen>(paren.value));
+  syntax::Type paren = syntax::get<syntax::Type>(syntax::parse_str_type("(u8)", 1));
+  ASSERT_TRUE(syntax::holds_alternative<syntax::TypeParen>(paren.value));
   EXPECT_EQ(&ungroup(paren), &paren);
   syntax::Type grouped_paren = group_of(paren);
-  EXPECT_TRUE(std::holds_alternative<syntax::TypeParen>(ungroup(grouped_paren).value));
+  EXPECT_TRUE(syntax::holds_alternative<syntax::TypeParen>(ungroup(grouped_paren).value));
 }
 
 }  // namespace

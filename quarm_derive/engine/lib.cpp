@@ -3,7 +3,6 @@
 #include "lib.h"
 
 #include <utility>
-#include <variant>
 
 #include "de/de.h"
 #include "internal_error.h"
@@ -15,14 +14,14 @@ namespace quarm {
 
 syntax::TokenStream derive(DeriveKind kind, const syntax::TokenStream& input) {
   auto parsed = syntax::parse_derive_input(input);
-  if (auto* error = std::get_if<syntax::ParseError>(&parsed)) {
+  if (auto* error = syntax::get_if<syntax::ParseError>(&parsed)) {
     return syntax::to_compile_errors(error->diagnostics);
   }
-  auto& definition = std::get<syntax::DeriveInput>(parsed);
+  auto& definition = syntax::get<syntax::DeriveInput>(parsed);
   auto result = kind == DeriveKind::Serialize ? ser::expand_derive_serialize(definition)
                                               : de::expand_derive_deserialize(definition);
-  if (auto* tokens = std::get_if<syntax::TokenStream>(&result)) return std::move(*tokens);
-  const auto& diagnostics = std::get<std::vector<syntax::Diagnostic>>(result);
+  if (auto* tokens = syntax::get_if<syntax::TokenStream>(&result)) return std::move(*tokens);
+  const auto& diagnostics = syntax::get<std::vector<syntax::Diagnostic>>(result);
   // A failure without a diagnostic would print as empty output: the derive
   // would silently generate nothing.
   if (diagnostics.empty()) throw InternalError("derive failed without a diagnostic");

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <variant>
-
 #include "compile_errors.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
@@ -13,7 +11,7 @@ namespace {
 
 syntax::TokenStream numbered(std::string_view text) {
   syntax::Span next = 1;
-  return std::get<syntax::TokenStream>(
+  return syntax::get<syntax::TokenStream>(
       syntax::lex(text, [&next](std::size_t, std::size_t) { return next++; }));
 }
 
@@ -21,9 +19,9 @@ TEST(Derive, ParseErrorGivesOnlyTheParsersCompileErrors) {
   for (DeriveKind kind : {DeriveKind::Serialize, DeriveKind::Deserialize}) {
     syntax::TokenStream input = numbered("struct P { a: i32 b: u8 }");
     auto parsed = syntax::parse_derive_input(input);
-    ASSERT_TRUE(std::holds_alternative<syntax::ParseError>(parsed));
+    ASSERT_TRUE(syntax::holds_alternative<syntax::ParseError>(parsed));
     EXPECT_EQ(derive(kind, input),
-              syntax::to_compile_errors(std::get<syntax::ParseError>(parsed).diagnostics));
+              syntax::to_compile_errors(syntax::get<syntax::ParseError>(parsed).diagnostics));
   }
 }
 

@@ -1,15 +1,13 @@
 // The type and expression paths that name the derived type.
 #include "this.h"
 
-#include <variant>
-
 namespace quarm {
 
 namespace {
 
 syntax::Path own_ident_path(const internals::Container& cont) {
   syntax::Path path;
-  path.segments.items.push_back(syntax::PathSegment{cont.ident, std::monostate{}});
+  path.segments.items.push_back(syntax::PathSegment{cont.ident, syntax::NoArguments{}});
   return path;
 }
 
@@ -19,7 +17,7 @@ syntax::Path this_type(const internals::Container& cont) {
   if (!cont.attrs.remote()) return own_ident_path(cont);
   syntax::Path path = *cont.attrs.remote();
   for (auto& segment : path.segments.items) {
-    if (auto* args = std::get_if<syntax::AngleBracketedArgs>(&segment.arguments)) {
+    if (auto* args = syntax::get_if<syntax::AngleBracketedArgs>(&segment.arguments)) {
       args->colon2.reset();
     }
   }
@@ -30,7 +28,7 @@ syntax::Path this_value(const internals::Container& cont) {
   if (!cont.attrs.remote()) return own_ident_path(cont);
   syntax::Path path = *cont.attrs.remote();
   for (auto& segment : path.segments.items) {
-    auto* args = std::get_if<syntax::AngleBracketedArgs>(&segment.arguments);
+    auto* args = syntax::get_if<syntax::AngleBracketedArgs>(&segment.arguments);
     if (args == nullptr || args->colon2) continue;
     syntax::Op colon2;
     colon2.chars[0] = syntax::Punct{':', syntax::Spacing::Joint, args->lt.span};

@@ -2,10 +2,10 @@
 
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <utility>
 
 #include "internal_error.h"
+#include "optional.h"
 
 namespace quarm::bridge {
 namespace {
@@ -179,7 +179,7 @@ TokenStream decode_wire(std::span<const std::uint8_t> bytes, std::size_t max_dep
     std::uint32_t left;
   };
   std::vector<Level> stack{{&top, count}};
-  std::optional<syntax::Span> too_deep;
+  Optional<syntax::Span> too_deep;
   while (!stack.empty()) {
     if (stack.back().left == 0) {
       stack.pop_back();

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -13,6 +12,7 @@
 #include "fragment.h"
 #include "internals/ast.h"
 #include "internals/attr.h"
+#include "optional.h"
 #include "syntax/ast.h"
 #include "syntax/token.h"
 
@@ -34,7 +34,7 @@ struct BorrowedLifetimes {
   // `'de` for Borrowed, `'static` for Static.
   syntax::Lifetime de_lifetime() const;
   // `'de: 'a + 'b` for Borrowed (`'de` for an empty set); nothing for Static.
-  std::optional<syntax::LifetimeParam> de_lifetime_param() const;
+  Optional<syntax::LifetimeParam> de_lifetime_param() const;
 };
 
 BorrowedLifetimes borrowed_lifetimes(const internals::Container& cont);
@@ -117,8 +117,8 @@ TokenStream visitor_expr(const Parameters& params, const SplitGenerics& split);
 struct TupleKind {
   enum Kind { Plain, ExternalVariant, UntaggedVariant };
   Kind kind = Plain;
-  std::optional<syntax::Ident> variant;  // variant forms
-  TokenStream deserializer;              // UntaggedVariant: the deserializer expression
+  Optional<syntax::Ident> variant;  // variant forms
+  TokenStream deserializer;         // UntaggedVariant: the deserializer expression
 
   static TupleKind plain() { return {}; }
   static TupleKind external_variant(syntax::Ident variant) {
@@ -136,7 +136,7 @@ TokenStream deserialize_newtype_struct(const TokenStream& type_path, const Param
 Fragment deserialize_seq(const TokenStream& type_path, const Parameters& params, Fields fields,
                          bool is_struct, const internals::attr::Container& cattrs,
                          const std::string& expecting);
-TokenStream expr_is_missing_seq(const std::optional<TokenStream>& assign_to, std::size_t index,
+TokenStream expr_is_missing_seq(const Optional<TokenStream>& assign_to, std::size_t index,
                                 const internals::Field& field,
                                 const internals::attr::Container& cattrs,
                                 const std::string& expecting);
@@ -158,8 +158,8 @@ DeserializeWithWrapper wrap_deserialize_field_with(const Parameters& params,
 struct StructKind {
   enum Kind { Plain, ExternalVariant, InternalVariant, UntaggedVariant };
   Kind kind = Plain;
-  std::optional<syntax::Ident> variant;  // variant forms
-  TokenStream deserializer;              // InternalVariant, UntaggedVariant
+  Optional<syntax::Ident> variant;  // variant forms
+  TokenStream deserializer;         // InternalVariant, UntaggedVariant
 
   static StructKind plain() { return {}; }
   static StructKind external_variant(syntax::Ident variant) {
@@ -192,14 +192,13 @@ TokenStream deserialize_field_identifier(const std::vector<IdentifierEntry>& ent
                                          const internals::attr::Container& cattrs);
 Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& entries,
                                           const internals::attr::Container& cattrs, bool is_variant,
-                                          const std::optional<TokenStream>& extra_variant,
-                                          const std::optional<TokenStream>& fallthrough);
+                                          const Optional<TokenStream>& extra_variant,
+                                          const Optional<TokenStream>& fallthrough);
 Fragment deserialize_identifier(const TokenStream& this_value,
                                 const std::vector<IdentifierEntry>& entries, bool is_variant,
-                                const std::optional<TokenStream>& fallthrough,
-                                const std::optional<TokenStream>& fallthrough_borrowed,
-                                bool collect_other_fields,
-                                const std::optional<std::string>& expecting);
+                                const Optional<TokenStream>& fallthrough,
+                                const Optional<TokenStream>& fallthrough_borrowed,
+                                bool collect_other_fields, const Optional<std::string>& expecting);
 Fragment deserialize_custom_identifier(const Parameters& params, Variants variants,
                                        const internals::attr::Container& cattrs);
 

@@ -13,8 +13,8 @@ Fragment deserialize_custom_identifier(const Parameters& params, Variants varian
   const TokenStream this_value = syntax::to_tokens(params.this_value);
 
   Variants ordinary = variants;
-  std::optional<TokenStream> fallthrough;
-  std::optional<TokenStream> fallthrough_borrowed;
+  Optional<TokenStream> fallthrough;
+  Optional<TokenStream> fallthrough_borrowed;
   if (!variants.empty()) {
     const internals::Variant& last = variants.back();
     const TokenStream last_ident = syntax::to_tokens(last.ident);

@@ -1,7 +1,6 @@
 // The Deserialize derive.
 #pragma once
 
-#include <variant>
 #include <vector>
 
 #include "syntax/ast.h"
@@ -9,7 +8,7 @@
 
 namespace quarm::de {
 
-using ExpandResult = std::variant<syntax::TokenStream, std::vector<syntax::Diagnostic>>;
+using ExpandResult = syntax::OneOf<syntax::TokenStream, std::vector<syntax::Diagnostic>>;
 
 // The complete output for `#[derive(Deserialize)]` on `input` (rewritten in
 // place first), or every diagnostic collected.

@@ -5,11 +5,11 @@
 // (enum_adjacent.cpp).
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "de/common.h"
+#include "function_ref.h"
+#include "optional.h"
 
 namespace quarm::de {
 
@@ -60,7 +60,7 @@ Fragment deserialize_untagged_enum(const Parameters& params, Variants variants,
                                    const internals::attr::Container& cattrs);
 Fragment deserialize_untagged_enum_after(const Parameters& params, Variants variants,
                                          const internals::attr::Container& cattrs,
-                                         std::optional<TokenStream> tagged_attempt);
+                                         Optional<TokenStream> tagged_attempt);
 Fragment deserialize_untagged_variant(const Parameters& params, const internals::Variant& variant,
                                       const internals::attr::Container& cattrs,
                                       const TokenStream& deserializer);
@@ -78,8 +78,8 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
 
 // `__Field::__field{i} => #body` for every variant not skipped for
 // deserializing, its body printed as a match arm's right-hand side.
-std::vector<TokenStream> variant_arms(
-    Variants variants, const std::function<Fragment(const internals::Variant&)>& body);
+std::vector<TokenStream> variant_arms(Variants variants,
+                                      const FunctionRef<Fragment(const internals::Variant&)>& body);
 // The identifier `__deserializer`, which the variant readers read from.
 TokenStream deserializer_ident();
 

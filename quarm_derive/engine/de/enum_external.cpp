@@ -46,7 +46,7 @@ Fragment deserialize_homogeneous_enum(const Parameters& params, Variants variant
 VariantEnum prepare_enum_variant_enum(Variants variants, const internals::attr::Container& cattrs) {
   std::vector<IdentifierEntry> entries;
   std::vector<TokenStream> names;
-  std::optional<TokenStream> other_arm;
+  Optional<TokenStream> other_arm;
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const internals::Variant& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;
@@ -65,7 +65,7 @@ VariantEnum prepare_enum_variant_enum(Variants variants, const internals::attr::
   )"};
   return {
       kVariantsConst.expand({{"names", std::move(names)}}),
-      as_stmts(deserialize_generated_identifier(entries, cattrs, true, std::nullopt, other_arm)),
+      as_stmts(deserialize_generated_identifier(entries, cattrs, true, kNone, other_arm)),
   };
 }
 
@@ -285,7 +285,7 @@ TokenStream unwrap_to_variant_closure(const Parameters& params, const internals:
 }
 
 std::vector<TokenStream> variant_arms(
-    Variants variants, const std::function<Fragment(const internals::Variant&)>& body) {
+    Variants variants, const FunctionRef<Fragment(const internals::Variant&)>& body) {
   std::vector<TokenStream> arms;
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const internals::Variant& variant = variants[i];

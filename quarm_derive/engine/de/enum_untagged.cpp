@@ -18,12 +18,12 @@ internals::Style effective_style(const internals::Variant& variant) {
 
 Fragment deserialize_untagged_enum(const Parameters& params, Variants variants,
                                    const internals::attr::Container& cattrs) {
-  return deserialize_untagged_enum_after(params, variants, cattrs, std::nullopt);
+  return deserialize_untagged_enum_after(params, variants, cattrs, kNone);
 }
 
 Fragment deserialize_untagged_enum_after(const Parameters& params, Variants variants,
                                          const internals::attr::Container& cattrs,
-                                         std::optional<TokenStream> tagged_attempt) {
+                                         Optional<TokenStream> tagged_attempt) {
   const TokenStream deserializer = deserializer_ident();
   std::vector<TokenStream> candidates;
   for (const internals::Variant& variant : variants) {

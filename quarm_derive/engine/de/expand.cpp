@@ -1,6 +1,5 @@
 // Frame of the Deserialize derive: builds the input tree, checks the two
 // preconditions of deserialization, and wraps the chosen body in the impl.
-#include <variant>
 
 #include "de/common.h"
 #include "de/de.h"
@@ -21,7 +20,7 @@ namespace {
 void precondition_sized(const internals::Ctxt& cx, const internals::Container& cont) {
   if (cont.data.is_enum() || cont.data.fields.empty()) return;
   const syntax::Type& ty = ungroup(*cont.data.fields.back().ty);
-  if (std::holds_alternative<syntax::TypeSlice>(ty.value)) {
+  if (syntax::holds_alternative<syntax::TypeSlice>(ty.value)) {
     cx.error_spanned_by(*cont.original, "cannot deserialize a dynamically sized struct");
   }
 }
@@ -30,7 +29,7 @@ void precondition_sized(const internals::Ctxt& cx, const internals::Container& c
 void precondition_no_de_lifetime(const internals::Ctxt& cx, const internals::Container& cont) {
   if (borrowed_lifetimes(cont).kind == BorrowedLifetimes::Static) return;
   for (const auto& param : cont.generics->params.items) {
-    const auto* lifetime = std::get_if<syntax::LifetimeParam>(&param.value);
+    const auto* lifetime = syntax::get_if<syntax::LifetimeParam>(&param.value);
     if (lifetime != nullptr && lifetime->lifetime.ident.name == "de") {
       cx.error_spanned_by(lifetime->lifetime,
                           "cannot deserialize when there is a lifetime parameter called 'de");

@@ -78,7 +78,7 @@ TokenStream collecting_methods() {
 }
 
 TokenStream index_method(const std::vector<TokenStream>& index_arms, bool is_variant,
-                         std::size_t count, const std::optional<TokenStream>& fallthrough) {
+                         std::size_t count, const Optional<TokenStream>& fallthrough) {
   TokenStream u64_fallthrough;
   if (fallthrough) {
     u64_fallthrough = *fallthrough;
@@ -112,10 +112,9 @@ TokenStream index_method(const std::vector<TokenStream>& index_arms, bool is_var
 
 Fragment deserialize_identifier(const TokenStream& this_value,
                                 const std::vector<IdentifierEntry>& entries, bool is_variant,
-                                const std::optional<TokenStream>& fallthrough,
-                                const std::optional<TokenStream>& fallthrough_borrowed,
-                                bool collect_other_fields,
-                                const std::optional<std::string>& expecting) {
+                                const Optional<TokenStream>& fallthrough,
+                                const Optional<TokenStream>& fallthrough_borrowed,
+                                bool collect_other_fields, const Optional<std::string>& expecting) {
   const Arms arms = identifier_arms(this_value, entries);
   const std::string expecting_text =
       expecting.value_or(is_variant ? "variant identifier" : "field identifier");
@@ -252,8 +251,8 @@ Fragment deserialize_identifier(const TokenStream& this_value,
 
 Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& entries,
                                           const internals::attr::Container& cattrs, bool is_variant,
-                                          const std::optional<TokenStream>& extra_variant,
-                                          const std::optional<TokenStream>& fallthrough) {
+                                          const Optional<TokenStream>& extra_variant,
+                                          const Optional<TokenStream>& fallthrough) {
   static const syntax::Template kFieldPath{"__Field"};
   const bool collect = !is_variant && cattrs.has_flatten();
   static const syntax::Template kDeLifetime{"<'de>"};
@@ -262,9 +261,8 @@ Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& en
   std::vector<TokenStream> idents;
   for (const auto& entry : entries) idents.push_back(syntax::to_tokens(entry.ident));
 
-  const TokenStream visitor_impl =
-      as_stmts(deserialize_identifier(kFieldPath.expand({}), entries, is_variant, fallthrough,
-                                      std::nullopt, collect, std::nullopt));
+  const TokenStream visitor_impl = as_stmts(deserialize_identifier(
+      kFieldPath.expand({}), entries, is_variant, fallthrough, kNone, collect, kNone));
 
   static const syntax::Template kGeneratedIdentifier{R"(
     #[allow(non_camel_case_types)]
@@ -303,8 +301,8 @@ Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& en
 
 TokenStream deserialize_field_identifier(const std::vector<IdentifierEntry>& entries,
                                          const internals::attr::Container& cattrs) {
-  std::optional<TokenStream> extra_variant;
-  std::optional<TokenStream> fallthrough;
+  Optional<TokenStream> extra_variant;
+  Optional<TokenStream> fallthrough;
   if (cattrs.has_flatten()) {
     static const syntax::Template kOtherVariant{"__other(_quarm::__private::de::Content<'de>),"};
     static const syntax::Template kOtherFallthrough{

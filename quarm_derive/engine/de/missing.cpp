@@ -35,7 +35,7 @@ TokenStream container_default_member(const internals::Field& field) {
 
 }  // namespace
 
-TokenStream expr_is_missing_seq(const std::optional<TokenStream>& assign_to, std::size_t index,
+TokenStream expr_is_missing_seq(const Optional<TokenStream>& assign_to, std::size_t index,
                                 const internals::Field& field,
                                 const internals::attr::Container& cattrs,
                                 const std::string& expecting) {

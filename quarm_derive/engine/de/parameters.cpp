@@ -1,6 +1,5 @@
 // Parameters of one Deserialize derive: paths, generics with bounds, and the
 // lifetimes that the value borrows from the input.
-#include <variant>
 
 #include "bound.h"
 #include "de/common.h"
@@ -35,8 +34,8 @@ syntax::Lifetime BorrowedLifetimes::de_lifetime() const {
   return make_lifetime(kind == Static ? "static" : "de");
 }
 
-std::optional<syntax::LifetimeParam> BorrowedLifetimes::de_lifetime_param() const {
-  if (kind == Static) return std::nullopt;
+Optional<syntax::LifetimeParam> BorrowedLifetimes::de_lifetime_param() const {
+  if (kind == Static) return kNone;
   syntax::LifetimeParam param;
   param.lifetime = make_lifetime("de");
   for (const auto& lifetime : lifetimes) {
@@ -78,10 +77,10 @@ std::string Parameters::type_name() const {
 
 syntax::Path runtime_path(const char* text) {
   auto parsed = syntax::parse_str_path(text, syntax::kCallSite);
-  if (auto* error = std::get_if<syntax::ParseError>(&parsed)) {
+  if (auto* error = syntax::get_if<syntax::ParseError>(&parsed)) {
     throw InternalError("runtime path `" + std::string(text) + "`: " + error->message());
   }
-  return std::get<syntax::Path>(std::move(parsed));
+  return syntax::get<syntax::Path>(std::move(parsed));
 }
 
 bool needs_deserialize_bound(const internals::attr::Field& field,
@@ -100,13 +99,12 @@ syntax::Generics build_generics(const internals::Container& cont,
   using internals::WherePredicates;
   auto generics = bound::without_defaults(*cont.generics);
   generics = bound::with_where_predicates_from_fields(
-      cont, generics,
-      [](const internals::attr::Field& field) -> const std::optional<WherePredicates>& {
+      cont, generics, [](const internals::attr::Field& field) -> const Optional<WherePredicates>& {
         return field.de_bound();
       });
   generics = bound::with_where_predicates_from_variants(
       cont, generics,
-      [](const internals::attr::Variant& variant) -> const std::optional<WherePredicates>& {
+      [](const internals::attr::Variant& variant) -> const Optional<WherePredicates>& {
         return variant.de_bound();
       });
   if (const auto& predicates = cont.attrs.de_bound()) {

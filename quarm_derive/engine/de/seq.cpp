@@ -76,7 +76,7 @@ Fragment deserialize_seq(const TokenStream& type_path, const Parameters& params,
         kLetElement.expand({
             {"var", var},
             {"visit", next_element(params, field)},
-            {"value_if_none", expr_is_missing_seq(std::nullopt, index, field, cattrs, length_text)},
+            {"value_if_none", expr_is_missing_seq(kNone, index, field, cattrs, length_text)},
         }));
     ++index;
   }

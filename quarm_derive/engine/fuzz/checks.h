@@ -10,24 +10,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <variant>
 #include <vector>
 
 #include "bridge/quarm_engine.h"
 #include "bridge/wire.h"
 #include "internal_error.h"
 #include "lib.h"
+#include "optional.h"
 #include "syntax/lexer.h"
 #include "syntax/token.h"
 
 namespace quarm::fuzz {
 
-using Failure = std::optional<std::string>;
+using Failure = Optional<std::string>;
 
 // The one internal failure an input may provoke: a const parameter where the
 // deserialize frame needs the container's own type.
@@ -56,7 +55,7 @@ inline Failure check_spans(const syntax::TokenStream& tokens,
       if (Failure failure = check_spans(token.children, allowed)) return failure;
     }
   }
-  return std::nullopt;
+  return kNone;
 }
 
 // Tokens as the compiler would rebuild them: invisible groups dissolved,
@@ -82,15 +81,15 @@ inline void flatten_for_compare(const syntax::TokenStream& tokens, syntax::Token
 inline Failure check_relexes(const syntax::TokenStream& output) {
   auto relexed = syntax::lex(syntax::to_text(output),
                              [](std::size_t, std::size_t) { return syntax::kCallSite; });
-  if (auto* error = std::get_if<syntax::ParseError>(&relexed)) {
+  if (auto* error = syntax::get_if<syntax::ParseError>(&relexed)) {
     return "the output's text does not lex: " + error->message();
   }
   syntax::TokenStream expected;
   flatten_for_compare(output, expected);
   syntax::TokenStream actual;
-  flatten_for_compare(std::get<syntax::TokenStream>(relexed), actual);
+  flatten_for_compare(syntax::get<syntax::TokenStream>(relexed), actual);
   if (actual != expected) return "the output's text lexes to other tokens";
-  return std::nullopt;
+  return kNone;
 }
 
 inline const char* kind_name(DeriveKind kind) {
@@ -108,7 +107,7 @@ inline Failure check_derive(DeriveKind kind, const syntax::TokenStream& input) {
   try {
     output = derive(kind, input);
   } catch (const InternalError& e) {
-    if (e.what() == kConstGenericsMessage) return std::nullopt;
+    if (e.what() == kConstGenericsMessage) return kNone;
     return "internal error: " + std::string(e.what()) + where;
   } catch (const std::exception& e) {
     return "exception: " + std::string(e.what()) + where;
@@ -120,7 +119,7 @@ inline Failure check_derive(DeriveKind kind, const syntax::TokenStream& input) {
   detail::collect_spans(input, spans);
   if (Failure failure = detail::check_spans(output, spans)) return *failure + where;
   if (Failure failure = detail::check_relexes(output)) return *failure + where;
-  return std::nullopt;
+  return kNone;
 }
 
 // The top-level items of a lexed file that look like definitions: each runs
@@ -150,8 +149,8 @@ inline std::vector<syntax::TokenStream> split_definitions(const syntax::TokenStr
 inline Failure check_derive_source(std::string_view text) {
   syntax::Span next = 0;
   auto lexed = syntax::lex_file(text, [&next](std::size_t, std::size_t) { return ++next; });
-  if (std::holds_alternative<syntax::ParseError>(lexed)) return std::nullopt;
-  const syntax::TokenStream& file = std::get<syntax::TokenStream>(lexed);
+  if (syntax::holds_alternative<syntax::ParseError>(lexed)) return kNone;
+  const syntax::TokenStream& file = syntax::get<syntax::TokenStream>(lexed);
   std::vector<syntax::TokenStream> inputs = split_definitions(file);
   if (inputs.size() != 1) inputs.push_back(file);
   for (const syntax::TokenStream& input : inputs) {
@@ -159,7 +158,7 @@ inline Failure check_derive_source(std::string_view text) {
       if (Failure failure = check_derive(kind, input)) return failure;
     }
   }
-  return std::nullopt;
+  return kNone;
 }
 
 namespace detail {
@@ -186,17 +185,17 @@ inline Failure check_expand_status(std::uint32_t kind, std::span<const std::uint
       std::unordered_set<syntax::Span> spans;
       collect_spans(bridge::decode_wire(bytes), spans);
       if (Failure failure = check_spans(decoded, spans)) return *failure + where;
-      return std::nullopt;
+      return kNone;
     }
     case QUARM_STATUS_INTERNAL_ERROR:
-      if (message == kConstGenericsMessage) return std::nullopt;
+      if (message == kConstGenericsMessage) return kNone;
       return "internal error: " + message + where;
     case QUARM_STATUS_MALFORMED_INPUT:
       if (message.empty()) return "malformed input without a message" + where;
-      return std::nullopt;
+      return kNone;
     case QUARM_STATUS_BAD_KIND:
       if (known_kind) return "known kind refused" + where;
-      return std::nullopt;
+      return kNone;
     default:
       return "status " + std::to_string(status) + where;
   }
@@ -210,7 +209,7 @@ inline Failure check_wire(std::span<const std::uint8_t> bytes) {
   for (std::uint32_t kind : {QUARM_DERIVE_SERIALIZE, QUARM_DERIVE_DESERIALIZE, 7u}) {
     if (Failure failure = detail::check_expand_status(kind, bytes)) return failure;
   }
-  return std::nullopt;
+  return kNone;
 }
 
 }  // namespace quarm::fuzz

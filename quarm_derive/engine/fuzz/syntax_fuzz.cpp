@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-#include <variant>
 
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
@@ -26,15 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   Span next = 0;
   auto lexed = lex_file(text, [&next](std::size_t, std::size_t) { return ++next; });
-  if (std::holds_alternative<ParseError>(lexed)) return 0;
-  const TokenStream& tokens = std::get<TokenStream>(lexed);
+  if (quarm::syntax::holds_alternative<ParseError>(lexed)) return 0;
+  const TokenStream& tokens = quarm::syntax::get<TokenStream>(lexed);
 
   auto again = lex(to_text(tokens), [](std::size_t, std::size_t) { return kCallSite; });
-  require(std::holds_alternative<TokenStream>(again));
-  require(std::get<TokenStream>(again) == respan(tokens, kCallSite));
+  require(quarm::syntax::holds_alternative<TokenStream>(again));
+  require(quarm::syntax::get<TokenStream>(again) == respan(tokens, kCallSite));
 
   auto parsed = parse_derive_input(tokens);
-  if (auto* input = std::get_if<DeriveInput>(&parsed)) {
+  if (auto* input = quarm::syntax::get_if<DeriveInput>(&parsed)) {
     require(to_tokens(*input) == tokens);
     (void)impl_generics_tokens(input->generics);
     (void)type_generics_tokens(input->generics);

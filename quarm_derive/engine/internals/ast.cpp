@@ -1,8 +1,6 @@
 // Building the input tree from the parsed definition.
 #include "internals/ast.h"
 
-#include <variant>
-
 #include "internals/check.h"
 #include "syntax/print.h"
 
@@ -19,10 +17,10 @@ FieldList fields_from_ast(const Ctxt& cx, const syntax::Fields& fields,
                           const attr::Variant* variant, const Default& container_default) {
   FieldList out;
   const syntax::Punctuated<syntax::Field>* list = nullptr;
-  if (const auto* named = std::get_if<syntax::FieldsNamed>(&fields)) {
+  if (const auto* named = syntax::get_if<syntax::FieldsNamed>(&fields)) {
     out.style = Style::Struct;
     list = &named->named;
-  } else if (const auto* unnamed = std::get_if<syntax::FieldsUnnamed>(&fields)) {
+  } else if (const auto* unnamed = syntax::get_if<syntax::FieldsUnnamed>(&fields)) {
     out.style = unnamed->unnamed.size() == 1 ? Style::Newtype : Style::Tuple;
     list = &unnamed->unnamed;
   } else {
@@ -58,7 +56,7 @@ std::vector<Variant> enum_from_ast(const Ctxt& cx, const syntax::DataEnum& data,
     variants.push_back(std::move(variant));
   }
 
-  std::optional<std::size_t> last_tagged;
+  Optional<std::size_t> last_tagged;
   for (std::size_t i = variants.size(); i-- > 0;) {
     if (!variants[i].attrs.untagged()) {
       last_tagged = i;
@@ -106,22 +104,22 @@ bool Data::has_getter() const {
   return false;
 }
 
-std::optional<Container> Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item,
-                                             Derive derive) {
+Optional<Container> Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item,
+                                        Derive derive) {
   Container cont;
   cont.attrs = attr::Container::from_ast(cx, item);
 
-  if (const auto* data = std::get_if<syntax::DataEnum>(&item.data)) {
+  if (const auto* data = syntax::get_if<syntax::DataEnum>(&item.data)) {
     cont.data.kind = Data::Enum;
     cont.data.variants = enum_from_ast(cx, *data, cont.attrs.default_());
-  } else if (const auto* data = std::get_if<syntax::DataStruct>(&item.data)) {
+  } else if (const auto* data = syntax::get_if<syntax::DataStruct>(&item.data)) {
     FieldList list = fields_from_ast(cx, data->fields, nullptr, cont.attrs.default_());
     cont.data.kind = Data::Struct;
     cont.data.style = list.style;
     cont.data.fields = std::move(list.fields);
   } else {
     cx.error_spanned_by(item, "Quarm does not support derive for unions");
-    return std::nullopt;
+    return kNone;
   }
 
   bool has_flatten = false;

@@ -2,11 +2,11 @@
 // validated. Nodes point into the parsed definition, which outlives the tree.
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "internals/attr.h"
 #include "internals/ctxt.h"
+#include "optional.h"
 #include "syntax/ast.h"
 
 namespace quarm::internals {
@@ -22,7 +22,7 @@ enum class Style {
 
 // How generated code reaches a field: its identifier or its position.
 struct Member {
-  std::optional<syntax::Ident> named;
+  Optional<syntax::Ident> named;
   std::size_t index = 0;  // unnamed fields
 
   bool is_named() const { return named.has_value(); }
@@ -65,8 +65,8 @@ struct Container {
   const syntax::DeriveInput* original = nullptr;
 
   // Builds the tree; nothing for a union (after reporting it).
-  static std::optional<Container> from_ast(const Ctxt& cx, const syntax::DeriveInput& item,
-                                           Derive derive);
+  static Optional<Container> from_ast(const Ctxt& cx, const syntax::DeriveInput& item,
+                                      Derive derive);
 };
 
 // A readable dump of the tree for tests and `quarm-expand --dump-model`.

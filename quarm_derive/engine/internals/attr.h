@@ -3,14 +3,13 @@
 // attr_variant.cpp and attr_field.cpp.
 #pragma once
 
-#include <optional>
 #include <set>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "internals/case.h"
 #include "internals/ctxt.h"
+#include "optional.h"
 #include "syntax/ast.h"
 
 namespace quarm::internals {
@@ -50,7 +49,7 @@ class Name {
 struct Default {
   enum Kind { None, Default_, Path };
   Kind kind = None;
-  std::optional<syntax::ExprPath> path;  // Kind::Path
+  Optional<syntax::ExprPath> path;  // Kind::Path
 
   bool is_none() const { return kind == None; }
 };
@@ -65,8 +64,8 @@ struct TagType {
 enum class Identifier { No, Field, Variant };
 
 struct BorrowAttribute {
-  syntax::Path path;                     // the `borrow` keyword as written
-  std::optional<LifetimeSet> lifetimes;  // absent for a bare `borrow`
+  syntax::Path path;                // the `borrow` keyword as written
+  Optional<LifetimeSet> lifetimes;  // absent for a bare `borrow`
 };
 
 using WherePredicates = std::vector<syntax::WherePredicate>;
@@ -83,18 +82,18 @@ class Container {
   const internals::Default& default_() const { return default_value_; }
   RenameAllRules rename_all_rules() const { return rename_all_rules_; }
   RenameAllRules rename_all_fields_rules() const { return rename_all_fields_rules_; }
-  const std::optional<WherePredicates>& ser_bound() const { return ser_bound_; }
-  const std::optional<WherePredicates>& de_bound() const { return de_bound_; }
+  const Optional<WherePredicates>& ser_bound() const { return ser_bound_; }
+  const Optional<WherePredicates>& de_bound() const { return de_bound_; }
   const TagType& tag() const { return tag_; }
-  const std::optional<syntax::Type>& type_from() const { return type_from_; }
-  const std::optional<syntax::Type>& type_try_from() const { return type_try_from_; }
-  const std::optional<syntax::Type>& type_into() const { return type_into_; }
-  const std::optional<syntax::Path>& remote() const { return remote_; }
+  const Optional<syntax::Type>& type_from() const { return type_from_; }
+  const Optional<syntax::Type>& type_try_from() const { return type_try_from_; }
+  const Optional<syntax::Type>& type_into() const { return type_into_; }
+  const Optional<syntax::Path>& remote() const { return remote_; }
   Identifier identifier() const { return identifier_; }
   bool has_flatten() const { return has_flatten_; }
-  const std::optional<syntax::Path>& custom_quarm_path() const { return custom_quarm_path_; }
+  const Optional<syntax::Path>& custom_quarm_path() const { return custom_quarm_path_; }
   bool is_packed() const { return is_packed_; }
-  const std::optional<std::string>& expecting() const { return expecting_; }
+  const Optional<std::string>& expecting() const { return expecting_; }
   bool non_exhaustive() const { return non_exhaustive_; }
 
   void mark_has_flatten() { has_flatten_ = true; }
@@ -109,18 +108,18 @@ class Container {
   internals::Default default_value_;
   RenameAllRules rename_all_rules_;
   RenameAllRules rename_all_fields_rules_;
-  std::optional<WherePredicates> ser_bound_;
-  std::optional<WherePredicates> de_bound_;
+  Optional<WherePredicates> ser_bound_;
+  Optional<WherePredicates> de_bound_;
   TagType tag_;
-  std::optional<syntax::Type> type_from_;
-  std::optional<syntax::Type> type_try_from_;
-  std::optional<syntax::Type> type_into_;
-  std::optional<syntax::Path> remote_;
+  Optional<syntax::Type> type_from_;
+  Optional<syntax::Type> type_try_from_;
+  Optional<syntax::Type> type_into_;
+  Optional<syntax::Path> remote_;
   Identifier identifier_ = Identifier::No;
   bool has_flatten_ = false;
-  std::optional<syntax::Path> custom_quarm_path_;
+  Optional<syntax::Path> custom_quarm_path_;
   bool is_packed_ = false;
-  std::optional<std::string> expecting_;
+  Optional<std::string> expecting_;
   bool non_exhaustive_ = false;
 };
 
@@ -132,29 +131,29 @@ class Variant {
   const std::set<std::string>& aliases() const { return name_.deserialize_aliases(); }
   void rename_by_rules(RenameAllRules rules) { name_.rename_by_rules(rules, true); }
   RenameAllRules rename_all_rules() const { return rename_all_rules_; }
-  const std::optional<WherePredicates>& ser_bound() const { return ser_bound_; }
-  const std::optional<WherePredicates>& de_bound() const { return de_bound_; }
+  const Optional<WherePredicates>& ser_bound() const { return ser_bound_; }
+  const Optional<WherePredicates>& de_bound() const { return de_bound_; }
   bool skip_deserializing() const { return skip_deserializing_; }
   bool skip_serializing() const { return skip_serializing_; }
   bool other() const { return other_; }
-  const std::optional<syntax::ExprPath>& serialize_with() const { return serialize_with_; }
-  const std::optional<syntax::ExprPath>& deserialize_with() const { return deserialize_with_; }
+  const Optional<syntax::ExprPath>& serialize_with() const { return serialize_with_; }
+  const Optional<syntax::ExprPath>& deserialize_with() const { return deserialize_with_; }
   bool untagged() const { return untagged_; }
   // Read only by the field reader, for the fields of this variant.
-  const std::optional<BorrowAttribute>& borrow() const { return borrow_; }
+  const Optional<BorrowAttribute>& borrow() const { return borrow_; }
 
  private:
   friend class VariantReader;
   Name name_;
   RenameAllRules rename_all_rules_;
-  std::optional<WherePredicates> ser_bound_;
-  std::optional<WherePredicates> de_bound_;
+  Optional<WherePredicates> ser_bound_;
+  Optional<WherePredicates> de_bound_;
   bool skip_deserializing_ = false;
   bool skip_serializing_ = false;
   bool other_ = false;
-  std::optional<syntax::ExprPath> serialize_with_;
-  std::optional<syntax::ExprPath> deserialize_with_;
-  std::optional<BorrowAttribute> borrow_;
+  Optional<syntax::ExprPath> serialize_with_;
+  Optional<syntax::ExprPath> deserialize_with_;
+  Optional<BorrowAttribute> borrow_;
   bool untagged_ = false;
 };
 
@@ -170,16 +169,14 @@ class Field {
   void rename_by_rules(RenameAllRules rules) { name_.rename_by_rules(rules, false); }
   bool skip_serializing() const { return skip_serializing_; }
   bool skip_deserializing() const { return skip_deserializing_; }
-  const std::optional<syntax::ExprPath>& skip_serializing_if() const {
-    return skip_serializing_if_;
-  }
+  const Optional<syntax::ExprPath>& skip_serializing_if() const { return skip_serializing_if_; }
   const internals::Default& default_() const { return default_value_; }
-  const std::optional<syntax::ExprPath>& serialize_with() const { return serialize_with_; }
-  const std::optional<syntax::ExprPath>& deserialize_with() const { return deserialize_with_; }
-  const std::optional<WherePredicates>& ser_bound() const { return ser_bound_; }
-  const std::optional<WherePredicates>& de_bound() const { return de_bound_; }
+  const Optional<syntax::ExprPath>& serialize_with() const { return serialize_with_; }
+  const Optional<syntax::ExprPath>& deserialize_with() const { return deserialize_with_; }
+  const Optional<WherePredicates>& ser_bound() const { return ser_bound_; }
+  const Optional<WherePredicates>& de_bound() const { return de_bound_; }
   const LifetimeSet& borrowed_lifetimes() const { return borrowed_lifetimes_; }
-  const std::optional<syntax::ExprPath>& getter() const { return getter_; }
+  const Optional<syntax::ExprPath>& getter() const { return getter_; }
   bool flatten() const { return flatten_; }
   bool transparent() const { return transparent_; }
   void mark_transparent() { transparent_ = true; }
@@ -189,14 +186,14 @@ class Field {
   Name name_;
   bool skip_serializing_ = false;
   bool skip_deserializing_ = false;
-  std::optional<syntax::ExprPath> skip_serializing_if_;
+  Optional<syntax::ExprPath> skip_serializing_if_;
   internals::Default default_value_;
-  std::optional<syntax::ExprPath> serialize_with_;
-  std::optional<syntax::ExprPath> deserialize_with_;
-  std::optional<WherePredicates> ser_bound_;
-  std::optional<WherePredicates> de_bound_;
+  Optional<syntax::ExprPath> serialize_with_;
+  Optional<syntax::ExprPath> deserialize_with_;
+  Optional<WherePredicates> ser_bound_;
+  Optional<WherePredicates> de_bound_;
   LifetimeSet borrowed_lifetimes_;
-  std::optional<syntax::ExprPath> getter_;
+  Optional<syntax::ExprPath> getter_;
   bool flatten_ = false;
   bool transparent_ = false;
 };

@@ -2,13 +2,13 @@
 // read, and report a keyword given twice.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "internals/ctxt.h"
 #include "internals/symbol.h"
+#include "optional.h"
 #include "syntax/print.h"
 
 namespace quarm::internals {
@@ -45,7 +45,7 @@ class Attr {
   }
 
   template <class Occurrence>
-  void set_opt(const Occurrence& occurrence, std::optional<T> value) {
+  void set_opt(const Occurrence& occurrence, Optional<T> value) {
     if (value) set(occurrence, std::move(*value));
   }
 
@@ -53,11 +53,11 @@ class Attr {
     if (!value_) value_ = std::move(value);
   }
 
-  const std::optional<T>& get() const { return value_; }
-  std::optional<T> take() { return std::move(value_); }
+  const Optional<T>& get() const { return value_; }
+  Optional<T> take() { return std::move(value_); }
 
-  std::optional<std::pair<syntax::TokenStream, T>> get_with_tokens() const {
-    if (!value_) return std::nullopt;
+  Optional<std::pair<syntax::TokenStream, T>> get_with_tokens() const {
+    if (!value_) return kNone;
     return std::pair<syntax::TokenStream, T>{tokens_, *value_};
   }
 
@@ -67,7 +67,7 @@ class Attr {
   const Ctxt* cx_;
   Symbol name_;
   syntax::TokenStream tokens_;
-  std::optional<T> value_;
+  Optional<T> value_;
 };
 
 struct Unit {};
@@ -82,9 +82,9 @@ class BoolAttr {
     cell_.set(occurrence, Unit{});
   }
   bool get() const { return cell_.get().has_value(); }
-  std::optional<syntax::TokenStream> get_tokens() const {
+  Optional<syntax::TokenStream> get_tokens() const {
     auto with_tokens = cell_.get_with_tokens();
-    if (!with_tokens) return std::nullopt;
+    if (!with_tokens) return kNone;
     return std::move(with_tokens->first);
   }
 
@@ -106,12 +106,12 @@ class VecAttr {
     values_.push_back(std::move(value));
   }
 
-  std::optional<T> at_most_one() const {
+  Optional<T> at_most_one() const {
     if (values_.size() > 1) {
       cx_->error_spanned_by_tokens(second_tokens_, duplicate_message(name_));
-      return std::nullopt;
+      return kNone;
     }
-    if (values_.empty()) return std::nullopt;
+    if (values_.empty()) return kNone;
     return values_.front();
   }
 

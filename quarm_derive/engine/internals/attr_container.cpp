@@ -1,6 +1,5 @@
 // The container reader: outer attributes of the struct or enum into the
 // container record, then the tag and identifier decisions.
-#include <variant>
 
 #include "internals/attr.h"
 #include "internals/attr_read.h"
@@ -8,16 +7,18 @@
 
 namespace quarm::internals::attr {
 
-namespace {
-
+// Outside the anonymous namespace: ContainerReader (named, a friend of
+// Container) holds one.
 enum class ItemKind { Enum, Union, NamedStruct, UnnamedStruct, UnitStruct };
 
+namespace {
+
 ItemKind item_kind(const syntax::DeriveInput& item) {
-  if (std::holds_alternative<syntax::DataEnum>(item.data)) return ItemKind::Enum;
-  if (std::holds_alternative<syntax::DataUnion>(item.data)) return ItemKind::Union;
-  const syntax::Fields& fields = std::get<syntax::DataStruct>(item.data).fields;
-  if (std::holds_alternative<syntax::FieldsNamed>(fields)) return ItemKind::NamedStruct;
-  if (std::holds_alternative<syntax::FieldsUnnamed>(fields)) return ItemKind::UnnamedStruct;
+  if (syntax::holds_alternative<syntax::DataEnum>(item.data)) return ItemKind::Enum;
+  if (syntax::holds_alternative<syntax::DataUnion>(item.data)) return ItemKind::Union;
+  const syntax::Fields& fields = syntax::get<syntax::DataStruct>(item.data).fields;
+  if (syntax::holds_alternative<syntax::FieldsNamed>(fields)) return ItemKind::NamedStruct;
+  if (syntax::holds_alternative<syntax::FieldsUnnamed>(fields)) return ItemKind::UnnamedStruct;
   return ItemKind::UnitStruct;
 }
 
@@ -128,7 +129,7 @@ class ContainerReader {
         item.report(cx_, "#[quarm(untagged)] can only be used on enums");
       }
     } else if (path == kTag) {
-      if (std::optional<syntax::Lit> lit = get_lit_str(cx_, kTag, item)) {
+      if (Optional<syntax::Lit> lit = get_lit_str(cx_, kTag, item)) {
         if (kind_ == ItemKind::Enum || kind_ == ItemKind::NamedStruct) {
           internal_tag_.set(path, lit_str_value(*lit));
         } else {
@@ -138,7 +139,7 @@ class ContainerReader {
         }
       }
     } else if (path == kContent) {
-      if (std::optional<syntax::Lit> lit = get_lit_str(cx_, kContent, item)) {
+      if (Optional<syntax::Lit> lit = get_lit_str(cx_, kContent, item)) {
         if (kind_ == ItemKind::Enum) {
           content_.set(path, lit_str_value(*lit));
         } else {
@@ -152,7 +153,7 @@ class ContainerReader {
     } else if (path == kInto) {
       type_into_.set_opt(path, parse_lit_into_ty(cx_, kInto, item));
     } else if (path == kRemote) {
-      if (std::optional<syntax::Path> remote = parse_lit_into_path(cx_, kRemote, item)) {
+      if (Optional<syntax::Path> remote = parse_lit_into_path(cx_, kRemote, item)) {
         if (is_primitive_path(*remote, kSelfType.text)) {
           syntax::Path own;
           own.segments.items.push_back(syntax::PathSegment{item_.ident, {}});
@@ -168,7 +169,7 @@ class ContainerReader {
     } else if (path == kCrate) {
       quarm_path_.set_opt(path, parse_lit_into_path(cx_, kCrate, item));
     } else if (path == kExpecting) {
-      if (std::optional<syntax::Lit> lit = get_lit_str(cx_, kExpecting, item)) {
+      if (Optional<syntax::Lit> lit = get_lit_str(cx_, kExpecting, item)) {
         expecting_.set(path, lit_str_value(*lit));
       }
     } else {
@@ -180,7 +181,7 @@ class ContainerReader {
   void read_default(Item& item) {
     const syntax::Path& path = item.path();
     if (item.peek_eq()) {
-      std::optional<syntax::ExprPath> function = parse_lit_into_expr_path(cx_, kDefault, item);
+      Optional<syntax::ExprPath> function = parse_lit_into_expr_path(cx_, kDefault, item);
       if (!function) return;
       if (is_struct_with_field_list(kind_)) {
         default_.set(path, Default{Default::Path, std::move(*function)});
@@ -193,9 +194,9 @@ class ContainerReader {
       return;
     }
     if (is_struct_with_field_list(kind_)) {
-      default_.set(path, Default{Default::Default_, std::nullopt});
+      default_.set(path, Default{Default::Default_, kNone});
     } else if (kind_ == ItemKind::UnitStruct) {
-      cx_.error_spanned_by(std::get<syntax::DataStruct>(item_.data).fields,
+      cx_.error_spanned_by(syntax::get<syntax::DataStruct>(item_.data).fields,
                            "#[quarm(default)] can only be used on structs that have fields");
     } else {
       item.report(cx_, "#[quarm(default)] can only be used on structs");
@@ -235,10 +236,10 @@ class ContainerReader {
   }
 
   void report_first_tuple_variant() {
-    const auto* data = std::get_if<syntax::DataEnum>(&item_.data);
+    const auto* data = syntax::get_if<syntax::DataEnum>(&item_.data);
     if (!data) return;
     for (const syntax::Variant& variant : data->variants.items) {
-      const auto* unnamed = std::get_if<syntax::FieldsUnnamed>(&variant.fields);
+      const auto* unnamed = syntax::get_if<syntax::FieldsUnnamed>(&variant.fields);
       if (unnamed && unnamed->unnamed.size() != 1) {
         cx_.error_spanned_by(variant, "#[quarm(tag = \"...\")] cannot be used with tuple variants");
         return;
@@ -259,8 +260,8 @@ class ContainerReader {
     if (!field && !variant) return Identifier::No;
     if (kind_ == ItemKind::Enum) return field ? Identifier::Field : Identifier::Variant;
     const syntax::Ident& keyword = kind_ == ItemKind::Union
-                                       ? std::get<syntax::DataUnion>(item_.data).union_kw
-                                       : std::get<syntax::DataStruct>(item_.data).struct_kw;
+                                       ? syntax::get<syntax::DataUnion>(item_.data).union_kw
+                                       : syntax::get<syntax::DataStruct>(item_.data).struct_kw;
     cx_.error_spanned_by(keyword, field
                                       ? "#[quarm(field_identifier)] can only be used on an enum"
                                       : "#[quarm(variant_identifier)] can only be used on an enum");

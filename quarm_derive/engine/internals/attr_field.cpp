@@ -1,7 +1,6 @@
 // The field reader: `quarm(...)` attributes of one field, explicit and
 // implicit borrowing, and the implicit default of a skipped field.
 #include <string>
-#include <variant>
 
 #include "internals/attr.h"
 #include "internals/attr_name_cells.h"
@@ -13,13 +12,13 @@ namespace {
 
 // The lifetimes of the field's type; nothing (after a diagnostic) when it
 // has none.
-std::optional<LifetimeSet> borrowable_lifetimes(const Ctxt& cx, const std::string& name,
-                                                const syntax::Field& field) {
+Optional<LifetimeSet> borrowable_lifetimes(const Ctxt& cx, const std::string& name,
+                                           const syntax::Field& field) {
   LifetimeSet lifetimes;
   collect_lifetimes(field.ty, lifetimes);
   if (lifetimes.empty()) {
     cx.error_spanned_by(field, "field `" + name + "` has no lifetimes to borrow");
-    return std::nullopt;
+    return kNone;
   }
   return lifetimes;
 }
@@ -70,7 +69,7 @@ class FieldReader {
   Field read() {
     if (variant_ && variant_->borrow()) {
       const BorrowAttribute& borrow = *variant_->borrow();
-      if (std::optional<LifetimeSet> borrowable = borrowable_lifetimes(cx_, name_text_, field_)) {
+      if (Optional<LifetimeSet> borrowable = borrowable_lifetimes(cx_, name_text_, field_)) {
         if (borrow.lifetimes) {
           report_missing_lifetimes(cx_, name_text_, field_, *borrow.lifetimes, *borrowable);
           borrowed_lifetimes_.set(borrow.path, *borrow.lifetimes);
@@ -83,7 +82,7 @@ class FieldReader {
     read_quarm_attributes(cx_, field_.attrs, [this](Item& item) { read_item(item); });
 
     if (container_default_.is_none() && skip_deserializing_.get()) {
-      default_.set_if_none(Default{Default::Default_, std::nullopt});
+      default_.set_if_none(Default{Default::Default_, kNone});
     }
 
     LifetimeSet borrowed = borrowed_lifetimes_.take().value_or(LifetimeSet{});
@@ -119,12 +118,11 @@ class FieldReader {
     if (name_.read_item(item)) return;  // `rename` and `alias`
     if (path == kDefault) {
       if (item.peek_eq()) {
-        if (std::optional<syntax::ExprPath> function =
-                parse_lit_into_expr_path(cx_, kDefault, item)) {
+        if (Optional<syntax::ExprPath> function = parse_lit_into_expr_path(cx_, kDefault, item)) {
           default_.set(path, Default{Default::Path, std::move(*function)});
         }
       } else {
-        default_.set(path, Default{Default::Default_, std::nullopt});
+        default_.set(path, Default{Default::Default_, kNone});
       }
     } else if (path == kSkipSerializing) {
       skip_serializing_.set_true(path);
@@ -140,7 +138,7 @@ class FieldReader {
     } else if (path == kDeserializeWith) {
       deserialize_with_.set_opt(path, parse_lit_into_expr_path(cx_, kDeserializeWith, item));
     } else if (path == kWith) {
-      if (std::optional<syntax::ExprPath> with = parse_lit_into_expr_path(cx_, kWith, item)) {
+      if (Optional<syntax::ExprPath> with = parse_lit_into_expr_path(cx_, kWith, item)) {
         serialize_with_.set(path, append_segment(*with, "serialize"));
         deserialize_with_.set(path, append_segment(*with, "deserialize"));
       }
@@ -151,12 +149,11 @@ class FieldReader {
     } else if (path == kBorrow) {
       if (item.peek_eq()) {
         LifetimeSet listed = parse_lit_into_lifetimes(cx_, item);
-        if (std::optional<LifetimeSet> borrowable = borrowable_lifetimes(cx_, name_text_, field_)) {
+        if (Optional<LifetimeSet> borrowable = borrowable_lifetimes(cx_, name_text_, field_)) {
           report_missing_lifetimes(cx_, name_text_, field_, listed, *borrowable);
           borrowed_lifetimes_.set(path, std::move(listed));
         }
-      } else if (std::optional<LifetimeSet> borrowable =
-                     borrowable_lifetimes(cx_, name_text_, field_)) {
+      } else if (Optional<LifetimeSet> borrowable = borrowable_lifetimes(cx_, name_text_, field_)) {
         borrowed_lifetimes_.set(path, std::move(*borrowable));
       }
     } else if (path == kGetter) {

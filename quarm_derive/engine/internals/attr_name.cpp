@@ -55,7 +55,7 @@ bool NameCells::read_item(Item& item) {
     return true;
   }
   if (path == kAlias) {
-    if (std::optional<syntax::Lit> lit = get_lit_str(cx_, kAlias, item)) {
+    if (Optional<syntax::Lit> lit = get_lit_str(cx_, kAlias, item)) {
       de_aliases_.insert(path, lit_str_value(*lit));
     }
     return true;

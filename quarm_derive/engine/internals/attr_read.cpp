@@ -1,8 +1,6 @@
 // The common attribute loop and the value-reading tools.
 #include "internals/attr_read.h"
 
-#include <variant>
-
 #include "syntax/literal.h"
 #include "syntax/parse.h"
 
@@ -85,18 +83,19 @@ std::string lit_str_value(const syntax::Lit& lit) {
   return syntax::string_literal_value(lit.text).value_or(std::string());
 }
 
-std::optional<syntax::Lit> get_lit_str(const Ctxt& cx, Symbol attr_name, const Item& item) {
+Optional<syntax::Lit> get_lit_str(const Ctxt& cx, Symbol attr_name, const Item& item) {
   return get_lit_str2(cx, attr_name, attr_name, item);
 }
 
-std::optional<syntax::Lit> get_lit_str2(const Ctxt& cx, Symbol attr_name, Symbol meta_item_name,
-                                        const Item& item) {
+Optional<syntax::Lit> get_lit_str2(const Ctxt& cx, Symbol attr_name, Symbol meta_item_name,
+                                   const Item& item) {
   syntax::ParseStream& input = item.input();
   input.expect_punct('=');
   syntax::Expr expr = syntax::parse_expr(input);
   const syntax::Expr* value = &expr;
-  while (const auto* group = std::get_if<syntax::ExprGroup>(&value->value)) value = &*group->expr;
-  if (const auto* lit = std::get_if<syntax::ExprLit>(&value->value)) {
+  while (const auto* group = syntax::get_if<syntax::ExprGroup>(&value->value))
+    value = &*group->expr;
+  if (const auto* lit = syntax::get_if<syntax::ExprLit>(&value->value)) {
     if (syntax::literal_kind(lit->lit.text) == syntax::LitKind::Str &&
         syntax::string_literal_value(lit->lit.text)) {
       std::string_view suffix = syntax::literal_suffix(lit->lit.text);
@@ -110,58 +109,57 @@ std::optional<syntax::Lit> get_lit_str2(const Ctxt& cx, Symbol attr_name, Symbol
   cx.error_spanned_by(expr, "expected quarm " + std::string(attr_name.text) +
                                 " attribute to be a string: `" + std::string(meta_item_name.text) +
                                 " = \"...\"`");
-  return std::nullopt;
+  return kNone;
 }
 
-std::optional<syntax::Path> parse_lit_into_path(const Ctxt& cx, Symbol attr_name,
-                                                const Item& item) {
-  std::optional<syntax::Lit> lit = get_lit_str(cx, attr_name, item);
-  if (!lit) return std::nullopt;
+Optional<syntax::Path> parse_lit_into_path(const Ctxt& cx, Symbol attr_name, const Item& item) {
+  Optional<syntax::Lit> lit = get_lit_str(cx, attr_name, item);
+  if (!lit) return kNone;
   std::string value = lit_str_value(*lit);
   auto parsed = syntax::parse_str_path(value, lit->span);
-  if (auto* path = std::get_if<syntax::Path>(&parsed)) return std::move(*path);
+  if (auto* path = syntax::get_if<syntax::Path>(&parsed)) return std::move(*path);
   cx.error_spanned_by(*lit, "failed to parse path: " + syntax::debug_quoted(value));
-  return std::nullopt;
+  return kNone;
 }
 
-std::optional<syntax::ExprPath> parse_lit_into_expr_path(const Ctxt& cx, Symbol attr_name,
-                                                         const Item& item) {
-  std::optional<syntax::Lit> lit = get_lit_str(cx, attr_name, item);
-  if (!lit) return std::nullopt;
+Optional<syntax::ExprPath> parse_lit_into_expr_path(const Ctxt& cx, Symbol attr_name,
+                                                    const Item& item) {
+  Optional<syntax::Lit> lit = get_lit_str(cx, attr_name, item);
+  if (!lit) return kNone;
   std::string value = lit_str_value(*lit);
   auto parsed = syntax::parse_str_expr_path(value, lit->span);
-  if (auto* path = std::get_if<syntax::ExprPath>(&parsed)) return std::move(*path);
+  if (auto* path = syntax::get_if<syntax::ExprPath>(&parsed)) return std::move(*path);
   cx.error_spanned_by(*lit, "failed to parse path: " + syntax::debug_quoted(value));
-  return std::nullopt;
+  return kNone;
 }
 
-std::optional<syntax::Type> parse_lit_into_ty(const Ctxt& cx, Symbol attr_name, const Item& item) {
-  std::optional<syntax::Lit> lit = get_lit_str(cx, attr_name, item);
-  if (!lit) return std::nullopt;
+Optional<syntax::Type> parse_lit_into_ty(const Ctxt& cx, Symbol attr_name, const Item& item) {
+  Optional<syntax::Lit> lit = get_lit_str(cx, attr_name, item);
+  if (!lit) return kNone;
   std::string value = lit_str_value(*lit);
   auto parsed = syntax::parse_str_type(value, lit->span);
-  if (auto* ty = std::get_if<syntax::Type>(&parsed)) return std::move(*ty);
+  if (auto* ty = syntax::get_if<syntax::Type>(&parsed)) return std::move(*ty);
   cx.error_spanned_by(*lit, "failed to parse type: " + std::string(attr_name.text) + " = " +
                                 syntax::debug_quoted(value));
-  return std::nullopt;
+  return kNone;
 }
 
 WherePredicates parse_lit_into_where(const Ctxt& cx, Symbol attr_name, Symbol meta_item_name,
                                      const Item& item) {
-  std::optional<syntax::Lit> lit = get_lit_str2(cx, attr_name, meta_item_name, item);
+  Optional<syntax::Lit> lit = get_lit_str2(cx, attr_name, meta_item_name, item);
   if (!lit) return {};
   auto parsed = syntax::parse_str_where_predicates(lit_str_value(*lit), lit->span);
-  if (auto* predicates = std::get_if<WherePredicates>(&parsed)) return std::move(*predicates);
-  report_at_literal(cx, *lit, std::get<syntax::ParseError>(parsed));
+  if (auto* predicates = syntax::get_if<WherePredicates>(&parsed)) return std::move(*predicates);
+  report_at_literal(cx, *lit, syntax::get<syntax::ParseError>(parsed));
   return {};
 }
 
 LifetimeSet parse_lit_into_lifetimes(const Ctxt& cx, const Item& item) {
-  std::optional<syntax::Lit> lit = get_lit_str(cx, kBorrow, item);
+  Optional<syntax::Lit> lit = get_lit_str(cx, kBorrow, item);
   if (!lit) return {};
   std::string value = lit_str_value(*lit);
   auto lexed = syntax::lex_str(value, lit->span);
-  if (auto* tokens = std::get_if<syntax::TokenStream>(&lexed)) {
+  if (auto* tokens = syntax::get_if<syntax::TokenStream>(&lexed)) {
     try {
       syntax::ParseStream input(*tokens, lit->span);
       LifetimeSet set;
@@ -187,8 +185,8 @@ Renames get_renames(const Ctxt& cx, Symbol attr_name, const Item& item) {
   SerAndDe<syntax::Lit> cells =
       get_ser_and_de<syntax::Lit>(cx, attr_name, item, ValueReader<syntax::Lit>(get_lit_str2));
   // Serialize first so that duplicates are reported in reading order.
-  std::optional<syntax::Lit> serialize = cells.ser.at_most_one();
-  std::optional<syntax::Lit> deserialize = cells.de.at_most_one();
+  Optional<syntax::Lit> serialize = cells.ser.at_most_one();
+  Optional<syntax::Lit> deserialize = cells.de.at_most_one();
   return {std::move(serialize), std::move(deserialize)};
 }
 
@@ -199,14 +197,12 @@ MultipleRenames get_multiple_renames(const Ctxt& cx, const Item& item) {
 }
 
 WhereBounds get_where_predicates(const Ctxt& cx, const Item& item) {
-  ValueReader<WherePredicates> reader = [](const Ctxt& cx, Symbol attr_name, Symbol meta_item_name,
-                                           const Item& item) {
-    return std::optional<WherePredicates>(
-        parse_lit_into_where(cx, attr_name, meta_item_name, item));
+  auto reader = [](const Ctxt& cx, Symbol attr_name, Symbol meta_item_name, const Item& item) {
+    return Optional<WherePredicates>(parse_lit_into_where(cx, attr_name, meta_item_name, item));
   };
   SerAndDe<WherePredicates> cells = get_ser_and_de<WherePredicates>(cx, kBound, item, reader);
-  std::optional<WherePredicates> serialize = cells.ser.at_most_one();
-  std::optional<WherePredicates> deserialize = cells.de.at_most_one();
+  Optional<WherePredicates> serialize = cells.ser.at_most_one();
+  Optional<WherePredicates> deserialize = cells.de.at_most_one();
   return {std::move(serialize), std::move(deserialize)};
 }
 

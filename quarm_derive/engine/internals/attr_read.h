@@ -7,16 +7,16 @@
 // attribute; everything else is reported into the Ctxt and yields nothing.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "function_ref.h"
 #include "internals/attr.h"
 #include "internals/attr_cell.h"
 #include "internals/ctxt.h"
 #include "internals/symbol.h"
+#include "optional.h"
 #include "syntax/ast.h"
 #include "syntax/parse_stream.h"
 
@@ -44,7 +44,7 @@ class Item {
   syntax::ParseStream* input_;
 };
 
-using ItemHandler = std::function<void(Item&)>;
+using ItemHandler = FunctionRef<void(Item&)>;
 
 // Runs `handler` for every item of every `#[quarm(...)]` attribute in
 // `attrs`, in source order. An error thrown by the handler (or by the list's
@@ -56,16 +56,16 @@ void read_quarm_attributes(const Ctxt& cx, const std::vector<syntax::Attribute>&
 // item's path; errors propagate to the enclosing attribute.
 void parse_nested_items(const Item& item, const ItemHandler& handler);
 
-std::optional<syntax::Lit> get_lit_str(const Ctxt& cx, Symbol attr_name, const Item& item);
-std::optional<syntax::Lit> get_lit_str2(const Ctxt& cx, Symbol attr_name, Symbol meta_item_name,
-                                        const Item& item);
+Optional<syntax::Lit> get_lit_str(const Ctxt& cx, Symbol attr_name, const Item& item);
+Optional<syntax::Lit> get_lit_str2(const Ctxt& cx, Symbol attr_name, Symbol meta_item_name,
+                                   const Item& item);
 // The decoded value of a string literal token.
 std::string lit_str_value(const syntax::Lit& lit);
 
-std::optional<syntax::Path> parse_lit_into_path(const Ctxt& cx, Symbol attr_name, const Item& item);
-std::optional<syntax::ExprPath> parse_lit_into_expr_path(const Ctxt& cx, Symbol attr_name,
-                                                         const Item& item);
-std::optional<syntax::Type> parse_lit_into_ty(const Ctxt& cx, Symbol attr_name, const Item& item);
+Optional<syntax::Path> parse_lit_into_path(const Ctxt& cx, Symbol attr_name, const Item& item);
+Optional<syntax::ExprPath> parse_lit_into_expr_path(const Ctxt& cx, Symbol attr_name,
+                                                    const Item& item);
+Optional<syntax::Type> parse_lit_into_ty(const Ctxt& cx, Symbol attr_name, const Item& item);
 WherePredicates parse_lit_into_where(const Ctxt& cx, Symbol attr_name, Symbol meta_item_name,
                                      const Item& item);
 LifetimeSet parse_lit_into_lifetimes(const Ctxt& cx, const Item& item);
@@ -78,25 +78,25 @@ struct SerAndDe {
 
 // A value reader: (cx, attr_name, meta_item_name, item) -> optional value.
 template <class T>
-using ValueReader = std::function<std::optional<T>(const Ctxt&, Symbol, Symbol, const Item&)>;
+using ValueReader = FunctionRef<Optional<T>(const Ctxt&, Symbol, Symbol, const Item&)>;
 
 template <class T>
 SerAndDe<T> get_ser_and_de(const Ctxt& cx, Symbol attr_name, const Item& item,
                            const ValueReader<T>& reader) {
   SerAndDe<T> cells{VecAttr<T>::none(cx, attr_name), VecAttr<T>::none(cx, attr_name)};
   if (item.peek_eq()) {
-    if (std::optional<T> both = reader(cx, attr_name, attr_name, item)) {
+    if (Optional<T> both = reader(cx, attr_name, attr_name, item)) {
       cells.ser.insert(item.path(), *both);
       cells.de.insert(item.path(), std::move(*both));
     }
   } else if (item.peek_paren()) {
     parse_nested_items(item, [&](Item& inner) {
       if (inner.path() == kSerialize) {
-        if (std::optional<T> value = reader(cx, attr_name, kSerialize, inner)) {
+        if (Optional<T> value = reader(cx, attr_name, kSerialize, inner)) {
           cells.ser.insert(inner.path(), std::move(*value));
         }
       } else if (inner.path() == kDeserialize) {
-        if (std::optional<T> value = reader(cx, attr_name, kDeserialize, inner)) {
+        if (Optional<T> value = reader(cx, attr_name, kDeserialize, inner)) {
           cells.de.insert(inner.path(), std::move(*value));
         }
       } else {
@@ -112,20 +112,20 @@ SerAndDe<T> get_ser_and_de(const Ctxt& cx, Symbol attr_name, const Item& item,
 }
 
 struct Renames {
-  std::optional<syntax::Lit> serialize;
-  std::optional<syntax::Lit> deserialize;
+  Optional<syntax::Lit> serialize;
+  Optional<syntax::Lit> deserialize;
 };
 Renames get_renames(const Ctxt& cx, Symbol attr_name, const Item& item);
 
 struct MultipleRenames {
-  std::optional<syntax::Lit> serialize;
+  Optional<syntax::Lit> serialize;
   std::vector<syntax::Lit> deserialize;
 };
 MultipleRenames get_multiple_renames(const Ctxt& cx, const Item& item);
 
 struct WhereBounds {
-  std::optional<WherePredicates> serialize;
-  std::optional<WherePredicates> deserialize;
+  Optional<WherePredicates> serialize;
+  Optional<WherePredicates> deserialize;
 };
 WhereBounds get_where_predicates(const Ctxt& cx, const Item& item);
 

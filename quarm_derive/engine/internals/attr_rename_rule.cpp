@@ -13,7 +13,7 @@ void read_rename_rule_item(const Ctxt& cx, Symbol attr_name, const Item& item, R
   }
   if (renames.serialize) {
     std::string value = lit_str_value(*renames.serialize);
-    if (std::optional<RenameRule> rule = RenameRule::from_str(value)) {
+    if (Optional<RenameRule> rule = RenameRule::from_str(value)) {
       cells.serialize->set(item.path(), *rule);
     } else {
       cx.error_spanned_by(*renames.serialize, RenameRule::parse_error_message(value));
@@ -21,7 +21,7 @@ void read_rename_rule_item(const Ctxt& cx, Symbol attr_name, const Item& item, R
   }
   if (renames.deserialize) {
     std::string value = lit_str_value(*renames.deserialize);
-    if (std::optional<RenameRule> rule = RenameRule::from_str(value)) {
+    if (Optional<RenameRule> rule = RenameRule::from_str(value)) {
       cells.deserialize->set(item.path(), *rule);
     } else if (!one_name) {
       // The `=` form gives both sides one literal, already reported above.

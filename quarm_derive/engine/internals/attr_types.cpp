@@ -1,5 +1,4 @@
 // Syntactic type tests and lifetime collection used by borrowing.
-#include <variant>
 
 #include "dummy.h"
 #include "internals/attr.h"
@@ -13,17 +12,17 @@ const syntax::Type& ungrouped(const syntax::Type& ty) {
 }
 
 const syntax::PathSegment* last_segment(const syntax::Type& ty) {
-  const auto* path = std::get_if<syntax::TypePath>(&ungrouped(ty).value);
+  const auto* path = syntax::get_if<syntax::TypePath>(&ungrouped(ty).value);
   if (!path || path->path.segments.empty()) return nullptr;
   return &path->path.segments.items.back();
 }
 
 const syntax::AngleBracketedArgs* angle_args(const syntax::PathSegment& segment) {
-  return std::get_if<syntax::AngleBracketedArgs>(&segment.arguments);
+  return syntax::get_if<syntax::AngleBracketedArgs>(&segment.arguments);
 }
 
 const syntax::Type* type_argument(const syntax::GenericArgument& arg) {
-  const auto* ty = std::get_if<syntax::Box<syntax::Type>>(&arg.value);
+  const auto* ty = syntax::get_if<syntax::Box<syntax::Type>>(&arg.value);
   return ty ? &**ty : nullptr;
 }
 
@@ -36,7 +35,7 @@ bool is_primitive_path(const syntax::Path& path, std::string_view name) {
 }
 
 bool is_primitive_type(const syntax::Type& ty, std::string_view name) {
-  const auto* path = std::get_if<syntax::TypePath>(&ungrouped(ty).value);
+  const auto* path = syntax::get_if<syntax::TypePath>(&ungrouped(ty).value);
   return path && !path->qself && is_primitive_path(path->path, name);
 }
 
@@ -45,12 +44,12 @@ bool is_str(const syntax::Type& ty) {
 }
 
 bool is_slice_u8(const syntax::Type& ty) {
-  const auto* slice = std::get_if<syntax::TypeSlice>(&ungrouped(ty).value);
+  const auto* slice = syntax::get_if<syntax::TypeSlice>(&ungrouped(ty).value);
   return slice && is_primitive_type(*slice->elem, "u8");
 }
 
 bool is_reference(const syntax::Type& ty, bool (*elem)(const syntax::Type&)) {
-  const auto* reference = std::get_if<syntax::TypeReference>(&ungrouped(ty).value);
+  const auto* reference = syntax::get_if<syntax::TypeReference>(&ungrouped(ty).value);
   return reference && !reference->mut_kw && elem(*reference->elem);
 }
 
@@ -76,42 +75,42 @@ bool is_cow(const syntax::Type& ty, bool (*elem)(const syntax::Type&)) {
   if (!segment || segment->ident.name != "Cow") return false;
   const syntax::AngleBracketedArgs* args = angle_args(*segment);
   if (!args || args->args.size() != 2) return false;
-  if (!std::holds_alternative<syntax::Lifetime>(args->args.items[0].value)) return false;
+  if (!syntax::holds_alternative<syntax::Lifetime>(args->args.items[0].value)) return false;
   const syntax::Type* arg = type_argument(args->args.items[1]);
   return arg && elem(*arg);
 }
 
 void collect_lifetimes(const syntax::Type& ty, LifetimeSet& out) {
   const syntax::Type& type = ungrouped(ty);
-  if (const auto* slice = std::get_if<syntax::TypeSlice>(&type.value)) {
+  if (const auto* slice = syntax::get_if<syntax::TypeSlice>(&type.value)) {
     collect_lifetimes(*slice->elem, out);
-  } else if (const auto* array = std::get_if<syntax::TypeArray>(&type.value)) {
+  } else if (const auto* array = syntax::get_if<syntax::TypeArray>(&type.value)) {
     collect_lifetimes(*array->elem, out);
-  } else if (const auto* ptr = std::get_if<syntax::TypePtr>(&type.value)) {
+  } else if (const auto* ptr = syntax::get_if<syntax::TypePtr>(&type.value)) {
     collect_lifetimes(*ptr->elem, out);
-  } else if (const auto* paren = std::get_if<syntax::TypeParen>(&type.value)) {
+  } else if (const auto* paren = syntax::get_if<syntax::TypeParen>(&type.value)) {
     collect_lifetimes(*paren->elem, out);
-  } else if (const auto* reference = std::get_if<syntax::TypeReference>(&type.value)) {
+  } else if (const auto* reference = syntax::get_if<syntax::TypeReference>(&type.value)) {
     if (reference->lifetime) out.insert(*reference->lifetime);
     collect_lifetimes(*reference->elem, out);
-  } else if (const auto* tuple = std::get_if<syntax::TypeTuple>(&type.value)) {
+  } else if (const auto* tuple = syntax::get_if<syntax::TypeTuple>(&type.value)) {
     for (const syntax::Type& elem : tuple->elems.items) collect_lifetimes(elem, out);
-  } else if (const auto* path = std::get_if<syntax::TypePath>(&type.value)) {
+  } else if (const auto* path = syntax::get_if<syntax::TypePath>(&type.value)) {
     if (path->qself) collect_lifetimes(*path->qself->ty, out);
     for (const syntax::PathSegment& segment : path->path.segments.items) {
       const syntax::AngleBracketedArgs* args = angle_args(segment);
       if (!args) continue;
       for (const syntax::GenericArgument& arg : args->args.items) {
-        if (const auto* lifetime = std::get_if<syntax::Lifetime>(&arg.value)) {
+        if (const auto* lifetime = syntax::get_if<syntax::Lifetime>(&arg.value)) {
           out.insert(*lifetime);
-        } else if (const auto* arg_ty = std::get_if<syntax::Box<syntax::Type>>(&arg.value)) {
+        } else if (const auto* arg_ty = syntax::get_if<syntax::Box<syntax::Type>>(&arg.value)) {
           collect_lifetimes(**arg_ty, out);
-        } else if (const auto* binding = std::get_if<syntax::AssocType>(&arg.value)) {
+        } else if (const auto* binding = syntax::get_if<syntax::AssocType>(&arg.value)) {
           collect_lifetimes(*binding->ty, out);
         }
       }
     }
-  } else if (const auto* mac = std::get_if<syntax::TypeMacro>(&type.value)) {
+  } else if (const auto* mac = syntax::get_if<syntax::TypeMacro>(&type.value)) {
     collect_lifetimes_from_tokens(mac->mac.tokens, out);
   }
 }

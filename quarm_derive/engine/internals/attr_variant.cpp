@@ -1,5 +1,4 @@
 // The variant reader: `quarm(...)` attributes of one enum variant.
-#include <variant>
 
 #include "internals/attr.h"
 #include "internals/attr_name_cells.h"
@@ -65,7 +64,7 @@ class VariantReader {
     } else if (path == kOther) {
       other_.set_true(path);
     } else if (path == kWith) {
-      if (std::optional<syntax::ExprPath> with = parse_lit_into_expr_path(cx_, kWith, item)) {
+      if (Optional<syntax::ExprPath> with = parse_lit_into_expr_path(cx_, kWith, item)) {
         serialize_with_.set(path, append_segment(*with, "serialize"));
         deserialize_with_.set(path, append_segment(*with, "deserialize"));
       }
@@ -74,9 +73,9 @@ class VariantReader {
     } else if (path == kDeserializeWith) {
       deserialize_with_.set_opt(path, parse_lit_into_expr_path(cx_, kDeserializeWith, item));
     } else if (path == kBorrow) {
-      BorrowAttribute borrow{path, std::nullopt};
+      BorrowAttribute borrow{path, kNone};
       if (item.peek_eq()) borrow.lifetimes = parse_lit_into_lifetimes(cx_, item);
-      const auto* unnamed = std::get_if<syntax::FieldsUnnamed>(&variant_.fields);
+      const auto* unnamed = syntax::get_if<syntax::FieldsUnnamed>(&variant_.fields);
       if (unnamed && unnamed->unnamed.size() == 1) {
         borrow_.set(path, std::move(borrow));
       } else {

@@ -105,11 +105,11 @@ std::string field_pascal_case(std::string_view field) {
 
 }  // namespace
 
-std::optional<RenameRule> RenameRule::from_str(std::string_view text) {
+Optional<RenameRule> RenameRule::from_str(std::string_view text) {
   for (const auto& [name, kind] : kRules) {
     if (name == text) return RenameRule(kind);
   }
-  return std::nullopt;
+  return kNone;
 }
 
 std::string RenameRule::parse_error_message(std::string_view text) {

@@ -1,9 +1,10 @@
 // Rename rules: case conventions applied to variant and field names.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "optional.h"
 
 namespace quarm::internals {
 
@@ -25,7 +26,7 @@ class RenameRule {
   constexpr Kind kind() const { return kind_; }
 
   // The rule whose attribute text is exactly `text`, or nothing.
-  static std::optional<RenameRule> from_str(std::string_view text);
+  static Optional<RenameRule> from_str(std::string_view text);
   // "unknown rename rule `rename_all = {text:?}`, expected one of ..."
   static std::string parse_error_message(std::string_view text);
 

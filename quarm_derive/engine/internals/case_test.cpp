@@ -31,7 +31,7 @@ const RuleRow kRows[] = {
 TEST(RenameRule, WorkedExamples) {
   for (const RuleRow& row : kRows) {
     SCOPED_TRACE(row.text);
-    std::optional<RenameRule> rule = RenameRule::from_str(row.text);
+    Optional<RenameRule> rule = RenameRule::from_str(row.text);
     ASSERT_TRUE(rule.has_value());
     EXPECT_EQ(rule->kind(), row.kind);
     EXPECT_EQ(rule->apply_to_variant("VariantName"), row.variant);

@@ -3,7 +3,6 @@
 #include "internals/check.h"
 
 #include <string>
-#include <variant>
 
 #include "dummy.h"
 
@@ -24,7 +23,7 @@ std::string member_message(const Member& member) {
 void check_default_on_tuple(const Ctxt& cx, const Container& cont) {
   if (!cont.attrs.default_().is_none()) return;
   if (cont.data.is_enum() || cont.data.style != Style::Tuple) return;
-  std::optional<std::size_t> first_default;
+  Optional<std::size_t> first_default;
   for (std::size_t i = 0; i < cont.data.fields.size(); ++i) {
     const Field& field = cont.data.fields[i];
     if (field.attrs.skip_deserializing()) continue;
@@ -41,7 +40,7 @@ void check_default_on_tuple(const Ctxt& cx, const Container& cont) {
 }
 
 void check_remote_generic(const Ctxt& cx, const Container& cont) {
-  const std::optional<syntax::Path>& remote = cont.attrs.remote();
+  const Optional<syntax::Path>& remote = cont.attrs.remote();
   if (!remote || remote->segments.empty()) return;
   bool local_has_generic = !cont.generics->params.empty();
   bool remote_has_generic = remote->segments.items.back().has_arguments();
@@ -177,7 +176,7 @@ void check_adjacent_tag_conflict(const Ctxt& cx, const Container& cont) {
 }
 
 bool allow_transparent(const Field& field, Derive derive) {
-  if (const auto* path = std::get_if<syntax::TypePath>(&ungroup(*field.ty).value)) {
+  if (const auto* path = syntax::get_if<syntax::TypePath>(&ungroup(*field.ty).value)) {
     if (!path->path.segments.empty() &&
         path->path.segments.items.back().ident.name == "PhantomData") {
       return false;

@@ -6,10 +6,10 @@
 // errors" (unless another exception is already propagating).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "optional.h"
 #include "syntax/diagnostic.h"
 #include "syntax/print.h"
 #include "syntax/token.h"
@@ -40,7 +40,7 @@ class Ctxt {
   std::vector<syntax::Diagnostic> check();
 
  private:
-  mutable std::optional<std::vector<syntax::Diagnostic>> errors_;
+  mutable Optional<std::vector<syntax::Diagnostic>> errors_;
 };
 
 // Overload for a token sequence itself.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-#include <variant>
 
 #include "internal_error.h"
 #include "syntax/lexer.h"
@@ -18,7 +17,7 @@ using syntax::Diagnostic;
 syntax::TokenStream numbered(std::string_view text) {
   syntax::Span next = 1;
   auto lexed = syntax::lex(text, [&next](std::size_t, std::size_t) { return next++; });
-  return std::get<syntax::TokenStream>(std::move(lexed));
+  return syntax::get<syntax::TokenStream>(std::move(lexed));
 }
 
 TEST(Ctxt, NoReportsChecksCleanAndDropsSilently) {
@@ -36,7 +35,7 @@ TEST(Ctxt, ReportsComeBackInOrderAndPrintAsOneInvocationEach) {
   EXPECT_EQ(errors, (std::vector<Diagnostic>{{"A", 1, 1}, {"B", 2, 2}, {"C", 3, 3}}));
   syntax::TokenStream printed = syntax::to_compile_errors(errors);
   EXPECT_EQ(syntax::to_text(printed),
-            syntax::to_text(std::get<syntax::TokenStream>(syntax::lex_with_span(
+            syntax::to_text(syntax::get<syntax::TokenStream>(syntax::lex_with_span(
                 R"(::core::compile_error! { "A" } ::core::compile_error! { "B" } )"
                 R"(::core::compile_error! { "C" })",
                 0))));
@@ -47,7 +46,7 @@ TEST(Ctxt, SpansRunFromFirstToLastToken) {
   cx.error_spanned_by(syntax::TokenStream{}, "empty");
   syntax::TokenStream path_tokens = numbered("a::b::C");  // a : : b : : C
   cx.error_spanned_by(path_tokens, "path");
-  auto path = std::get<syntax::Path>(syntax::parse_str_path("x", 9));
+  auto path = syntax::get<syntax::Path>(syntax::parse_str_path("x", 9));
   cx.error_spanned_by(path, "single token");
   EXPECT_EQ(cx.check(), (std::vector<Diagnostic>{
                             {"empty", syntax::kCallSite, syntax::kCallSite},

@@ -1,6 +1,6 @@
 // A readable dump of the input tree: one line per node, listing the values
 // of its attribute record that differ from the defaults.
-#include <sstream>
+#include <string>
 
 #include "internals/ast.h"
 #include "syntax/literal.h"
@@ -105,10 +105,10 @@ class Line {
     text_ += std::string(" ") + key + "=" + value;
   }
   template <class Node>
-  void node(const char* key, const std::optional<Node>& value) {
+  void node(const char* key, const Optional<Node>& value) {
     if (value) add(key, code(*value));
   }
-  void bounds(const char* key, const std::optional<WherePredicates>& predicates) {
+  void bounds(const char* key, const Optional<WherePredicates>& predicates) {
     if (!predicates) return;
     std::string text = "[";
     for (std::size_t i = 0; i < predicates->size(); ++i) {
@@ -184,7 +184,7 @@ std::string tag_text(const TagType& tag) {
   return "external";
 }
 
-void dump_field(std::ostringstream& out, const Field& field, const char* indent) {
+void dump_field(std::string& out, const Field& field, const char* indent) {
   Line line(std::string(indent) + "field " + member_text(field.member) + ": " + code(*field.ty));
   const attr::Field& a = field.attrs;
   line.name(a.name(), true);
@@ -200,13 +200,14 @@ void dump_field(std::ostringstream& out, const Field& field, const char* indent)
   line.node("getter", a.getter());
   line.flag("flatten", a.flatten());
   line.flag("transparent", a.transparent());
-  out << line.text() << "\n";
+  out += line.text();
+  out += '\n';
 }
 
 }  // namespace
 
 std::string dump_model(const Container& cont) {
-  std::ostringstream out;
+  std::string out;
   const attr::Container& a = cont.attrs;
   Line line(std::string("container ") + cont.ident.name + ": " +
             (cont.data.is_enum() ? "enum" : style_text(cont.data.style)));
@@ -230,11 +231,12 @@ std::string dump_model(const Container& cont) {
   line.flag("packed", a.is_packed());
   if (a.expecting()) line.add("expecting", quoted(*a.expecting()));
   line.flag("non_exhaustive", a.non_exhaustive());
-  out << line.text() << "\n";
+  out += line.text();
+  out += '\n';
 
   if (!cont.data.is_enum()) {
     for (const Field& field : cont.data.fields) dump_field(out, field, "  ");
-    return out.str();
+    return out;
   }
   for (const Variant& variant : cont.data.variants) {
     const attr::Variant& v = variant.attrs;
@@ -257,10 +259,11 @@ std::string dump_model(const Container& cont) {
         vline.flag("borrow", true);
       }
     }
-    out << vline.text() << "\n";
+    out += vline.text();
+    out += '\n';
     for (const Field& field : variant.fields) dump_field(out, field, "    ");
   }
-  return out.str();
+  return out;
 }
 
 }  // namespace quarm::internals

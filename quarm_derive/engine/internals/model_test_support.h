@@ -7,7 +7,6 @@
 
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "internals/ast.h"
@@ -32,11 +31,11 @@ inline LexedSource lex_source(std::string text) {
     source.ranges.emplace_back(begin, end);
     return static_cast<syntax::Span>(source.ranges.size());
   });
-  if (auto* error = std::get_if<syntax::ParseError>(&lexed)) {
+  if (auto* error = syntax::get_if<syntax::ParseError>(&lexed)) {
     ADD_FAILURE() << "lexing failed: " << error->message();
     return source;
   }
-  source.tokens = std::get<syntax::TokenStream>(std::move(lexed));
+  source.tokens = syntax::get<syntax::TokenStream>(std::move(lexed));
   return source;
 }
 
@@ -83,15 +82,15 @@ inline ModelOutcome build_model(const std::string& text, Derive derive = Derive:
   ModelOutcome outcome;
   LexedSource source = lex_source(text);
   auto parsed = syntax::parse_derive_input(source.tokens);
-  if (auto* error = std::get_if<syntax::ParseError>(&parsed)) {
+  if (auto* error = syntax::get_if<syntax::ParseError>(&parsed)) {
     outcome.diagnostics = describe(source, error->diagnostics);
     outcome.diagnostics.insert(outcome.diagnostics.begin(), "<parse error>");
     return outcome;
   }
-  syntax::DeriveInput& input = std::get<syntax::DeriveInput>(parsed);
+  syntax::DeriveInput& input = syntax::get<syntax::DeriveInput>(parsed);
   replace_receiver(input);
   Ctxt cx;
-  std::optional<Container> cont = Container::from_ast(cx, input, derive);
+  Optional<Container> cont = Container::from_ast(cx, input, derive);
   if (cont) outcome.dump = dump_model(*cont);
   outcome.diagnostics = describe(source, cx.check());
   return outcome;

@@ -1,8 +1,6 @@
 // Self-type replacement over generics and data.
 #include "internals/receiver.h"
 
-#include <variant>
-
 namespace quarm::internals {
 
 namespace {
@@ -35,13 +33,13 @@ syntax::TypePath make_self_type(const syntax::DeriveInput& input) {
     args.gt = punct('>', syntax::Spacing::Alone, syntax::kCallSite);
     for (const syntax::GenericParam& param : generics.params.items) {
       syntax::GenericArgument arg;
-      if (const auto* lifetime = std::get_if<syntax::LifetimeParam>(&param.value)) {
+      if (const auto* lifetime = syntax::get_if<syntax::LifetimeParam>(&param.value)) {
         arg.value = lifetime->lifetime;
-      } else if (const auto* type = std::get_if<syntax::TypeParam>(&param.value)) {
+      } else if (const auto* type = syntax::get_if<syntax::TypeParam>(&param.value)) {
         arg.value = syntax::Box<syntax::Type>(path_type(type->ident));
       } else {
-        arg.value =
-            syntax::Box<syntax::Type>(path_type(std::get<syntax::ConstParam>(param.value).ident));
+        arg.value = syntax::Box<syntax::Type>(
+            path_type(syntax::get<syntax::ConstParam>(param.value).ident));
       }
       if (!args.args.items.empty()) {
         args.args.separators.push_back(punct(',', syntax::Spacing::Alone, syntax::kCallSite));
@@ -73,15 +71,15 @@ void respan_path(syntax::Path& path, syntax::Span span) {
   }
   for (syntax::PathSegment& segment : path.segments.items) {
     respan_ident(segment.ident, span);
-    if (auto* args = std::get_if<syntax::AngleBracketedArgs>(&segment.arguments)) {
+    if (auto* args = syntax::get_if<syntax::AngleBracketedArgs>(&segment.arguments)) {
       args->lt.span = span;
       args->gt.span = span;
       for (syntax::Punct& comma : args->args.separators) comma.span = span;
       for (syntax::GenericArgument& arg : args->args.items) {
-        if (auto* lifetime = std::get_if<syntax::Lifetime>(&arg.value)) {
+        if (auto* lifetime = syntax::get_if<syntax::Lifetime>(&arg.value)) {
           lifetime->apostrophe = span;
           respan_ident(lifetime->ident, span);
-        } else if (auto* arg_ty = std::get_if<syntax::Box<syntax::Type>>(&arg.value)) {
+        } else if (auto* arg_ty = syntax::get_if<syntax::Box<syntax::Type>>(&arg.value)) {
           respan_type(**arg_ty, span);
         }
       }
@@ -90,7 +88,7 @@ void respan_path(syntax::Path& path, syntax::Span span) {
 }
 
 void respan_type(syntax::Type& ty, syntax::Span span) {
-  if (auto* path = std::get_if<syntax::TypePath>(&ty.value)) respan_path(path->path, span);
+  if (auto* path = syntax::get_if<syntax::TypePath>(&ty.value)) respan_path(path->path, span);
 }
 
 }  // namespace
@@ -108,7 +106,7 @@ syntax::TypePath ReplaceReceiver::self_ty(syntax::Span span) const {
   return ty;
 }
 
-void ReplaceReceiver::self_to_qself(std::optional<syntax::QSelf>& qself, syntax::Path& path) const {
+void ReplaceReceiver::self_to_qself(Optional<syntax::QSelf>& qself, syntax::Path& path) const {
   if (path.leading_colon || path.segments.empty()) return;
   const syntax::Ident& first = path.segments.items.front().ident;
   if (first.raw || first.name != "Self") return;
@@ -132,20 +130,20 @@ void ReplaceReceiver::self_to_expr_path(syntax::Path& path) const {
   syntax::Span span = path.segments.items.front().ident.span;
   path = self_ty(span).path;
   for (syntax::PathSegment& segment : path.segments.items) {
-    auto* args = std::get_if<syntax::AngleBracketedArgs>(&segment.arguments);
+    auto* args = syntax::get_if<syntax::AngleBracketedArgs>(&segment.arguments);
     if (args && !args->colon2 && !args->args.empty()) args->colon2 = colon2(syntax::kCallSite);
   }
 }
 
 void ReplaceReceiver::visit_generics(syntax::Generics& generics) const {
   for (syntax::GenericParam& param : generics.params.items) {
-    if (auto* type = std::get_if<syntax::TypeParam>(&param.value)) {
+    if (auto* type = syntax::get_if<syntax::TypeParam>(&param.value)) {
       for (syntax::TypeParamBound& bound : type->bounds.items) visit_type_param_bound(bound);
     }
   }
   if (!generics.where_clause) return;
   for (syntax::WherePredicate& predicate : generics.where_clause->predicates.items) {
-    if (auto* bounded = std::get_if<syntax::PredicateType>(&predicate.value)) {
+    if (auto* bounded = syntax::get_if<syntax::PredicateType>(&predicate.value)) {
       visit_type(*bounded->bounded_ty);
       for (syntax::TypeParamBound& bound : bounded->bounds.items) visit_type_param_bound(bound);
     }
@@ -153,23 +151,23 @@ void ReplaceReceiver::visit_generics(syntax::Generics& generics) const {
 }
 
 void ReplaceReceiver::visit_fields(syntax::Fields& fields) const {
-  if (auto* named = std::get_if<syntax::FieldsNamed>(&fields)) {
+  if (auto* named = syntax::get_if<syntax::FieldsNamed>(&fields)) {
     for (syntax::Field& field : named->named.items) visit_type(field.ty);
-  } else if (auto* unnamed = std::get_if<syntax::FieldsUnnamed>(&fields)) {
+  } else if (auto* unnamed = syntax::get_if<syntax::FieldsUnnamed>(&fields)) {
     for (syntax::Field& field : unnamed->unnamed.items) visit_type(field.ty);
   }
 }
 
 void ReplaceReceiver::visit_data(syntax::Data& data) const {
-  if (auto* data_struct = std::get_if<syntax::DataStruct>(&data)) {
+  if (auto* data_struct = syntax::get_if<syntax::DataStruct>(&data)) {
     visit_fields(data_struct->fields);
-  } else if (auto* data_enum = std::get_if<syntax::DataEnum>(&data)) {
+  } else if (auto* data_enum = syntax::get_if<syntax::DataEnum>(&data)) {
     for (syntax::Variant& variant : data_enum->variants.items) visit_fields(variant.fields);
   }
 }
 
 void ReplaceReceiver::visit_type(syntax::Type& ty) const {
-  if (auto* path = std::get_if<syntax::TypePath>(&ty.value)) {
+  if (auto* path = syntax::get_if<syntax::TypePath>(&ty.value)) {
     const syntax::Path& p = path->path;
     if (!path->qself && !p.leading_colon && p.segments.size() == 1) {
       const syntax::PathSegment& segment = p.segments.items.front();
@@ -179,27 +177,27 @@ void ReplaceReceiver::visit_type(syntax::Type& ty) const {
       }
     }
     visit_type_path(*path);
-  } else if (auto* array = std::get_if<syntax::TypeArray>(&ty.value)) {
+  } else if (auto* array = syntax::get_if<syntax::TypeArray>(&ty.value)) {
     visit_type(*array->elem);
     visit_expr(*array->len);
-  } else if (auto* bare_fn = std::get_if<syntax::TypeBareFn>(&ty.value)) {
+  } else if (auto* bare_fn = syntax::get_if<syntax::TypeBareFn>(&ty.value)) {
     for (syntax::BareFnArg& arg : bare_fn->inputs.items) visit_type(*arg.ty);
     visit_return_type(bare_fn->output);
-  } else if (auto* group = std::get_if<syntax::TypeGroup>(&ty.value)) {
+  } else if (auto* group = syntax::get_if<syntax::TypeGroup>(&ty.value)) {
     visit_type(*group->elem);
-  } else if (auto* paren = std::get_if<syntax::TypeParen>(&ty.value)) {
+  } else if (auto* paren = syntax::get_if<syntax::TypeParen>(&ty.value)) {
     visit_type(*paren->elem);
-  } else if (auto* ptr = std::get_if<syntax::TypePtr>(&ty.value)) {
+  } else if (auto* ptr = syntax::get_if<syntax::TypePtr>(&ty.value)) {
     visit_type(*ptr->elem);
-  } else if (auto* reference = std::get_if<syntax::TypeReference>(&ty.value)) {
+  } else if (auto* reference = syntax::get_if<syntax::TypeReference>(&ty.value)) {
     visit_type(*reference->elem);
-  } else if (auto* slice = std::get_if<syntax::TypeSlice>(&ty.value)) {
+  } else if (auto* slice = syntax::get_if<syntax::TypeSlice>(&ty.value)) {
     visit_type(*slice->elem);
-  } else if (auto* impl_trait = std::get_if<syntax::TypeImplTrait>(&ty.value)) {
+  } else if (auto* impl_trait = syntax::get_if<syntax::TypeImplTrait>(&ty.value)) {
     for (syntax::TypeParamBound& bound : impl_trait->bounds.items) visit_type_param_bound(bound);
-  } else if (auto* object = std::get_if<syntax::TypeTraitObject>(&ty.value)) {
+  } else if (auto* object = syntax::get_if<syntax::TypeTraitObject>(&ty.value)) {
     for (syntax::TypeParamBound& bound : object->bounds.items) visit_type_param_bound(bound);
-  } else if (auto* tuple = std::get_if<syntax::TypeTuple>(&ty.value)) {
+  } else if (auto* tuple = syntax::get_if<syntax::TypeTuple>(&ty.value)) {
     for (syntax::Type& elem : tuple->elems.items) visit_type(elem);
   }
   // Macros, `_`, `!` and verbatim types have nothing to visit.
@@ -212,7 +210,7 @@ void ReplaceReceiver::visit_type_path(syntax::TypePath& ty) const {
 }
 
 void ReplaceReceiver::visit_type_param_bound(syntax::TypeParamBound& bound) const {
-  if (auto* trait = std::get_if<syntax::TraitBound>(&bound.value)) visit_path(trait->path);
+  if (auto* trait = syntax::get_if<syntax::TraitBound>(&bound.value)) visit_path(trait->path);
 }
 
 void ReplaceReceiver::visit_return_type(syntax::ReturnType& output) const {
@@ -221,15 +219,15 @@ void ReplaceReceiver::visit_return_type(syntax::ReturnType& output) const {
 
 void ReplaceReceiver::visit_path(syntax::Path& path) const {
   for (syntax::PathSegment& segment : path.segments.items) {
-    if (auto* args = std::get_if<syntax::AngleBracketedArgs>(&segment.arguments)) {
+    if (auto* args = syntax::get_if<syntax::AngleBracketedArgs>(&segment.arguments)) {
       for (syntax::GenericArgument& arg : args->args.items) {
-        if (auto* arg_ty = std::get_if<syntax::Box<syntax::Type>>(&arg.value)) {
+        if (auto* arg_ty = syntax::get_if<syntax::Box<syntax::Type>>(&arg.value)) {
           visit_type(**arg_ty);
-        } else if (auto* binding = std::get_if<syntax::AssocType>(&arg.value)) {
+        } else if (auto* binding = syntax::get_if<syntax::AssocType>(&arg.value)) {
           visit_type(*binding->ty);
         }
       }
-    } else if (auto* parens = std::get_if<syntax::ParenthesizedArgs>(&segment.arguments)) {
+    } else if (auto* parens = syntax::get_if<syntax::ParenthesizedArgs>(&segment.arguments)) {
       for (syntax::Type& input : parens->inputs.items) visit_type(input);
       visit_return_type(parens->output);
     }
@@ -237,25 +235,25 @@ void ReplaceReceiver::visit_path(syntax::Path& path) const {
 }
 
 void ReplaceReceiver::visit_expr(syntax::Expr& expr) const {
-  if (auto* binary = std::get_if<syntax::ExprBinary>(&expr.value)) {
+  if (auto* binary = syntax::get_if<syntax::ExprBinary>(&expr.value)) {
     visit_expr(*binary->left);
     visit_expr(*binary->right);
-  } else if (auto* call = std::get_if<syntax::ExprCall>(&expr.value)) {
+  } else if (auto* call = syntax::get_if<syntax::ExprCall>(&expr.value)) {
     visit_expr(*call->func);
     for (syntax::Expr& arg : call->args.items) visit_expr(arg);
-  } else if (auto* cast = std::get_if<syntax::ExprCast>(&expr.value)) {
+  } else if (auto* cast = syntax::get_if<syntax::ExprCast>(&expr.value)) {
     visit_expr(*cast->expr);
     visit_type(*cast->ty);
-  } else if (auto* field = std::get_if<syntax::ExprField>(&expr.value)) {
+  } else if (auto* field = syntax::get_if<syntax::ExprField>(&expr.value)) {
     visit_expr(*field->base);
-  } else if (auto* index = std::get_if<syntax::ExprIndex>(&expr.value)) {
+  } else if (auto* index = syntax::get_if<syntax::ExprIndex>(&expr.value)) {
     visit_expr(*index->expr);
     visit_expr(*index->index);
-  } else if (auto* paren = std::get_if<syntax::ExprParen>(&expr.value)) {
+  } else if (auto* paren = syntax::get_if<syntax::ExprParen>(&expr.value)) {
     visit_expr(*paren->expr);
-  } else if (auto* unary = std::get_if<syntax::ExprUnary>(&expr.value)) {
+  } else if (auto* unary = syntax::get_if<syntax::ExprUnary>(&expr.value)) {
     visit_expr(*unary->expr);
-  } else if (auto* path = std::get_if<syntax::ExprPath>(&expr.value)) {
+  } else if (auto* path = syntax::get_if<syntax::ExprPath>(&expr.value)) {
     visit_expr_path(*path);
   }
 }

@@ -2,7 +2,7 @@
 // type into the type's own path, before any other processing.
 #pragma once
 
-#include <optional>
+#include "optional.h"
 
 #include "syntax/ast.h"
 
@@ -21,7 +21,7 @@ class ReplaceReceiver {
   // A fresh copy of the self type with every token carrying `span`.
   syntax::TypePath self_ty(syntax::Span span) const;
   // `Self::Item` becomes `<Node<T>>::Item`; a lone `Self` goes to self_to_expr_path.
-  void self_to_qself(std::optional<syntax::QSelf>& qself, syntax::Path& path) const;
+  void self_to_qself(Optional<syntax::QSelf>& qself, syntax::Path& path) const;
   // The path `Self` becomes `Node::<T>`.
   void self_to_expr_path(syntax::Path& path) const;
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
 
 #include "internals/model_test_support.h"
 #include "syntax/print.h"
@@ -21,8 +20,8 @@ struct Replaced {
 Replaced replace(const std::string& text) {
   Replaced out{testing::lex_source(text), {}};
   auto parsed = syntax::parse_derive_input(out.source.tokens);
-  EXPECT_TRUE(std::holds_alternative<syntax::DeriveInput>(parsed)) << text;
-  if (auto* input = std::get_if<syntax::DeriveInput>(&parsed)) out.input = std::move(*input);
+  EXPECT_TRUE(syntax::holds_alternative<syntax::DeriveInput>(parsed)) << text;
+  if (auto* input = syntax::get_if<syntax::DeriveInput>(&parsed)) out.input = std::move(*input);
   replace_receiver(out.input);
   return out;
 }
@@ -72,7 +71,7 @@ TEST(ReplaceReceiver, RewritesDefinition) {
 TEST(ReplaceReceiver, NewTokensCarryTheSelfSpan) {
   Replaced replaced = replace("struct Node<'a, T> { next: Box<Self>, len: [u8; Self] }");
   const auto& fields =
-      std::get<syntax::FieldsNamed>(std::get<syntax::DataStruct>(replaced.input.data).fields);
+      syntax::get<syntax::FieldsNamed>(syntax::get<syntax::DataStruct>(replaced.input.data).fields);
 
   syntax::TokenStream next = syntax::to_tokens(fields.named.items[0].ty);
   ASSERT_EQ(compact(next), "Box<Node<'a,T>>");
@@ -94,8 +93,8 @@ TEST(ReplaceReceiver, NewTokensCarryTheSelfSpan) {
 
 TEST(ReplaceReceiver, QualifiedSelfSpan) {
   Replaced replaced = replace("struct S(Vec<Self::Item>);");
-  const auto& fields =
-      std::get<syntax::FieldsUnnamed>(std::get<syntax::DataStruct>(replaced.input.data).fields);
+  const auto& fields = syntax::get<syntax::FieldsUnnamed>(
+      syntax::get<syntax::DataStruct>(replaced.input.data).fields);
   syntax::TokenStream ty = syntax::to_tokens(fields.unnamed.items[0].ty);
   ASSERT_EQ(compact(ty), "Vec<<S>::Item>");
   // `<`, `S`, `>` take the span of `Self`; `::` is the separator that followed it.

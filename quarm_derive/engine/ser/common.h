@@ -5,15 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "fragment.h"
+#include "function_ref.h"
 #include "internals/ast.h"
 #include "internals/attr.h"
+#include "optional.h"
 #include "syntax/ast.h"
 #include "syntax/token.h"
 
@@ -76,13 +76,13 @@ enum class TupleTrait { SerializeTuple, SerializeTupleStruct, SerializeTupleVari
 // The runtime function that writes one named field, with every token at `span`.
 TokenStream serialize_field(StructTrait trait, syntax::Span span);
 // The runtime function that records a skipped field (none for maps).
-std::optional<TokenStream> skip_field(StructTrait trait, syntax::Span span);
+Optional<TokenStream> skip_field(StructTrait trait, syntax::Span span);
 TokenStream serialize_element(TupleTrait trait, syntax::Span span);
 
 // `#start + 1 + if #path(#expr) { 0 } else { 1 } ...`: one term per field
 // that is not skipped; `field_expr(field, position)` gives the expression
 // that a skip test reads.
-using FieldExpr = std::function<TokenStream(const internals::Field&, std::size_t)>;
+using FieldExpr = FunctionRef<TokenStream(const internals::Field&, std::size_t)>;
 TokenStream length_expr(TokenStream start, Fields fields, const FieldExpr& field_expr);
 
 Statements serialize_tuple_struct_visitor(Fields fields, const Parameters& params, bool is_enum,

@@ -1,7 +1,6 @@
 // Parameters of one Serialize derive and the small functions that every
 // serialize generator shares.
 #include <utility>
-#include <variant>
 
 #include "bound.h"
 #include "internal_error.h"

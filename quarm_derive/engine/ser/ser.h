@@ -1,7 +1,6 @@
 // The Serialize derive.
 #pragma once
 
-#include <variant>
 #include <vector>
 
 #include "syntax/ast.h"
@@ -9,7 +8,7 @@
 
 namespace quarm::ser {
 
-using ExpandResult = std::variant<syntax::TokenStream, std::vector<syntax::Diagnostic>>;
+using ExpandResult = syntax::OneOf<syntax::TokenStream, std::vector<syntax::Diagnostic>>;
 
 // The complete output for `#[derive(Serialize)]` on `input` (which is
 // rewritten in place first: `Self` becomes the type's own path), or every

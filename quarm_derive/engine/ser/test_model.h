@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "internals/ast.h"
 #include "internals/ctxt.h"
 #include "internals/receiver.h"
+#include "optional.h"
 #include "syntax/diagnostic.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
@@ -22,17 +21,17 @@ namespace quarm::testing {
 inline syntax::TokenStream lex_source(const std::string& text) {
   syntax::Span next = 0;
   auto lexed = syntax::lex(text, [&next](std::size_t, std::size_t) { return ++next; });
-  if (auto* error = std::get_if<syntax::ParseError>(&lexed)) {
+  if (auto* error = syntax::get_if<syntax::ParseError>(&lexed)) {
     ADD_FAILURE() << "lexing failed: " << error->message();
     return {};
   }
-  return std::get<syntax::TokenStream>(std::move(lexed));
+  return syntax::get<syntax::TokenStream>(std::move(lexed));
 }
 
 // Owns the parsed definition that the tree points into.
 struct Model {
   std::unique_ptr<syntax::DeriveInput> input;
-  std::optional<internals::Container> cont;
+  Optional<internals::Container> cont;
   std::vector<syntax::Diagnostic> diagnostics;
 };
 
@@ -40,11 +39,11 @@ inline Model build_model(const std::string& source,
                          internals::Derive derive = internals::Derive::Serialize) {
   Model model;
   auto parsed = syntax::parse_derive_input(lex_source(source));
-  if (auto* error = std::get_if<syntax::ParseError>(&parsed)) {
+  if (auto* error = syntax::get_if<syntax::ParseError>(&parsed)) {
     ADD_FAILURE() << "parse failed: " << error->message();
     return model;
   }
-  model.input = std::make_unique<syntax::DeriveInput>(std::get<syntax::DeriveInput>(parsed));
+  model.input = std::make_unique<syntax::DeriveInput>(syntax::get<syntax::DeriveInput>(parsed));
   internals::replace_receiver(*model.input);
   internals::Ctxt cx;
   model.cont = internals::Container::from_ast(cx, *model.input, derive);

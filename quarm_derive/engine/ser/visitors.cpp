@@ -23,12 +23,12 @@ TokenStream serialize_field(StructTrait trait, syntax::Span span) {
   return kVariant.expand({}, span);
 }
 
-std::optional<TokenStream> skip_field(StructTrait trait, syntax::Span span) {
+Optional<TokenStream> skip_field(StructTrait trait, syntax::Span span) {
   static const syntax::Template kStruct{"_quarm::ser::SerializeStruct::skip_field"};
   static const syntax::Template kVariant{"_quarm::ser::SerializeStructVariant::skip_field"};
   switch (trait) {
     case StructTrait::SerializeMap:
-      return std::nullopt;
+      return kNone;
     case StructTrait::SerializeStruct:
       return kStruct.expand({}, span);
     case StructTrait::SerializeStructVariant:
@@ -80,7 +80,7 @@ Statements serialize_tuple_struct_visitor(Fields fields, const Parameters& param
     if (field.attrs.skip_serializing()) continue;
     TokenStream field_expr =
         is_enum ? field_binding(i) : get_member(params, field, positional_member(i));
-    std::optional<TokenStream> skip;
+    Optional<TokenStream> skip;
     if (const auto& path = field.attrs.skip_serializing_if()) {
       skip = kSkipTest.expand({{"path", syntax::to_tokens(*path)}, {"field_expr", field_expr}});
     }
@@ -111,7 +111,7 @@ Statements serialize_struct_visitor(Fields fields, const Parameters& params, boo
     TokenStream field_expr =
         is_enum ? syntax::to_tokens(field.member) : get_member(params, field, field.member);
     TokenStream key_expr = string_literal(field.attrs.name().serialize_name());
-    std::optional<TokenStream> skip;
+    Optional<TokenStream> skip;
     if (const auto& path = field.attrs.skip_serializing_if()) {
       skip = kSkipTest.expand({{"path", syntax::to_tokens(*path)}, {"field_expr", field_expr}});
     }

@@ -8,13 +8,13 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "optional.h"
 #include "syntax/box.h"
+#include "syntax/one_of.h"
 #include "syntax/token.h"
 
 namespace quarm::syntax {
@@ -83,7 +83,7 @@ enum class MetaKind : std::uint8_t { Path, List, NameValue };
 // `#[path]`, `#[path(tokens)]`, `#[path = expr]`, or the inner `#![...]` form.
 struct Attribute {
   Punct pound;
-  std::optional<Punct> bang;  // present for inner attributes
+  Optional<Punct> bang;  // present for inner attributes
   Span bracket_span = kCallSite;
   // Everything inside the brackets, as written. The printer writes these
   // tokens when present, and builds the contents from path and meta only for
@@ -96,8 +96,8 @@ struct Attribute {
   Span list_span = kCallSite;
   TokenStream list_tokens;
   // MetaKind::NameValue: `= value`.
-  std::optional<Punct> eq;
-  std::optional<Box<Expr>> value;
+  Optional<Punct> eq;
+  Optional<Box<Expr>> value;
 };
 
 enum class VisibilityKind : std::uint8_t { Inherited, Public, Restricted };
@@ -114,28 +114,28 @@ struct AngleBracketedArgs;
 struct QSelf {
   Punct lt;
   Box<Type> ty;
-  std::size_t position = 0;    // path segments that belong to the trait
-  std::optional<Ident> as_kw;  // present when position > 0
+  std::size_t position = 0;  // path segments that belong to the trait
+  Optional<Ident> as_kw;     // present when position > 0
   Punct gt;
 };
 
 struct AssocType {
   Ident ident;
-  std::optional<Box<AngleBracketedArgs>> generics;
+  Optional<Box<AngleBracketedArgs>> generics;
   Punct eq;
   Box<Type> ty;
 };
 
 struct AssocConst {
   Ident ident;
-  std::optional<Box<AngleBracketedArgs>> generics;
+  Optional<Box<AngleBracketedArgs>> generics;
   Punct eq;
   Box<Expr> value;
 };
 
 struct Constraint {
   Ident ident;
-  std::optional<Box<AngleBracketedArgs>> generics;
+  Optional<Box<AngleBracketedArgs>> generics;
   Punct colon;
   Punctuated<TypeParamBound> bounds;  // separated by `+`
 };
@@ -145,19 +145,30 @@ struct ConstArg {
 };
 
 struct GenericArgument {
-  std::variant<Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint> value;
+  using Value = OneOf<Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint>;
+  Value value;
+
+  // Out of line, so that callers call one copy, move and destructor instead
+  // of each inlining the whole tree of alternatives.
+  GenericArgument();
+  GenericArgument(Value v);  // NOLINT: implicit, like the alternatives it holds
+  GenericArgument(const GenericArgument& other);
+  GenericArgument(GenericArgument&& other) noexcept;
+  GenericArgument& operator=(const GenericArgument& other);
+  GenericArgument& operator=(GenericArgument&& other) noexcept;
+  ~GenericArgument();
 };
 
 struct AngleBracketedArgs {
-  std::optional<Op> colon2;  // turbofish `::` before `<`
+  Optional<Op> colon2;  // turbofish `::` before `<`
   Punct lt;
   Punctuated<GenericArgument> args;
   Punct gt;
 };
 
 struct ReturnType {
-  std::optional<Op> arrow;  // `->`; absent for the default return type
-  std::optional<Box<Type>> ty;
+  Optional<Op> arrow;  // `->`; absent for the default return type
+  Optional<Box<Type>> ty;
 };
 
 struct ParenthesizedArgs {
@@ -166,15 +177,18 @@ struct ParenthesizedArgs {
   ReturnType output;
 };
 
+// The arguments of a path segment written without any (`a` in `a::b`).
+struct NoArguments {};
+
 struct PathSegment {
   Ident ident;
-  std::variant<std::monostate, AngleBracketedArgs, ParenthesizedArgs> arguments;
+  OneOf<NoArguments, AngleBracketedArgs, ParenthesizedArgs> arguments;
 
-  bool has_arguments() const { return !std::holds_alternative<std::monostate>(arguments); }
+  bool has_arguments() const { return !holds_alternative<NoArguments>(arguments); }
 };
 
 struct Path {
-  std::optional<Op> leading_colon;
+  Optional<Op> leading_colon;
   Punctuated<PathSegment, Op> segments;  // separated by `::`
 };
 
@@ -190,32 +204,43 @@ struct BoundLifetimes {
 enum class TraitBoundModifier : std::uint8_t { None, Maybe };  // `?Sized`
 
 struct TraitBound {
-  std::optional<Span> paren_span;  // `(Trait)` written in parentheses
+  Optional<Span> paren_span;  // `(Trait)` written in parentheses
   TraitBoundModifier modifier = TraitBoundModifier::None;
-  std::optional<Punct> question;
-  std::optional<BoundLifetimes> lifetimes;
+  Optional<Punct> question;
+  Optional<BoundLifetimes> lifetimes;
   Path path;
 };
 
 struct TypeParamBound {
   // TokenStream: bounds kept as written (`~const Trait`, `use<'a>`).
-  std::variant<TraitBound, Lifetime, TokenStream> value;
+  using Value = OneOf<TraitBound, Lifetime, TokenStream>;
+  Value value;
+
+  // Out of line, so that callers call one copy, move and destructor instead
+  // of each inlining the whole tree of alternatives.
+  TypeParamBound();
+  TypeParamBound(Value v);  // NOLINT: implicit, like the alternatives it holds
+  TypeParamBound(const TypeParamBound& other);
+  TypeParamBound(TypeParamBound&& other) noexcept;
+  TypeParamBound& operator=(const TypeParamBound& other);
+  TypeParamBound& operator=(TypeParamBound&& other) noexcept;
+  ~TypeParamBound();
 };
 
 struct LifetimeParam {
   std::vector<Attribute> attrs;
   Lifetime lifetime;
-  std::optional<Punct> colon;
+  Optional<Punct> colon;
   Punctuated<Lifetime> bounds;  // separated by `+`
 };
 
 struct TypeParam {
   std::vector<Attribute> attrs;
   Ident ident;
-  std::optional<Punct> colon;
+  Optional<Punct> colon;
   Punctuated<TypeParamBound> bounds;  // separated by `+`
-  std::optional<Punct> eq;
-  std::optional<Box<Type>> default_type;
+  Optional<Punct> eq;
+  Optional<Box<Type>> default_type;
 };
 
 struct ConstParam {
@@ -224,12 +249,23 @@ struct ConstParam {
   Ident ident;
   Punct colon;
   Box<Type> ty;
-  std::optional<Punct> eq;
-  std::optional<Box<Expr>> default_value;
+  Optional<Punct> eq;
+  Optional<Box<Expr>> default_value;
 };
 
 struct GenericParam {
-  std::variant<LifetimeParam, TypeParam, ConstParam> value;
+  using Value = OneOf<LifetimeParam, TypeParam, ConstParam>;
+  Value value;
+
+  // Out of line, so that callers call one copy, move and destructor instead
+  // of each inlining the whole tree of alternatives.
+  GenericParam();
+  GenericParam(Value v);  // NOLINT: implicit, like the alternatives it holds
+  GenericParam(const GenericParam& other);
+  GenericParam(GenericParam&& other) noexcept;
+  GenericParam& operator=(const GenericParam& other);
+  GenericParam& operator=(GenericParam&& other) noexcept;
+  ~GenericParam();
 };
 
 struct PredicateLifetime {
@@ -239,14 +275,25 @@ struct PredicateLifetime {
 };
 
 struct PredicateType {
-  std::optional<BoundLifetimes> lifetimes;
+  Optional<BoundLifetimes> lifetimes;
   Box<Type> bounded_ty;
   Punct colon;
   Punctuated<TypeParamBound> bounds;
 };
 
 struct WherePredicate {
-  std::variant<PredicateLifetime, PredicateType> value;
+  using Value = OneOf<PredicateLifetime, PredicateType>;
+  Value value;
+
+  // Out of line, so that callers call one copy, move and destructor instead
+  // of each inlining the whole tree of alternatives.
+  WherePredicate();
+  WherePredicate(Value v);  // NOLINT: implicit, like the alternatives it holds
+  WherePredicate(const WherePredicate& other);
+  WherePredicate(WherePredicate&& other) noexcept;
+  WherePredicate& operator=(const WherePredicate& other);
+  WherePredicate& operator=(WherePredicate&& other) noexcept;
+  ~WherePredicate();
 };
 
 struct WhereClause {
@@ -255,10 +302,10 @@ struct WhereClause {
 };
 
 struct Generics {
-  std::optional<Punct> lt;
+  Optional<Punct> lt;
   Punctuated<GenericParam> params;
-  std::optional<Punct> gt;
-  std::optional<WhereClause> where_clause;
+  Optional<Punct> gt;
+  Optional<WhereClause> where_clause;
 };
 
 // ---- Types ----------------------------------------------------------------
@@ -273,22 +320,22 @@ struct Macro {
 
 struct Abi {
   Ident extern_kw;
-  std::optional<Lit> name;
+  Optional<Lit> name;
 };
 
 struct BareFnArg {
   std::vector<Attribute> attrs;
-  std::optional<Ident> name;  // `name` or `_`
-  std::optional<Punct> colon;
+  Optional<Ident> name;  // `name` or `_`
+  Optional<Punct> colon;
   Box<Type> ty;
 };
 
 struct BareVariadic {
   std::vector<Attribute> attrs;
-  std::optional<Ident> name;
-  std::optional<Punct> colon;
+  Optional<Ident> name;
+  Optional<Punct> colon;
   Op dots;  // `...`
-  std::optional<Punct> comma;
+  Optional<Punct> comma;
 };
 
 struct TypeArray {
@@ -299,13 +346,13 @@ struct TypeArray {
 };
 
 struct TypeBareFn {
-  std::optional<BoundLifetimes> lifetimes;
-  std::optional<Ident> unsafety;
-  std::optional<Abi> abi;
+  Optional<BoundLifetimes> lifetimes;
+  Optional<Ident> unsafety;
+  Optional<Abi> abi;
   Ident fn_kw;
   Span paren_span = kCallSite;
   Punctuated<BareFnArg> inputs;
-  std::optional<BareVariadic> variadic;
+  Optional<BareVariadic> variadic;
   ReturnType output;
 };
 
@@ -337,21 +384,21 @@ struct TypeParen {
 };
 
 struct TypePath {
-  std::optional<QSelf> qself;
+  Optional<QSelf> qself;
   Path path;
 };
 
 struct TypePtr {
   Punct star;
-  std::optional<Ident> const_kw;
-  std::optional<Ident> mut_kw;
+  Optional<Ident> const_kw;
+  Optional<Ident> mut_kw;
   Box<Type> elem;
 };
 
 struct TypeReference {
   Punct and_token;
-  std::optional<Lifetime> lifetime;
-  std::optional<Ident> mut_kw;
+  Optional<Lifetime> lifetime;
+  Optional<Ident> mut_kw;
   Box<Type> elem;
 };
 
@@ -361,7 +408,7 @@ struct TypeSlice {
 };
 
 struct TypeTraitObject {
-  std::optional<Ident> dyn_kw;
+  Optional<Ident> dyn_kw;
   Punctuated<TypeParamBound> bounds;
 };
 
@@ -375,10 +422,20 @@ struct TypeVerbatim {
 };
 
 struct Type {
-  std::variant<TypePath, TypeReference, TypeTuple, TypeSlice, TypeArray, TypePtr, TypeBareFn,
-               TypeGroup, TypeParen, TypeImplTrait, TypeTraitObject, TypeInfer, TypeNever,
-               TypeMacro, TypeVerbatim>
-      value;
+  using Value = OneOf<TypePath, TypeReference, TypeTuple, TypeSlice, TypeArray, TypePtr, TypeBareFn,
+                      TypeGroup, TypeParen, TypeImplTrait, TypeTraitObject, TypeInfer, TypeNever,
+                      TypeMacro, TypeVerbatim>;
+  Value value;
+
+  // Out of line, so that callers call one copy, move and destructor instead
+  // of each inlining the whole tree of alternatives.
+  Type();
+  Type(Value v);  // NOLINT: implicit, like the alternatives it holds
+  Type(const Type& other);
+  Type(Type&& other) noexcept;
+  Type& operator=(const Type& other);
+  Type& operator=(Type&& other) noexcept;
+  ~Type();
 };
 
 // ---- Expressions ----------------------------------------------------------
@@ -391,7 +448,7 @@ struct ExprLit {
 };
 
 struct ExprPath {
-  std::optional<QSelf> qself;
+  Optional<QSelf> qself;
   Path path;
 };
 
@@ -402,7 +459,7 @@ struct ExprUnary {
 
 struct ExprReference {
   Punct and_token;
-  std::optional<Ident> mut_kw;
+  Optional<Ident> mut_kw;
   Box<Expr> expr;
 };
 
@@ -422,7 +479,7 @@ struct ExprMethodCall {
   Box<Expr> receiver;
   Punct dot;
   Ident method;
-  std::optional<AngleBracketedArgs> turbofish;
+  Optional<AngleBracketedArgs> turbofish;
   Span paren_span = kCallSite;
   Punctuated<Expr> args;
 };
@@ -436,7 +493,7 @@ struct ExprCast {
 struct ExprField {
   Box<Expr> base;
   Punct dot;
-  std::variant<Ident, Lit> member;  // named field or tuple index
+  OneOf<Ident, Lit> member;  // named field or tuple index
 };
 
 struct ExprIndex {
@@ -469,10 +526,20 @@ struct ExprVerbatim {  // blocks, arrays, `unsafe { }`, `const { }` and the rest
 };
 
 struct Expr {
-  std::variant<ExprLit, ExprPath, ExprUnary, ExprReference, ExprBinary, ExprCall, ExprMethodCall,
-               ExprCast, ExprField, ExprIndex, ExprParen, ExprGroup, ExprTuple, ExprMacro,
-               ExprVerbatim>
-      value;
+  using Value = OneOf<ExprLit, ExprPath, ExprUnary, ExprReference, ExprBinary, ExprCall,
+                      ExprMethodCall, ExprCast, ExprField, ExprIndex, ExprParen, ExprGroup,
+                      ExprTuple, ExprMacro, ExprVerbatim>;
+  Value value;
+
+  // Out of line, so that callers call one copy, move and destructor instead
+  // of each inlining the whole tree of alternatives.
+  Expr();
+  Expr(Value v);  // NOLINT: implicit, like the alternatives it holds
+  Expr(const Expr& other);
+  Expr(Expr&& other) noexcept;
+  Expr& operator=(const Expr& other);
+  Expr& operator=(Expr&& other) noexcept;
+  ~Expr();
 };
 
 // ---- Items ----------------------------------------------------------------
@@ -480,8 +547,8 @@ struct Expr {
 struct Field {
   std::vector<Attribute> attrs;
   Visibility vis;
-  std::optional<Ident> ident;  // absent for unnamed fields
-  std::optional<Punct> colon;
+  Optional<Ident> ident;  // absent for unnamed fields
+  Optional<Punct> colon;
   Type ty;
 };
 
@@ -497,7 +564,7 @@ struct FieldsUnnamed {
 
 struct FieldsUnit {};
 
-using Fields = std::variant<FieldsNamed, FieldsUnnamed, FieldsUnit>;
+using Fields = OneOf<FieldsNamed, FieldsUnnamed, FieldsUnit>;
 
 struct Discriminant {
   Punct eq;
@@ -508,7 +575,7 @@ struct Variant {
   std::vector<Attribute> attrs;
   Ident ident;
   Fields fields;
-  std::optional<Discriminant> discriminant;
+  Optional<Discriminant> discriminant;
   // Written after the attributes; the compiler rejects it only after
   // expansion, so a derive can see `pub Variant`.
   Visibility vis;
@@ -517,7 +584,7 @@ struct Variant {
 struct DataStruct {
   Ident struct_kw;
   Fields fields;
-  std::optional<Punct> semi;  // after unnamed and unit fields
+  Optional<Punct> semi;  // after unnamed and unit fields
 };
 
 struct DataEnum {
@@ -531,7 +598,7 @@ struct DataUnion {
   FieldsNamed fields;
 };
 
-using Data = std::variant<DataStruct, DataEnum, DataUnion>;
+using Data = OneOf<DataStruct, DataEnum, DataUnion>;
 
 // The whole annotated definition handed to a derive.
 struct DeriveInput {

@@ -509,8 +509,8 @@ TokenStream build_trees(const std::vector<FlatToken>& flat, const SpanMaker& mak
   return top;
 }
 
-std::variant<TokenStream, ParseError> lex_from(std::string_view source, std::size_t start,
-                                               const SpanMaker& make_span, LexLimits limits) {
+syntax::OneOf<TokenStream, ParseError> lex_from(std::string_view source, std::size_t start,
+                                                const SpanMaker& make_span, LexLimits limits) {
   std::vector<FlatToken> flat;
   if (std::optional<LexFailure> failure = Scanner(source, start, limits).run(flat)) {
     const Span span = make_span(failure->begin, failure->end);
@@ -545,17 +545,17 @@ std::size_t shebang_length(std::string_view text) {
 
 }  // namespace
 
-std::variant<TokenStream, ParseError> lex(std::string_view source, const SpanMaker& make_span,
-                                          LexLimits limits) {
+syntax::OneOf<TokenStream, ParseError> lex(std::string_view source, const SpanMaker& make_span,
+                                           LexLimits limits) {
   return lex_from(source, 0, make_span, limits);
 }
 
-std::variant<TokenStream, ParseError> lex_with_span(std::string_view source, Span span) {
+syntax::OneOf<TokenStream, ParseError> lex_with_span(std::string_view source, Span span) {
   return lex(source, [span](std::size_t, std::size_t) { return span; });
 }
 
-std::variant<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,
-                                               LexLimits limits) {
+syntax::OneOf<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,
+                                                LexLimits limits) {
   std::size_t start = source.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   start += shebang_length(source.substr(start));
   return lex_from(source, start, make_span, limits);

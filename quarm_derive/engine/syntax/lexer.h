@@ -8,11 +8,11 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string_view>
-#include <variant>
 
+#include "function_ref.h"
 #include "syntax/diagnostic.h"
+#include "syntax/one_of.h"
 #include "syntax/token.h"
 
 namespace quarm::syntax {
@@ -20,7 +20,7 @@ namespace quarm::syntax {
 // Maps the byte range [begin, end) of a token in the source text to the span
 // index it should carry. Groups get the range from their opening to their
 // closing delimiter.
-using SpanMaker = std::function<Span(std::size_t begin, std::size_t end)>;
+using SpanMaker = FunctionRef<Span(std::size_t begin, std::size_t end)>;
 
 struct LexLimits {
   std::size_t max_depth = 256;  // nesting of delimited groups
@@ -28,17 +28,17 @@ struct LexLimits {
 
 // Lexes `source`; the error case holds the first lexical error (unterminated
 // literal, unbalanced delimiter, unknown character, nesting too deep).
-std::variant<TokenStream, ParseError> lex(std::string_view source, const SpanMaker& make_span,
-                                          LexLimits limits = {});
+syntax::OneOf<TokenStream, ParseError> lex(std::string_view source, const SpanMaker& make_span,
+                                           LexLimits limits = {});
 
 // Lexes `source` giving every token the one span `span` (used for the
 // contents of string literals in attributes).
-std::variant<TokenStream, ParseError> lex_with_span(std::string_view source, Span span);
+syntax::OneOf<TokenStream, ParseError> lex_with_span(std::string_view source, Span span);
 
 // Lexes a whole source file: a leading byte-order mark and a `#!` shebang
 // line (one not followed by `[`) are skipped. Byte offsets handed to
 // `make_span` stay relative to `source`.
-std::variant<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,
-                                               LexLimits limits = {});
+syntax::OneOf<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,
+                                                LexLimits limits = {});
 
 }  // namespace quarm::syntax

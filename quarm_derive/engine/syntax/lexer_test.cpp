@@ -21,10 +21,10 @@ Lexed lex_ok(std::string_view text) {
     out.ranges.emplace_back(begin, end);
     return static_cast<Span>(out.ranges.size());
   });
-  if (auto* error = std::get_if<ParseError>(&result)) {
+  if (auto* error = syntax::get_if<ParseError>(&result)) {
     ADD_FAILURE() << "unexpected error: " << error->message();
   } else {
-    out.tokens = std::get<TokenStream>(std::move(result));
+    out.tokens = syntax::get<TokenStream>(std::move(result));
   }
   return out;
 }
@@ -140,8 +140,8 @@ TEST_P(LexerErrorTest, ReportsMessageAndRange) {
     ranges.emplace_back(begin, end);
     return static_cast<Span>(ranges.size());
   });
-  ASSERT_TRUE(std::holds_alternative<ParseError>(result)) << c.text;
-  const ParseError& error = std::get<ParseError>(result);
+  ASSERT_TRUE(syntax::holds_alternative<ParseError>(result)) << c.text;
+  const ParseError& error = syntax::get<ParseError>(result);
   EXPECT_EQ(error.message(), c.message);
   ASSERT_EQ(ranges.size(), 1u);  // no token spans are handed out on error
   EXPECT_EQ(error.diagnostics[0].start, 1u);
@@ -173,19 +173,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Lexer, NestingBeyondTheLimitIsAnError) {
   const std::string deep = std::string(100000, '(') + std::string(100000, ')');
   auto result = lex(deep, [](std::size_t, std::size_t) { return Span{1}; });
-  ASSERT_TRUE(std::holds_alternative<ParseError>(result));
-  EXPECT_EQ(std::get<ParseError>(result).message(),
+  ASSERT_TRUE(syntax::holds_alternative<ParseError>(result));
+  EXPECT_EQ(syntax::get<ParseError>(result).message(),
             "delimiters nested too deeply (more than 256 levels)");
   const std::string ok = std::string(256, '[') + std::string(256, ']');
-  EXPECT_TRUE(std::holds_alternative<TokenStream>(lex_with_span(ok, 1)));
-  EXPECT_TRUE(std::holds_alternative<ParseError>(lex(
+  EXPECT_TRUE(syntax::holds_alternative<TokenStream>(lex_with_span(ok, 1)));
+  EXPECT_TRUE(syntax::holds_alternative<ParseError>(lex(
       ok, [](std::size_t, std::size_t) { return Span{1}; }, LexLimits{255})));
 }
 
 TEST(Lexer, LexWithSpanGivesEveryTokenTheSpan) {
   auto result = lex_with_span("a<'b, (c)>", 7);
-  ASSERT_TRUE(std::holds_alternative<TokenStream>(result));
-  EXPECT_EQ(debug_string(std::get<TokenStream>(result)),
+  ASSERT_TRUE(syntax::holds_alternative<TokenStream>(result));
+  EXPECT_EQ(debug_string(syntax::get<TokenStream>(result)),
             "Ident(a @7) Punct(< Joint @7) Punct(' Joint @7) Ident(b @7) Punct(, Alone @7) "
             "Group(Parenthesis [Ident(c @7)] @7) Punct(> Alone @7)");
 }
@@ -197,8 +197,8 @@ TEST(Lexer, FileSkipsByteOrderMarkAndShebang) {
       begins.push_back(begin);
       return static_cast<Span>(begins.size());
     });
-    EXPECT_TRUE(std::holds_alternative<TokenStream>(result));
-    return std::make_pair(debug_string(std::get<TokenStream>(result)), begins);
+    EXPECT_TRUE(syntax::holds_alternative<TokenStream>(result));
+    return std::make_pair(debug_string(syntax::get<TokenStream>(result)), begins);
   };
   EXPECT_EQ(lex_file_debug("\xEF\xBB\xBFx").first, "Ident(x @1)");
   EXPECT_EQ(lex_file_debug("\xEF\xBB\xBFx").second, std::vector<std::size_t>{3});

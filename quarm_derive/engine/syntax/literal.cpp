@@ -142,7 +142,7 @@ unsigned hex_value(char c) {
 }
 
 // Decodes the escapes of a non-raw string body; nothing on an invalid escape.
-std::optional<std::string> unescape(std::string_view body) {
+Optional<std::string> unescape(std::string_view body) {
   std::string out;
   for (std::size_t i = 0; i < body.size(); ++i) {
     const char c = body[i];
@@ -151,7 +151,7 @@ std::optional<std::string> unescape(std::string_view body) {
       out += c;
       continue;
     }
-    if (++i >= body.size()) return std::nullopt;
+    if (++i >= body.size()) return kNone;
     switch (body[i]) {
       case 'n':
         out += '\n';
@@ -175,16 +175,16 @@ std::optional<std::string> unescape(std::string_view body) {
         out += '"';
         break;
       case 'x': {
-        if (i + 2 >= body.size()) return std::nullopt;
-        if (!is_hex(body[i + 1]) || !is_hex(body[i + 2])) return std::nullopt;
+        if (i + 2 >= body.size()) return kNone;
+        if (!is_hex(body[i + 1]) || !is_hex(body[i + 2])) return kNone;
         const unsigned v = hex_value(body[i + 1]) * 16 + hex_value(body[i + 2]);
-        if (v > 0x7F) return std::nullopt;
+        if (v > 0x7F) return kNone;
         out += static_cast<char>(v);
         i += 2;
         break;
       }
       case 'u': {
-        if (i + 1 >= body.size() || body[i + 1] != '{') return std::nullopt;
+        if (i + 1 >= body.size() || body[i + 1] != '{') return kNone;
         std::size_t j = i + 2;
         char32_t v = 0;
         std::size_t digits = 0;
@@ -193,12 +193,12 @@ std::optional<std::string> unescape(std::string_view body) {
             ++j;
             continue;
           }
-          if (!is_hex(body[j]) || ++digits > 6) return std::nullopt;
+          if (!is_hex(body[j]) || ++digits > 6) return kNone;
           v = v * 16 + hex_value(body[j]);
           ++j;
         }
         if (j >= body.size() || digits == 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) {
-          return std::nullopt;
+          return kNone;
         }
         unicode::append_utf8(out, v);
         i = j;
@@ -216,7 +216,7 @@ std::optional<std::string> unescape(std::string_view body) {
         break;
       }
       default:
-        return std::nullopt;
+        return kNone;
     }
   }
   return out;
@@ -240,9 +240,9 @@ std::string_view literal_suffix(std::string_view text) {
   return text.substr(s.body_end);
 }
 
-std::optional<std::string> string_literal_value(std::string_view text) {
+Optional<std::string> string_literal_value(std::string_view text) {
   const LiteralShape s = shape_of(text);
-  if (s.kind != LitKind::Str) return std::nullopt;
+  if (s.kind != LitKind::Str) return kNone;
   if (s.raw) {
     const std::size_t open = s.prefix + s.hashes + 1;
     const std::size_t close = s.body_end - s.hashes - 1;

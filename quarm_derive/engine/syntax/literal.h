@@ -1,10 +1,10 @@
 // Reading literal tokens: kind, suffix and the value of string literals.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "optional.h"
 #include "syntax/token.h"
 
 namespace quarm::syntax {
@@ -19,7 +19,7 @@ std::string_view literal_suffix(std::string_view text);
 
 // The decoded value of a string literal (plain or raw), or nothing when the
 // text is not a string literal or holds an invalid escape.
-std::optional<std::string> string_literal_value(std::string_view text);
+Optional<std::string> string_literal_value(std::string_view text);
 
 // `value` written the way Rust's `{:?}` prints a string: in double quotes,
 // with `\"`, `\\`, `\n`, `\r`, `\t`, `\0` and `\u{..}` escapes for other

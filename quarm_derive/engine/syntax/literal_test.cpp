@@ -67,7 +67,7 @@ TEST(Literal, StringValue) {
   }
   for (const char* bad :
        {"\"\\q\"", "\"\\x80\"", "\"\\u{110000}\"", "\"\\u{}\"", "b\"x\"", "'x'", "1"}) {
-    EXPECT_EQ(string_literal_value(bad), std::nullopt) << bad;
+    EXPECT_EQ(string_literal_value(bad), kNone) << bad;
   }
 }
 

@@ -6,11 +6,10 @@
 // accepts for type definitions and everything inside them.
 #pragma once
 
-#include <optional>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "optional.h"
 #include "syntax/ast.h"
 #include "syntax/diagnostic.h"
 #include "syntax/parse_stream.h"
@@ -28,7 +27,7 @@ std::vector<Attribute> parse_outer_attributes(ParseStream& input);
 std::vector<Attribute> parse_inner_attributes(ParseStream& input);  // `#![...]`
 Visibility parse_visibility(ParseStream& input);
 Generics parse_generics(ParseStream& input);  // `<...>` only, no where clause
-std::optional<WhereClause> parse_where_clause(ParseStream& input);
+Optional<WhereClause> parse_where_clause(ParseStream& input);
 WherePredicate parse_where_predicate(ParseStream& input);
 GenericParam parse_generic_param(ParseStream& input);
 TypeParamBound parse_type_param_bound(ParseStream& input);
@@ -44,17 +43,17 @@ Ident parse_ident_any(ParseStream& input);
 Path parse_path_any(ParseStream& input);
 
 // Whole-input parses: the node must use every token.
-std::variant<DeriveInput, ParseError> parse_derive_input(const TokenStream& tokens);
+syntax::OneOf<DeriveInput, ParseError> parse_derive_input(const TokenStream& tokens);
 
 // Parsing the contents of a string literal: `value` is lexed with every token
 // carrying `span` and parsed whole.
-std::variant<Path, ParseError> parse_str_path(std::string_view value, Span span);
-std::variant<ExprPath, ParseError> parse_str_expr_path(std::string_view value, Span span);
-std::variant<Type, ParseError> parse_str_type(std::string_view value, Span span);
+syntax::OneOf<Path, ParseError> parse_str_path(std::string_view value, Span span);
+syntax::OneOf<ExprPath, ParseError> parse_str_expr_path(std::string_view value, Span span);
+syntax::OneOf<Type, ParseError> parse_str_type(std::string_view value, Span span);
 // Comma-separated where-predicates with an optional trailing comma; "" is empty.
-std::variant<std::vector<WherePredicate>, ParseError> parse_str_where_predicates(
+syntax::OneOf<std::vector<WherePredicate>, ParseError> parse_str_where_predicates(
     std::string_view value, Span span);
 // Lifetimes are read one at a time by the attribute reader from the tokens.
-std::variant<TokenStream, ParseError> lex_str(std::string_view value, Span span);
+syntax::OneOf<TokenStream, ParseError> lex_str(std::string_view value, Span span);
 
 }  // namespace quarm::syntax

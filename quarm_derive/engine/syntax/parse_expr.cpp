@@ -192,7 +192,7 @@ Expr parse_postfix(ParseStream& input, Expr expr) {
         call.dot = dot;
         call.method = std::move(member);
         if (turbofish) {
-          std::optional<Op> colon2 = take_op(input, "::");
+          Optional<Op> colon2 = take_op(input, "::");
           call.turbofish = parse_angle_args(input, std::move(colon2));
         }
         if (!input.peek_group(Delimiter::Parenthesis)) input.fail_expected("(");

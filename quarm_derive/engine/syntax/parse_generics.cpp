@@ -201,8 +201,8 @@ WherePredicate parse_where_predicate(ParseStream& input) {
   return WherePredicate{std::move(predicate)};
 }
 
-std::optional<WhereClause> parse_where_clause(ParseStream& input) {
-  if (!input.peek_ident("where")) return std::nullopt;
+Optional<WhereClause> parse_where_clause(ParseStream& input) {
+  if (!input.peek_ident("where")) return kNone;
   WhereClause clause;
   clause.where_kw = detail::take_keyword(input, "where");
   while (!input.is_empty() && !input.peek_group(Delimiter::Brace) && !input.peek_punct(';') &&

@@ -1,9 +1,9 @@
 // Helpers shared by the parse_*.cpp files; not part of the parser's interface.
 #pragma once
 
-#include <optional>
 #include <string_view>
 
+#include "optional.h"
 #include "syntax/ast.h"
 #include "syntax/parse.h"
 #include "syntax/parse_stream.h"
@@ -51,10 +51,9 @@ Punctuated<TypeParamBound> parse_object_bounds(ParseStream& input, bool allow_pl
 bool peek_bound_start(const ParseStream& input);
 
 // `<...>` generic arguments, with the turbofish `::` already consumed.
-AngleBracketedArgs parse_angle_args(ParseStream& input, std::optional<Op> colon2);
+AngleBracketedArgs parse_angle_args(ParseStream& input, Optional<Op> colon2);
 // `<Ty as Trait>::rest` or `<Ty>::rest`; the input is at `<`.
-void parse_qualified_path(ParseStream& input, PathStyle style, std::optional<QSelf>& qself,
-                          Path& path);
+void parse_qualified_path(ParseStream& input, PathStyle style, Optional<QSelf>& qself, Path& path);
 // The segments after a path's first segment, from a `::` on.
 void parse_path_rest(ParseStream& input, PathStyle style, Path& path, bool any_ident);
 bool peek_path_start(const ParseStream& input);

@@ -113,11 +113,11 @@ DataEnum parse_enum_body(ParseStream& input, Ident enum_kw, Generics& generics) 
 }
 
 template <class T>
-std::variant<T, ParseError> parse_whole(std::string_view value, Span span,
-                                        T (*parse)(ParseStream&)) {
-  std::variant<TokenStream, ParseError> lexed = lex_with_span(value, span);
-  if (auto* error = std::get_if<ParseError>(&lexed)) return std::move(*error);
-  const TokenStream& tokens = std::get<TokenStream>(lexed);
+syntax::OneOf<T, ParseError> parse_whole(std::string_view value, Span span,
+                                         T (*parse)(ParseStream&)) {
+  syntax::OneOf<TokenStream, ParseError> lexed = lex_with_span(value, span);
+  if (auto* error = syntax::get_if<ParseError>(&lexed)) return std::move(*error);
+  const TokenStream& tokens = syntax::get<TokenStream>(lexed);
   try {
     ParseStream input(tokens, span);
     T node = parse(input);
@@ -177,7 +177,7 @@ DeriveInput parse_derive_input(ParseStream& input) {
   return out;
 }
 
-std::variant<DeriveInput, ParseError> parse_derive_input(const TokenStream& tokens) {
+syntax::OneOf<DeriveInput, ParseError> parse_derive_input(const TokenStream& tokens) {
   try {
     ParseStream input(tokens, last_span(tokens));
     DeriveInput out = parse_derive_input(input);
@@ -188,24 +188,24 @@ std::variant<DeriveInput, ParseError> parse_derive_input(const TokenStream& toke
   }
 }
 
-std::variant<Path, ParseError> parse_str_path(std::string_view value, Span span) {
+syntax::OneOf<Path, ParseError> parse_str_path(std::string_view value, Span span) {
   return parse_whole<Path>(value, span, parse_type_path_style);
 }
 
-std::variant<ExprPath, ParseError> parse_str_expr_path(std::string_view value, Span span) {
+syntax::OneOf<ExprPath, ParseError> parse_str_expr_path(std::string_view value, Span span) {
   return parse_whole<ExprPath>(value, span, parse_expr_path);
 }
 
-std::variant<Type, ParseError> parse_str_type(std::string_view value, Span span) {
+syntax::OneOf<Type, ParseError> parse_str_type(std::string_view value, Span span) {
   return parse_whole<Type>(value, span, parse_any_type);
 }
 
-std::variant<std::vector<WherePredicate>, ParseError> parse_str_where_predicates(
+syntax::OneOf<std::vector<WherePredicate>, ParseError> parse_str_where_predicates(
     std::string_view value, Span span) {
   return parse_whole<std::vector<WherePredicate>>(value, span, parse_predicate_list);
 }
 
-std::variant<TokenStream, ParseError> lex_str(std::string_view value, Span span) {
+syntax::OneOf<TokenStream, ParseError> lex_str(std::string_view value, Span span) {
   return lex_with_span(value, span);
 }
 

@@ -41,10 +41,10 @@ PathSegment parse_segment(ParseStream& input, PathStyle style, bool any_ident) {
   segment.ident = parse_segment_ident(input, any_ident);
   if (style == PathStyle::Mod) return segment;
   if (peek_path_sep(input) && input.peek_punct('<', 2)) {
-    std::optional<Op> colon2 = take_op(input, "::");
+    Optional<Op> colon2 = take_op(input, "::");
     segment.arguments = parse_angle_args(input, std::move(colon2));
   } else if (style == PathStyle::Type && input.peek_punct('<')) {
-    segment.arguments = parse_angle_args(input, std::nullopt);
+    segment.arguments = parse_angle_args(input, kNone);
   } else if (style == PathStyle::Type && input.peek_group(Delimiter::Parenthesis)) {
     segment.arguments = parse_parenthesized_args(input);
   }
@@ -79,9 +79,8 @@ GenericArgument parse_generic_argument(ParseStream& input) {
     // `Name = T`, `Name<'a> = T`, `Name: Bound`, or else a type.
     const TokenTree* start = input.position();
     Ident ident = to_ident(input.advance());
-    std::optional<Box<AngleBracketedArgs>> generics;
-    if (input.peek_punct('<'))
-      generics = Box<AngleBracketedArgs>(parse_angle_args(input, std::nullopt));
+    Optional<Box<AngleBracketedArgs>> generics;
+    if (input.peek_punct('<')) generics = Box<AngleBracketedArgs>(parse_angle_args(input, kNone));
     if (input.peek_punct('=')) {
       Punct eq_token = take_punct(input, '=');
       if (peek_const_arg(input)) {
@@ -128,7 +127,7 @@ void parse_path_rest(ParseStream& input, PathStyle style, Path& path, bool any_i
   }
 }
 
-AngleBracketedArgs parse_angle_args(ParseStream& input, std::optional<Op> colon2) {
+AngleBracketedArgs parse_angle_args(ParseStream& input, Optional<Op> colon2) {
   DepthGuard guard(input);
   AngleBracketedArgs args;
   args.colon2 = std::move(colon2);
@@ -144,13 +143,12 @@ AngleBracketedArgs parse_angle_args(ParseStream& input, std::optional<Op> colon2
   return args;
 }
 
-void parse_qualified_path(ParseStream& input, PathStyle style, std::optional<QSelf>& qself,
-                          Path& path) {
+void parse_qualified_path(ParseStream& input, PathStyle style, Optional<QSelf>& qself, Path& path) {
   DepthGuard guard(input);
   QSelf q;
   q.lt = take_punct(input, '<');
   q.ty = Box<Type>(parse_type(input, true));
-  std::optional<Path> trait_path;
+  Optional<Path> trait_path;
   if (input.peek_ident("as")) {
     q.as_kw = take_keyword(input, "as");
     trait_path = parse_path(input, PathStyle::Type);

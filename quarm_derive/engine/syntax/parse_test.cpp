@@ -17,29 +17,29 @@ TokenStream lex_counting(std::string_view text, LexLimits limits = {}) {
   Span next = 0;
   auto result = lex(
       text, [&next](std::size_t, std::size_t) { return ++next; }, limits);
-  if (auto* error = std::get_if<ParseError>(&result)) {
+  if (auto* error = syntax::get_if<ParseError>(&result)) {
     ADD_FAILURE() << "lex error: " << error->message();
     return {};
   }
-  return std::get<TokenStream>(std::move(result));
+  return syntax::get<TokenStream>(std::move(result));
 }
 
 DeriveInput parse_ok(std::string_view text) {
   auto result = parse_derive_input(lex_counting(text));
-  if (auto* error = std::get_if<ParseError>(&result)) {
+  if (auto* error = syntax::get_if<ParseError>(&result)) {
     ADD_FAILURE() << text << ": " << error->message();
     return {};
   }
-  return std::get<DeriveInput>(std::move(result));
+  return syntax::get<DeriveInput>(std::move(result));
 }
 
 Type type_ok(std::string_view text) {
   auto result = parse_str_type(text, 1);
-  if (auto* error = std::get_if<ParseError>(&result)) {
+  if (auto* error = syntax::get_if<ParseError>(&result)) {
     ADD_FAILURE() << text << ": " << error->message();
     return {};
   }
-  return std::get<Type>(std::move(result));
+  return syntax::get<Type>(std::move(result));
 }
 
 Expr expr_ok(std::string_view text) {
@@ -56,7 +56,7 @@ std::string text_of(const auto& node) {
 
 // Expressions as S-expressions: the tree shape precedence produces.
 std::string sexpr(const Expr& e) {
-  return std::visit(
+  return syntax::visit(
       [](const auto& n) -> std::string {
         using T = std::decay_t<decltype(n)>;
         if constexpr (std::is_same_v<T, ExprBinary>) {
@@ -78,7 +78,7 @@ std::string sexpr(const Expr& e) {
           return out + ")";
         } else if constexpr (std::is_same_v<T, ExprField>) {
           return "(field " + sexpr(*n.base) + " " +
-                 std::visit([](const auto& m) { return text_of(m); }, n.member) + ")";
+                 syntax::visit([](const auto& m) { return text_of(m); }, n.member) + ")";
         } else if constexpr (std::is_same_v<T, ExprIndex>) {
           return "(index " + sexpr(*n.expr) + " " + sexpr(*n.index) + ")";
         } else if constexpr (std::is_same_v<T, ExprParen>) {
@@ -138,7 +138,7 @@ TEST(Parse, ExpressionPrecedence) {
 
 TEST(Parse, ExpressionLiteralsKeepTheirKind) {
   const Expr t = expr_ok("true");
-  ASSERT_TRUE(std::holds_alternative<ExprLit>(t.value));
+  ASSERT_TRUE(syntax::holds_alternative<ExprLit>(t.value));
   EXPECT_EQ(debug_string(to_tokens(t)), "Ident(true @1)");
 }
 
@@ -186,23 +186,24 @@ TEST(Parse, TypeForms) {
 
 TEST(Parse, OneBoundAfterReferenceAndPointer) {
   // `&dyn A + B` is not one type: the `+` is left over.
-  EXPECT_TRUE(std::holds_alternative<ParseError>(parse_str_type("&dyn A + B", 1)));
+  EXPECT_TRUE(syntax::holds_alternative<ParseError>(parse_str_type("&dyn A + B", 1)));
   const Type ref = type_ok("&(dyn A + B)");
-  const auto& elem = *std::get<TypeReference>(ref.value).elem;
-  ASSERT_TRUE(std::holds_alternative<TypeParen>(elem.value));
-  EXPECT_EQ(std::get<TypeTraitObject>(std::get<TypeParen>(elem.value).elem->value).bounds.size(),
-            2u);
+  const auto& elem = *syntax::get<TypeReference>(ref.value).elem;
+  ASSERT_TRUE(syntax::holds_alternative<TypeParen>(elem.value));
+  EXPECT_EQ(
+      syntax::get<TypeTraitObject>(syntax::get<TypeParen>(elem.value).elem->value).bounds.size(),
+      2u);
   const Type fn = type_ok("Box<dyn Fn() -> u8 + Send>");
-  const auto& arg =
-      std::get<AngleBracketedArgs>(std::get<TypePath>(fn.value).path.segments.items[0].arguments);
+  const auto& arg = syntax::get<AngleBracketedArgs>(
+      syntax::get<TypePath>(fn.value).path.segments.items[0].arguments);
   const auto& object =
-      std::get<TypeTraitObject>(std::get<Box<Type>>(arg.args.items[0].value)->value);
+      syntax::get<TypeTraitObject>(syntax::get<Box<Type>>(arg.args.items[0].value)->value);
   EXPECT_EQ(object.bounds.size(), 2u);
 }
 
 TEST(Parse, QualifiedSelfPosition) {
   {
-    const auto path = std::get<TypePath>(type_ok("<T as a::Tr<U>>::A::B").value);
+    const auto path = syntax::get<TypePath>(type_ok("<T as a::Tr<U>>::A::B").value);
     ASSERT_TRUE(path.qself);
     EXPECT_EQ(path.qself->position, 2u);
     EXPECT_TRUE(path.qself->as_kw);
@@ -211,7 +212,7 @@ TEST(Parse, QualifiedSelfPosition) {
     EXPECT_EQ(text_of(*path.qself->ty), "T");
   }
   {
-    const auto path = std::get<TypePath>(type_ok("<Vec<T>>::Target").value);
+    const auto path = syntax::get<TypePath>(type_ok("<Vec<T>>::Target").value);
     ASSERT_TRUE(path.qself);
     EXPECT_EQ(path.qself->position, 0u);
     EXPECT_FALSE(path.qself->as_kw);
@@ -219,7 +220,7 @@ TEST(Parse, QualifiedSelfPosition) {
     EXPECT_EQ(text_of(path.path), "::Target");
   }
   {
-    const auto path = std::get<TypePath>(type_ok("<T as ::core::Tr>::A").value);
+    const auto path = syntax::get<TypePath>(type_ok("<T as ::core::Tr>::A").value);
     EXPECT_EQ(path.qself->position, 2u);
     EXPECT_TRUE(path.path.leading_colon);
     EXPECT_EQ(text_of(path.path), "::core::Tr::A");
@@ -227,16 +228,16 @@ TEST(Parse, QualifiedSelfPosition) {
 }
 
 TEST(Parse, GenericArgumentKinds) {
-  const auto path = std::get<TypePath>(
+  const auto path = syntax::get<TypePath>(
       type_ok("Tr<'a, T, 3, {N}, -1, Item = u8, Item<'a> = T, Item: Clone + 'a, N = 3, (A, B)>")
           .value);
-  const auto& args = std::get<AngleBracketedArgs>(path.path.segments.items[0].arguments).args;
+  const auto& args = syntax::get<AngleBracketedArgs>(path.path.segments.items[0].arguments).args;
   std::vector<std::size_t> kinds;
   for (const GenericArgument& arg : args.items) kinds.push_back(arg.value.index());
   // Lifetime, Type, ConstArg, AssocType, AssocConst, Constraint
   EXPECT_EQ(kinds, (std::vector<std::size_t>{0, 1, 2, 2, 2, 3, 3, 5, 4, 1}));
-  EXPECT_TRUE(std::get<AssocType>(args.items[6].value).generics);
-  EXPECT_EQ(std::get<Constraint>(args.items[7].value).bounds.size(), 2u);
+  EXPECT_TRUE(syntax::get<AssocType>(args.items[6].value).generics);
+  EXPECT_EQ(syntax::get<Constraint>(args.items[7].value).bounds.size(), 2u);
 }
 
 TEST(Parse, NestedGenericArgumentsTakeLinearTime) {
@@ -249,7 +250,7 @@ TEST(Parse, NestedGenericArgumentsTakeLinearTime) {
 }
 
 TEST(Parse, BareFnParts) {
-  const auto fn = std::get<TypeBareFn>(
+  const auto fn = syntax::get<TypeBareFn>(
       type_ok("for<'a> unsafe extern \"C\" fn(a: u8, _: &'a u8, ...) -> i32").value);
   EXPECT_TRUE(fn.lifetimes);
   EXPECT_TRUE(fn.unsafety);
@@ -262,7 +263,7 @@ TEST(Parse, BareFnParts) {
   ASSERT_TRUE(fn.variadic);
   EXPECT_FALSE(fn.variadic->name);
   EXPECT_TRUE(fn.output.ty);
-  const auto named = std::get<TypeBareFn>(type_ok("extern fn(fmt: *const u8, args: ...)").value);
+  const auto named = syntax::get<TypeBareFn>(type_ok("extern fn(fmt: *const u8, args: ...)").value);
   ASSERT_TRUE(named.variadic && named.variadic->name);
   EXPECT_EQ(named.variadic->name->name, "args");
   EXPECT_FALSE(named.abi->name);
@@ -274,20 +275,20 @@ TEST(Parse, GenericParams) {
       "U = Vec<T>>(T);");
   const auto& params = d.generics.params.items;
   ASSERT_EQ(params.size(), 4u);
-  const auto& lifetime = std::get<LifetimeParam>(params[0].value);
+  const auto& lifetime = syntax::get<LifetimeParam>(params[0].value);
   EXPECT_EQ(lifetime.bounds.size(), 2u);
-  const auto& t = std::get<TypeParam>(params[1].value);
+  const auto& t = syntax::get<TypeParam>(params[1].value);
   EXPECT_EQ(t.attrs.size(), 1u);
   ASSERT_EQ(t.bounds.size(), 3u);
-  const auto& sized = std::get<TraitBound>(t.bounds.items[0].value);
+  const auto& sized = syntax::get<TraitBound>(t.bounds.items[0].value);
   EXPECT_EQ(sized.modifier, TraitBoundModifier::Maybe);
-  EXPECT_TRUE(std::get<TraitBound>(t.bounds.items[1].value).lifetimes);
-  EXPECT_TRUE(std::holds_alternative<Lifetime>(t.bounds.items[2].value));
+  EXPECT_TRUE(syntax::get<TraitBound>(t.bounds.items[1].value).lifetimes);
+  EXPECT_TRUE(syntax::holds_alternative<Lifetime>(t.bounds.items[2].value));
   EXPECT_EQ(text_of(**t.default_type), "u8");
-  const auto& n = std::get<ConstParam>(params[2].value);
+  const auto& n = syntax::get<ConstParam>(params[2].value);
   EXPECT_EQ(n.ident.name, "N");
   EXPECT_EQ(text_of(**n.default_value), "3");
-  EXPECT_EQ(text_of(**std::get<TypeParam>(params[3].value).default_type), "Vec<T>");
+  EXPECT_EQ(text_of(**syntax::get<TypeParam>(params[3].value).default_type), "Vec<T>");
 }
 
 TEST(Parse, WhereClausePlacement) {
@@ -303,31 +304,32 @@ TEST(Parse, WhereClausePlacement) {
   const auto& predicates = d.generics.where_clause->predicates;
   ASSERT_EQ(predicates.size(), 3u);
   EXPECT_TRUE(predicates.trailing());
-  EXPECT_TRUE(std::holds_alternative<PredicateLifetime>(predicates.items[0].value));
-  EXPECT_TRUE(std::get<PredicateType>(predicates.items[1].value).lifetimes);
+  EXPECT_TRUE(syntax::holds_alternative<PredicateLifetime>(predicates.items[0].value));
+  EXPECT_TRUE(syntax::get<PredicateType>(predicates.items[1].value).lifetimes);
 }
 
 TEST(Parse, DataShapes) {
   const DeriveInput named = parse_ok("pub struct S { pub a: u8, r#type: u16 }");
-  const auto& fields = std::get<FieldsNamed>(std::get<DataStruct>(named.data).fields).named;
+  const auto& fields = syntax::get<FieldsNamed>(syntax::get<DataStruct>(named.data).fields).named;
   ASSERT_EQ(fields.size(), 2u);
   EXPECT_EQ(fields.items[1].ident->name, "type");
   EXPECT_TRUE(fields.items[1].ident->raw);
   const DeriveInput tuple = parse_ok("struct T(pub (u8, u16), pub(crate) u8);");
-  const auto& unnamed = std::get<FieldsUnnamed>(std::get<DataStruct>(tuple.data).fields).unnamed;
+  const auto& unnamed =
+      syntax::get<FieldsUnnamed>(syntax::get<DataStruct>(tuple.data).fields).unnamed;
   EXPECT_EQ(unnamed.items[0].vis.kind, VisibilityKind::Public);
   EXPECT_EQ(type_kind(unnamed.items[0].ty), std::string("Tuple"));
   EXPECT_EQ(unnamed.items[1].vis.kind, VisibilityKind::Restricted);
   const DeriveInput e = parse_ok("enum E { A, B(u8) = 3, #[x] C { y: u8 }, D = -1 << 2, }");
-  const auto& variants = std::get<DataEnum>(e.data).variants;
+  const auto& variants = syntax::get<DataEnum>(e.data).variants;
   ASSERT_EQ(variants.size(), 4u);
   EXPECT_TRUE(variants.trailing());
-  EXPECT_TRUE(std::holds_alternative<FieldsUnit>(variants.items[0].fields));
+  EXPECT_TRUE(syntax::holds_alternative<FieldsUnit>(variants.items[0].fields));
   EXPECT_EQ(sexpr(variants.items[1].discriminant->expr), "3");
   EXPECT_EQ(variants.items[2].attrs.size(), 1u);
   EXPECT_EQ(sexpr(variants.items[3].discriminant->expr), "(<< (-1) 2)");
-  EXPECT_TRUE(std::holds_alternative<DataUnion>(parse_ok("union U { a: u8 }").data));
-  EXPECT_TRUE(std::holds_alternative<DataStruct>(parse_ok("struct union { a: u8 }").data));
+  EXPECT_TRUE(syntax::holds_alternative<DataUnion>(parse_ok("union U { a: u8 }").data));
+  EXPECT_TRUE(syntax::holds_alternative<DataStruct>(parse_ok("struct union { a: u8 }").data));
 }
 
 TEST(Parse, VisibilityKinds) {
@@ -380,11 +382,11 @@ TEST(Parse, InvisibleGroupsBecomeGroupNodes) {
   TokenStream tokens = lex_counting("struct S { a: }");
   tokens[2].children.insert(tokens[2].children.end(), field_type.begin(), field_type.end());
   auto result = parse_derive_input(tokens);
-  ASSERT_TRUE(std::holds_alternative<DeriveInput>(result));
-  const DeriveInput& d = std::get<DeriveInput>(result);
-  const Field& f = std::get<FieldsNamed>(std::get<DataStruct>(d.data).fields).named.items[0];
-  ASSERT_TRUE(std::holds_alternative<TypeGroup>(f.ty.value));
-  EXPECT_EQ(std::get<TypeGroup>(f.ty.value).group_span, 20u);
+  ASSERT_TRUE(syntax::holds_alternative<DeriveInput>(result));
+  const DeriveInput& d = syntax::get<DeriveInput>(result);
+  const Field& f = syntax::get<FieldsNamed>(syntax::get<DataStruct>(d.data).fields).named.items[0];
+  ASSERT_TRUE(syntax::holds_alternative<TypeGroup>(f.ty.value));
+  EXPECT_EQ(syntax::get<TypeGroup>(f.ty.value).group_span, 20u);
   EXPECT_EQ(to_tokens(d), tokens);
   // Invisible groups in expression position.
   TokenStream e = {make_group(Delimiter::None, lex_counting("1 + 2"), 9)};
@@ -418,14 +420,14 @@ TEST(Parse, MacroFragmentsInInvisibleGroups) {
   const TokenStream tokens =
       with_fragments("#[__] __ struct S<T: __> { __ a: T }", {meta, empty_vis, bound, crate_vis});
   auto result = parse_derive_input(tokens);
-  ASSERT_TRUE(std::holds_alternative<DeriveInput>(result))
-      << std::get<ParseError>(result).message();
-  const DeriveInput& d = std::get<DeriveInput>(result);
+  ASSERT_TRUE(syntax::holds_alternative<DeriveInput>(result))
+      << syntax::get<ParseError>(result).message();
+  const DeriveInput& d = syntax::get<DeriveInput>(result);
   EXPECT_EQ(d.vis.kind, VisibilityKind::Inherited);
   EXPECT_EQ(d.attrs[0].meta_kind, MetaKind::List);
   EXPECT_EQ(text_of(*d.attrs[0].path), "quarm");
   EXPECT_EQ(to_compact_text(d.attrs[0].list_tokens), "rename=\"x\"");
-  const Field& f = std::get<FieldsNamed>(std::get<DataStruct>(d.data).fields).named.items[0];
+  const Field& f = syntax::get<FieldsNamed>(syntax::get<DataStruct>(d.data).fields).named.items[0];
   EXPECT_EQ(f.vis.kind, VisibilityKind::Restricted);
   EXPECT_EQ(to_tokens(d), tokens);
 }
@@ -441,8 +443,8 @@ class ParseErrorTest : public testing::TestWithParam<ErrorCase> {};
 TEST_P(ParseErrorTest, MessageAndSpan) {
   const ErrorCase& c = GetParam();
   auto result = parse_derive_input(lex_counting(c.text));
-  ASSERT_TRUE(std::holds_alternative<ParseError>(result)) << c.text;
-  const ParseError& error = std::get<ParseError>(result);
+  ASSERT_TRUE(syntax::holds_alternative<ParseError>(result)) << c.text;
+  const ParseError& error = syntax::get<ParseError>(result);
   EXPECT_EQ(error.message(), c.message) << c.text;
   EXPECT_EQ(error.diagnostics[0].start, c.span) << c.text;
   EXPECT_EQ(error.diagnostics[0].end, c.span) << c.text;
@@ -476,14 +478,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"struct S { a: fn(u8 u16) }", "expected `,`", 9},
         ErrorCase{"", "unexpected end of input, expected `struct`, `enum`, or `union`", 0}));
 
-std::variant<DeriveInput, ParseError> parse_text(std::string_view text, LexLimits limits = {}) {
+syntax::OneOf<DeriveInput, ParseError> parse_text(std::string_view text, LexLimits limits = {}) {
   return parse_derive_input(lex_counting(text, limits));
 }
 
 void expect_too_deep(std::string_view text, LexLimits limits = {}) {
   auto result = parse_text(text, limits);
-  ASSERT_TRUE(std::holds_alternative<ParseError>(result));
-  EXPECT_EQ(std::get<ParseError>(result).message(), "nesting too deep");
+  ASSERT_TRUE(syntax::holds_alternative<ParseError>(result));
+  EXPECT_EQ(syntax::get<ParseError>(result).message(), "nesting too deep");
 }
 
 std::string repeat(std::string_view s, std::size_t n) {
@@ -509,9 +511,9 @@ TEST(Parse, DeepNestingIsACleanError) {
   expect_too_deep("struct S { a: " + repeat("[", m) + "u8" + repeat("]", m) + " }", deep);
   expect_too_deep("enum E { A = " + repeat("(", m) + "1" + repeat(")", m) + " }", deep);
   // Ordinary depth parses.
-  EXPECT_TRUE(std::holds_alternative<DeriveInput>(
+  EXPECT_TRUE(syntax::holds_alternative<DeriveInput>(
       parse_text("struct S { a: " + repeat("Vec<", 30) + "u8" + repeat(">", 30) + " }")));
-  EXPECT_TRUE(std::holds_alternative<DeriveInput>(
+  EXPECT_TRUE(syntax::holds_alternative<DeriveInput>(
       parse_text("struct S { a: " + repeat("(", 30) + "u8" + repeat(")", 30) + " }")));
 }
 
@@ -525,33 +527,33 @@ bool all_spans_are(const TokenStream& tokens, Span span) {
 
 TEST(ParseStr, ContentsParseWithTheLiteralSpan) {
   const auto path = parse_str_path("a::b<T>", 5);
-  ASSERT_TRUE(std::holds_alternative<Path>(path));
-  EXPECT_EQ(text_of(std::get<Path>(path)), "a::b<T>");
-  EXPECT_TRUE(all_spans_are(to_tokens(std::get<Path>(path)), 5));
+  ASSERT_TRUE(syntax::holds_alternative<Path>(path));
+  EXPECT_EQ(text_of(syntax::get<Path>(path)), "a::b<T>");
+  EXPECT_TRUE(all_spans_are(to_tokens(syntax::get<Path>(path)), 5));
 
   const auto expr_path = parse_str_expr_path("<T as Tr>::f::<u8>", 5);
-  ASSERT_TRUE(std::holds_alternative<ExprPath>(expr_path));
-  EXPECT_TRUE(std::get<ExprPath>(expr_path).qself);
-  EXPECT_TRUE(all_spans_are(to_tokens(std::get<ExprPath>(expr_path)), 5));
+  ASSERT_TRUE(syntax::holds_alternative<ExprPath>(expr_path));
+  EXPECT_TRUE(syntax::get<ExprPath>(expr_path).qself);
+  EXPECT_TRUE(all_spans_are(to_tokens(syntax::get<ExprPath>(expr_path)), 5));
 
   const auto type = parse_str_type("Vec<&'a [(u8, String)]>", 5);
-  ASSERT_TRUE(std::holds_alternative<Type>(type));
-  EXPECT_TRUE(all_spans_are(to_tokens(std::get<Type>(type)), 5));
+  ASSERT_TRUE(syntax::holds_alternative<Type>(type));
+  EXPECT_TRUE(all_spans_are(to_tokens(syntax::get<Type>(type)), 5));
 
   const auto predicates =
       parse_str_where_predicates("T: Clone, 'a: 'b + 'c, for<'x> F: Fn(&'x u8),", 5);
-  ASSERT_TRUE(std::holds_alternative<std::vector<WherePredicate>>(predicates));
-  const auto& list = std::get<std::vector<WherePredicate>>(predicates);
+  ASSERT_TRUE(syntax::holds_alternative<std::vector<WherePredicate>>(predicates));
+  const auto& list = syntax::get<std::vector<WherePredicate>>(predicates);
   ASSERT_EQ(list.size(), 3u);
   for (const WherePredicate& p : list) EXPECT_TRUE(all_spans_are(to_tokens(p), 5));
 
   const auto empty = parse_str_where_predicates("", 5);
-  ASSERT_TRUE(std::holds_alternative<std::vector<WherePredicate>>(empty));
-  EXPECT_TRUE(std::get<std::vector<WherePredicate>>(empty).empty());
+  ASSERT_TRUE(syntax::holds_alternative<std::vector<WherePredicate>>(empty));
+  EXPECT_TRUE(syntax::get<std::vector<WherePredicate>>(empty).empty());
 
   const auto lifetimes = lex_str("'a + 'b", 5);
-  ASSERT_TRUE(std::holds_alternative<TokenStream>(lifetimes));
-  const TokenStream& tokens = std::get<TokenStream>(lifetimes);
+  ASSERT_TRUE(syntax::holds_alternative<TokenStream>(lifetimes));
+  const TokenStream& tokens = syntax::get<TokenStream>(lifetimes);
   EXPECT_TRUE(all_spans_are(tokens, 5));
   ParseStream input(tokens, 5);
   EXPECT_EQ(parse_lifetime(input).ident.name, "a");
@@ -561,25 +563,25 @@ TEST(ParseStr, ContentsParseWithTheLiteralSpan) {
 }
 
 TEST(ParseStr, ErrorsPointAtTheLiteral) {
-  const std::vector<std::pair<std::variant<Type, ParseError>, std::string>> types = {
+  const std::vector<std::pair<syntax::OneOf<Type, ParseError>, std::string>> types = {
       {parse_str_type("Vec<", 5), "unexpected end of input, expected `>`"},
       {parse_str_type("u8 u8", 5), "unexpected token"},
       {parse_str_type("\"", 5), "unterminated double quote string"},
       {parse_str_type("", 5), "unexpected end of input, expected type"},
   };
   for (const auto& [result, message] : types) {
-    ASSERT_TRUE(std::holds_alternative<ParseError>(result)) << message;
-    EXPECT_EQ(std::get<ParseError>(result).message(), message);
-    EXPECT_EQ(std::get<ParseError>(result).diagnostics[0].start, 5u);
+    ASSERT_TRUE(syntax::holds_alternative<ParseError>(result)) << message;
+    EXPECT_EQ(syntax::get<ParseError>(result).message(), message);
+    EXPECT_EQ(syntax::get<ParseError>(result).diagnostics[0].start, 5u);
   }
   const auto path = parse_str_path("a::", 5);
-  ASSERT_TRUE(std::holds_alternative<ParseError>(path));
-  EXPECT_EQ(std::get<ParseError>(path).diagnostics[0].start, 5u);
+  ASSERT_TRUE(syntax::holds_alternative<ParseError>(path));
+  EXPECT_EQ(syntax::get<ParseError>(path).diagnostics[0].start, 5u);
   const auto predicates = parse_str_where_predicates("T", 5);
-  ASSERT_TRUE(std::holds_alternative<ParseError>(predicates));
-  EXPECT_EQ(std::get<ParseError>(predicates).message(), "unexpected end of input, expected `:`");
-  EXPECT_TRUE(std::holds_alternative<ParseError>(parse_str_where_predicates("T: A,,", 5)));
-  EXPECT_TRUE(std::holds_alternative<ParseError>(parse_str_expr_path("a::<", 5)));
+  ASSERT_TRUE(syntax::holds_alternative<ParseError>(predicates));
+  EXPECT_EQ(syntax::get<ParseError>(predicates).message(), "unexpected end of input, expected `:`");
+  EXPECT_TRUE(syntax::holds_alternative<ParseError>(parse_str_where_predicates("T: A,,", 5)));
+  EXPECT_TRUE(syntax::holds_alternative<ParseError>(parse_str_expr_path("a::<", 5)));
 }
 
 }  // namespace

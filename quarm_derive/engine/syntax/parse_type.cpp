@@ -33,7 +33,7 @@ Type parse_paren_type(ParseStream& input, bool allow_plus) {
   Type first = parse_type(content, true);
   if (content.is_empty()) {
     // `(Trait) + Send` is a trait object whose first bound is parenthesised.
-    auto* path = std::get_if<TypePath>(&first.value);
+    auto* path = syntax::get_if<TypePath>(&first.value);
     if (allow_plus && input.peek_punct('+') && path != nullptr && !path->qself) {
       TraitBound bound;
       bound.paren_span = group.span;
@@ -122,7 +122,7 @@ bool peek_variadic(const ParseStream& input) {
          input.peek(3)->spacing == Spacing::Joint && input.peek_punct('.', 4);
 }
 
-Type parse_bare_fn(ParseStream& input, std::optional<BoundLifetimes> lifetimes) {
+Type parse_bare_fn(ParseStream& input, Optional<BoundLifetimes> lifetimes) {
   TypeBareFn fn;
   fn.lifetimes = std::move(lifetimes);
   if (input.peek_ident("unsafe")) fn.unsafety = take_keyword(input, "unsafe");
@@ -190,7 +190,7 @@ Type parse_type_after_path(ParseStream& input, Path path, bool allow_plus) {
     bound.path = std::move(path);
     return bare_trait_object(input, TypeParamBound{std::move(bound)}, true);
   }
-  return make_type(TypePath{std::nullopt, std::move(path)});
+  return make_type(TypePath{kNone, std::move(path)});
 }
 
 Type parse_type(ParseStream& input, bool allow_plus) {
@@ -223,7 +223,7 @@ Type parse_type(ParseStream& input, bool allow_plus) {
     case TokenKind::Ident:
       if (t->raw) return parse_path_type(input, allow_plus);
       if (t->text == "_") return make_type(TypeInfer{to_ident(input.advance())});
-      if (peek_bare_fn(input)) return parse_bare_fn(input, std::nullopt);
+      if (peek_bare_fn(input)) return parse_bare_fn(input, kNone);
       if (t->text == "for") {
         BoundLifetimes lifetimes = parse_bound_lifetimes(input);
         if (peek_bare_fn(input)) return parse_bare_fn(input, std::move(lifetimes));

@@ -95,7 +95,7 @@ void print(TokenStream& out, const AngleBracketedArgs& node) {
 
 namespace {
 
-void print_assoc_generics(TokenStream& out, const std::optional<Box<AngleBracketedArgs>>& g) {
+void print_assoc_generics(TokenStream& out, const Optional<Box<AngleBracketedArgs>>& g) {
   if (g) print(out, **g);
 }
 
@@ -111,7 +111,7 @@ void print_segments(TokenStream& out, const Punctuated<PathSegment, Op>& segment
 }  // namespace
 
 void print(TokenStream& out, const GenericArgument& node) {
-  std::visit(
+  syntax::visit(
       [&out](const auto& arg) {
         using T = std::decay_t<decltype(arg)>;
         if constexpr (std::is_same_v<T, Lifetime>) {
@@ -142,9 +142,9 @@ void print(TokenStream& out, const GenericArgument& node) {
 
 void print(TokenStream& out, const PathSegment& node) {
   print(out, node.ident);
-  if (const auto* angle = std::get_if<AngleBracketedArgs>(&node.arguments)) {
+  if (const auto* angle = syntax::get_if<AngleBracketedArgs>(&node.arguments)) {
     print(out, *angle);
-  } else if (const auto* paren = std::get_if<ParenthesizedArgs>(&node.arguments)) {
+  } else if (const auto* paren = syntax::get_if<ParenthesizedArgs>(&node.arguments)) {
     TokenStream inputs;
     print_punctuated(inputs, paren->inputs, ',');
     emit_group(out, Delimiter::Parenthesis, paren->paren_span, std::move(inputs));
@@ -157,7 +157,7 @@ void print(TokenStream& out, const Path& node) {
   print_segments(out, node.segments, 0, node.segments.items.size());
 }
 
-void print_qualified_path(TokenStream& out, const std::optional<QSelf>& qself, const Path& path) {
+void print_qualified_path(TokenStream& out, const Optional<QSelf>& qself, const Path& path) {
   if (!qself) {
     print(out, path);
     return;
@@ -197,7 +197,7 @@ void print_macro(TokenStream& out, const Macro& mac) {
 }  // namespace
 
 void print(TokenStream& out, const Expr& node) {
-  std::visit(
+  syntax::visit(
       [&out](const auto& e) {
         using T = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<T, ExprLit>) {
@@ -235,7 +235,7 @@ void print(TokenStream& out, const Expr& node) {
         } else if constexpr (std::is_same_v<T, ExprField>) {
           print(out, *e.base);
           emit_punct(out, '.', e.dot);
-          std::visit([&out](const auto& member) { print(out, member); }, e.member);
+          syntax::visit([&out](const auto& member) { print(out, member); }, e.member);
         } else if constexpr (std::is_same_v<T, ExprIndex>) {
           print(out, *e.expr);
           emit_group(out, Delimiter::Bracket, e.bracket_span, to_tokens(*e.index));
@@ -267,11 +267,11 @@ void print(TokenStream& out, const Field& node) {
 }
 
 void print(TokenStream& out, const Fields& node) {
-  if (const auto* named = std::get_if<FieldsNamed>(&node)) {
+  if (const auto* named = syntax::get_if<FieldsNamed>(&node)) {
     TokenStream inner;
     print_punctuated(inner, named->named, ',');
     emit_group(out, Delimiter::Brace, named->brace_span, std::move(inner));
-  } else if (const auto* unnamed = std::get_if<FieldsUnnamed>(&node)) {
+  } else if (const auto* unnamed = syntax::get_if<FieldsUnnamed>(&node)) {
     TokenStream inner;
     print_punctuated(inner, unnamed->unnamed, ',');
     emit_group(out, Delimiter::Parenthesis, unnamed->paren_span, std::move(inner));
@@ -295,21 +295,21 @@ void print(TokenStream& out, const DeriveInput& node) {
   const auto print_where = [&] {
     if (node.generics.where_clause) print(out, *node.generics.where_clause);
   };
-  if (const auto* data = std::get_if<DataStruct>(&node.data)) {
+  if (const auto* data = syntax::get_if<DataStruct>(&node.data)) {
     emit_keyword(out, "struct", data->struct_kw);
     print(out, node.ident);
     print(out, node.generics);
-    if (std::holds_alternative<FieldsUnnamed>(data->fields)) {
+    if (syntax::holds_alternative<FieldsUnnamed>(data->fields)) {
       print(out, data->fields);
       print_where();
     } else {
       print_where();
       print(out, data->fields);
     }
-    if (!std::holds_alternative<FieldsNamed>(data->fields)) {
+    if (!syntax::holds_alternative<FieldsNamed>(data->fields)) {
       emit_punct(out, ';', data->semi.value_or(Punct{}));
     }
-  } else if (const auto* data = std::get_if<DataEnum>(&node.data)) {
+  } else if (const auto* data = syntax::get_if<DataEnum>(&node.data)) {
     emit_keyword(out, "enum", data->enum_kw);
     print(out, node.ident);
     print(out, node.generics);
@@ -318,7 +318,7 @@ void print(TokenStream& out, const DeriveInput& node) {
     print_punctuated(inner, data->variants, ',');
     emit_group(out, Delimiter::Brace, data->brace_span, std::move(inner));
   } else {
-    const auto& u = std::get<DataUnion>(node.data);
+    const auto& u = syntax::get<DataUnion>(node.data);
     emit_keyword(out, "union", u.union_kw);
     print(out, node.ident);
     print(out, node.generics);

@@ -33,7 +33,7 @@ void print(TokenStream& out, const Variant& node);
 void print(TokenStream& out, const DeriveInput& node);
 
 // A path with an optional qualified self, as in `<T as Tr>::f`.
-void print_qualified_path(TokenStream& out, const std::optional<QSelf>& qself, const Path& path);
+void print_qualified_path(TokenStream& out, const Optional<QSelf>& qself, const Path& path);
 
 template <class T>
 TokenStream to_tokens(const T& node) {

@@ -10,7 +10,7 @@ namespace {
 using detail::emit_punct;
 
 bool is_lifetime(const GenericParam& param) {
-  return std::holds_alternative<LifetimeParam>(param.value);
+  return syntax::holds_alternative<LifetimeParam>(param.value);
 }
 
 // Prints `<`, the lifetime parameters (with `print_lifetime`), then the other
@@ -34,7 +34,7 @@ TokenStream split_generics(const Generics& generics, LifetimeFn print_lifetime,
   bool trailing_or_empty = true;
   for (std::size_t i = 0; i < params.items.size(); ++i) {
     if (!is_lifetime(params.items[i])) continue;
-    print_lifetime(out, std::get<LifetimeParam>(params.items[i].value));
+    print_lifetime(out, syntax::get<LifetimeParam>(params.items[i].value));
     trailing_or_empty = print_separator(i);
   }
   for (std::size_t i = 0; i < params.items.size(); ++i) {
@@ -64,7 +64,7 @@ TokenStream impl_generics_tokens(const Generics& generics) {
         }
       },
       [](TokenStream& out, const GenericParam& param) {
-        if (const auto* type = std::get_if<TypeParam>(&param.value)) {
+        if (const auto* type = syntax::get_if<TypeParam>(&param.value)) {
           detail::print_attributes(out, type->attrs);
           print(out, type->ident);
           if (!type->bounds.empty()) {
@@ -72,7 +72,7 @@ TokenStream impl_generics_tokens(const Generics& generics) {
             detail::print_punctuated(out, type->bounds, '+');
           }
         } else {
-          const auto& c = std::get<ConstParam>(param.value);
+          const auto& c = syntax::get<ConstParam>(param.value);
           detail::print_attributes(out, c.attrs);
           detail::emit_keyword(out, "const", c.const_kw);
           print(out, c.ident);
@@ -86,10 +86,10 @@ TokenStream type_generics_tokens(const Generics& generics) {
   return split_generics(
       generics, [](TokenStream& out, const LifetimeParam& p) { print(out, p.lifetime); },
       [](TokenStream& out, const GenericParam& param) {
-        if (const auto* type = std::get_if<TypeParam>(&param.value)) {
+        if (const auto* type = syntax::get_if<TypeParam>(&param.value)) {
           print(out, type->ident);
         } else {
-          print(out, std::get<ConstParam>(param.value).ident);
+          print(out, syntax::get<ConstParam>(param.value).ident);
         }
       });
 }

@@ -5,10 +5,10 @@
 // nodes built in code with default Punct/Ident values still print right.
 #pragma once
 
-#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "optional.h"
 #include "syntax/ast.h"
 #include "syntax/print.h"
 

@@ -14,14 +14,14 @@ namespace {
 
 Generics generics_of(std::string_view definition) {
   Span next = 0;
-  auto tokens =
-      std::get<TokenStream>(lex(definition, [&next](std::size_t, std::size_t) { return ++next; }));
+  auto tokens = syntax::get<TokenStream>(
+      lex(definition, [&next](std::size_t, std::size_t) { return ++next; }));
   auto result = parse_derive_input(tokens);
-  if (auto* error = std::get_if<ParseError>(&result)) {
+  if (auto* error = syntax::get_if<ParseError>(&result)) {
     ADD_FAILURE() << definition << ": " << error->message();
     return {};
   }
-  return std::get<DeriveInput>(result).generics;
+  return syntax::get<DeriveInput>(result).generics;
 }
 
 struct SplitCase {
@@ -102,7 +102,7 @@ TEST(Print, BuiltNodesPrintCanonically) {
 
   WhereClause where;
   PredicateType predicate;
-  predicate.bounded_ty = Type{TypePath{std::nullopt, path}};
+  predicate.bounded_ty = Type{TypePath{kNone, path}};
   predicate.bounds.push(TypeParamBound{bound});
   where.predicates.push(WherePredicate{predicate});
   where.predicates.push(WherePredicate{predicate});
@@ -120,8 +120,8 @@ TEST(Print, BuiltNodesPrintCanonically) {
 TEST(Print, PushKeepsRecordedTrailingSeparatorOnlyAsSeparator) {
   Generics g = generics_of("struct S<T> where T: A, { t: T }");
   PredicateType predicate;
-  predicate.bounded_ty = Type{TypePath{std::nullopt, Path{}}};
-  std::get<TypePath>(predicate.bounded_ty->value).path.segments.push(segment("U"));
+  predicate.bounded_ty = Type{TypePath{kNone, Path{}}};
+  syntax::get<TypePath>(predicate.bounded_ty->value).path.segments.push(segment("U"));
   predicate.colon = Punct{':', Spacing::Alone, 0};
   g.where_clause->predicates.push(WherePredicate{predicate});
   EXPECT_EQ(to_compact_text(where_clause_tokens(g)), "whereT:A,U:");
@@ -138,7 +138,7 @@ TEST(Print, QualifiedPathBuiltAtPositionZero) {
   QSelf qself;
   Path self_path;
   self_path.segments.push(segment("Name"));
-  qself.ty = Type{TypePath{std::nullopt, self_path}};
+  qself.ty = Type{TypePath{kNone, self_path}};
   qself.lt = Punct{'<', Spacing::Alone, 3};
   qself.gt = Punct{'>', Spacing::Alone, 3};
   rewritten.qself = qself;

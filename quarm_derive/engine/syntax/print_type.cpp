@@ -55,7 +55,7 @@ void print(TokenStream& out, const BareFnArg& node) {
 }
 
 void print(TokenStream& out, const Type& node) {
-  std::visit(
+  syntax::visit(
       [&out](const auto& t) {
         using T = std::decay_t<decltype(t)>;
         if constexpr (std::is_same_v<T, TypePath>) {
@@ -116,7 +116,7 @@ void print(TokenStream& out, const BoundLifetimes& node) {
 }
 
 void print(TokenStream& out, const TypeParamBound& node) {
-  if (const auto* trait = std::get_if<TraitBound>(&node.value)) {
+  if (const auto* trait = syntax::get_if<TraitBound>(&node.value)) {
     TokenStream inner;
     if (trait->question)
       emit_punct(inner, '?', *trait->question);
@@ -129,22 +129,22 @@ void print(TokenStream& out, const TypeParamBound& node) {
     } else {
       append(out, std::move(inner));
     }
-  } else if (const auto* lifetime = std::get_if<Lifetime>(&node.value)) {
+  } else if (const auto* lifetime = syntax::get_if<Lifetime>(&node.value)) {
     print(out, *lifetime);
   } else {
-    append(out, std::get<TokenStream>(node.value));
+    append(out, syntax::get<TokenStream>(node.value));
   }
 }
 
 void print(TokenStream& out, const GenericParam& node) {
-  if (const auto* lifetime = std::get_if<LifetimeParam>(&node.value)) {
+  if (const auto* lifetime = syntax::get_if<LifetimeParam>(&node.value)) {
     detail::print_attributes(out, lifetime->attrs);
     print(out, lifetime->lifetime);
     if (lifetime->colon || !lifetime->bounds.empty()) {
       emit_punct(out, ':', lifetime->colon.value_or(Punct{}));
       print_punctuated(out, lifetime->bounds, '+');
     }
-  } else if (const auto* type = std::get_if<TypeParam>(&node.value)) {
+  } else if (const auto* type = syntax::get_if<TypeParam>(&node.value)) {
     detail::print_attributes(out, type->attrs);
     print(out, type->ident);
     if (type->colon || !type->bounds.empty()) {
@@ -156,7 +156,7 @@ void print(TokenStream& out, const GenericParam& node) {
       print(out, **type->default_type);
     }
   } else {
-    const auto& c = std::get<ConstParam>(node.value);
+    const auto& c = syntax::get<ConstParam>(node.value);
     detail::print_attributes(out, c.attrs);
     emit_keyword(out, "const", c.const_kw);
     print(out, c.ident);
@@ -177,12 +177,12 @@ void print(TokenStream& out, const Generics& node) {
 }
 
 void print(TokenStream& out, const WherePredicate& node) {
-  if (const auto* lifetime = std::get_if<PredicateLifetime>(&node.value)) {
+  if (const auto* lifetime = syntax::get_if<PredicateLifetime>(&node.value)) {
     print(out, lifetime->lifetime);
     emit_punct(out, ':', lifetime->colon);
     print_punctuated(out, lifetime->bounds, '+');
   } else {
-    const auto& type = std::get<PredicateType>(node.value);
+    const auto& type = syntax::get<PredicateType>(node.value);
     if (type.lifetimes) print(out, *type.lifetimes);
     print(out, *type.bounded_ty);
     emit_punct(out, ':', type.colon);

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <optional>
 #include <utility>
-#include <variant>
 
 #include "internal_error.h"
 #include "syntax/lexer.h"
@@ -291,12 +290,12 @@ class Expander {
 
 Template::Template(TemplateText text) {
   auto lexed = lex_with_span(text.text(), kCallSite);
-  if (auto* error = std::get_if<ParseError>(&lexed)) {
+  if (auto* error = syntax::get_if<ParseError>(&lexed)) {
     throw InternalError("template does not lex: " + error->message() + " in `" +
                         std::string(text.text()) + "`");
   }
   std::vector<std::uint16_t> used;
-  nodes_ = Compiler(names_, single_use_depth_).compile(std::get<TokenStream>(lexed), used);
+  nodes_ = Compiler(names_, single_use_depth_).compile(syntax::get<TokenStream>(lexed), used);
   size_hint_ = size_hint(nodes_);
 }
 

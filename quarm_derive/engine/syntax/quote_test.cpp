@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "internal_error.h"
@@ -14,11 +13,11 @@ namespace {
 
 TokenStream lexed(std::string_view text, Span span = kCallSite) {
   auto result = lex_with_span(text, span);
-  if (auto* error = std::get_if<ParseError>(&result)) {
+  if (auto* error = syntax::get_if<ParseError>(&result)) {
     ADD_FAILURE() << "cannot lex `" << text << "`: " << error->message();
     return {};
   }
-  return std::get<TokenStream>(std::move(result));
+  return syntax::get<TokenStream>(std::move(result));
 }
 
 void expect_tokens(const TokenStream& actual, std::string_view expected_text) {

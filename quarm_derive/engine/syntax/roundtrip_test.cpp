@@ -42,11 +42,11 @@ std::vector<CorpusFile> corpus_files() {
 TokenStream lex_counting(std::string_view text) {
   Span next = 0;
   auto lexed = lex_file(text, [&next](std::size_t, std::size_t) { return ++next; });
-  if (auto* error = std::get_if<ParseError>(&lexed)) {
+  if (auto* error = syntax::get_if<ParseError>(&lexed)) {
     ADD_FAILURE() << "lex error: " << error->message();
     return {};
   }
-  return std::get<TokenStream>(std::move(lexed));
+  return syntax::get<TokenStream>(std::move(lexed));
 }
 
 TokenStream without_spans(TokenStream tokens) {

@@ -10,7 +10,7 @@ namespace {
 
 TokenStream lexed(std::string_view text) {
   Span next = 0;
-  return std::get<TokenStream>(lex(text, [&next](std::size_t, std::size_t) { return ++next; }));
+  return syntax::get<TokenStream>(lex(text, [&next](std::size_t, std::size_t) { return ++next; }));
 }
 
 TEST(Token, TextGluesJointPunctuationOnly) {

@@ -174,11 +174,12 @@ GoldenResult run_golden(const GoldenFile& file) {
     return result;
   }
   auto expected_tokens = syntax::lex_with_span(file.expected, syntax::kCallSite);
-  if (auto* error = std::get_if<syntax::ParseError>(&expected_tokens)) {
+  if (auto* error = quarm::syntax::get_if<syntax::ParseError>(&expected_tokens)) {
     result.failure = "the expected output does not lex: " + error->message();
     return result;
   }
-  if (auto difference = first_difference(output, std::get<syntax::TokenStream>(expected_tokens))) {
+  if (auto difference =
+          first_difference(output, quarm::syntax::get<syntax::TokenStream>(expected_tokens))) {
     result.failure = *difference;
     return result;
   }

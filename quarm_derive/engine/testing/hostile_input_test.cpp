@@ -199,8 +199,8 @@ double seconds_to_derive(DeriveKind kind, const TokenStream& input) {
 TokenStream lex_numbered(const std::string& source) {
   syntax::Span next = 0;
   auto lexed = syntax::lex(source, [&next](std::size_t, std::size_t) { return ++next; });
-  EXPECT_TRUE(std::holds_alternative<TokenStream>(lexed)) << source.substr(0, 100);
-  auto* tokens = std::get_if<TokenStream>(&lexed);
+  EXPECT_TRUE(quarm::syntax::holds_alternative<TokenStream>(lexed)) << source.substr(0, 100);
+  auto* tokens = quarm::syntax::get_if<TokenStream>(&lexed);
   return tokens != nullptr ? std::move(*tokens) : TokenStream{};
 }
 
@@ -223,11 +223,11 @@ TEST(LargeInput, DeriveTimeGrowsLinearly) {
 }
 
 TEST(FuzzChecks, ReportOutputTheCompilerCouldNotRebuild) {
-  EXPECT_NE(fuzz::detail::check_spans({syntax::make_ident("a", 2)}, {1}), std::nullopt);
-  EXPECT_EQ(fuzz::detail::check_spans({syntax::make_ident("a", 1)}, {1}), std::nullopt);
-  EXPECT_NE(fuzz::detail::check_relexes({syntax::make_ident("a b")}), std::nullopt);
-  EXPECT_NE(fuzz::detail::check_relexes({syntax::make_literal("\"open")}), std::nullopt);
-  EXPECT_EQ(fuzz::detail::check_relexes({syntax::make_literal("\"ok\"")}), std::nullopt);
+  EXPECT_NE(fuzz::detail::check_spans({syntax::make_ident("a", 2)}, {1}), quarm::kNone);
+  EXPECT_EQ(fuzz::detail::check_spans({syntax::make_ident("a", 1)}, {1}), quarm::kNone);
+  EXPECT_NE(fuzz::detail::check_relexes({syntax::make_ident("a b")}), quarm::kNone);
+  EXPECT_NE(fuzz::detail::check_relexes({syntax::make_literal("\"open")}), quarm::kNone);
+  EXPECT_EQ(fuzz::detail::check_relexes({syntax::make_literal("\"ok\"")}), quarm::kNone);
 }
 
 }  // namespace

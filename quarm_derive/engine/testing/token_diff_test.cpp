@@ -9,7 +9,7 @@ namespace quarm::testing {
 namespace {
 
 syntax::TokenStream lexed(std::string_view text) {
-  return std::get<syntax::TokenStream>(syntax::lex_with_span(text, syntax::kCallSite));
+  return quarm::syntax::get<syntax::TokenStream>(syntax::lex_with_span(text, syntax::kCallSite));
 }
 
 TEST(FirstDifference, IgnoresSpacingAndSpans) {

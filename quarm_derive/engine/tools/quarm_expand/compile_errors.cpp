@@ -16,7 +16,7 @@ std::optional<std::vector<syntax::Diagnostic>> decode_compile_errors(
                   t[6].is_punct('!') && t[7].is_group(syntax::Delimiter::Brace) &&
                   t[7].children.size() == 1 && t[7].children[0].is_literal();
     if (!shaped) return std::nullopt;
-    std::optional<std::string> message = syntax::string_literal_value(t[7].children[0].text);
+    quarm::Optional<std::string> message = syntax::string_literal_value(t[7].children[0].text);
     if (!message) return std::nullopt;
     diagnostics.push_back(syntax::Diagnostic{std::move(*message), t[0].span, t[7].span});
   }

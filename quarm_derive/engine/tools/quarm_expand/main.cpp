@@ -76,11 +76,11 @@ class Expander {
  private:
   bool dump_model(const Job& job, IndexedTokens& input, std::string& output) {
     auto parsed = syntax::parse_derive_input(input.tokens);
-    if (auto* error = std::get_if<syntax::ParseError>(&parsed)) {
+    if (auto* error = quarm::syntax::get_if<syntax::ParseError>(&parsed)) {
       report(error->diagnostics, input.map);
       return false;
     }
-    auto& definition = std::get<syntax::DeriveInput>(parsed);
+    auto& definition = quarm::syntax::get<syntax::DeriveInput>(parsed);
     internals::replace_receiver(definition);
     internals::Ctxt cx;
     auto cont = internals::Container::from_ast(cx, definition,

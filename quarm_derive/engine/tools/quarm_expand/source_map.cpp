@@ -34,14 +34,14 @@ std::variant<IndexedTokens, SourceDiagnostic> lex_indexed(std::string_view text)
     return static_cast<syntax::Span>(ranges_by_id.size() - 1);
   };
   auto lexed = syntax::lex(text, make_span);
-  if (auto* error = std::get_if<syntax::ParseError>(&lexed)) {
+  if (auto* error = quarm::syntax::get_if<syntax::ParseError>(&lexed)) {
     const syntax::Diagnostic& first = error->diagnostics.front();
     ByteRange start = first.start < ranges_by_id.size() ? ranges_by_id[first.start] : ByteRange{};
     ByteRange end = first.end < ranges_by_id.size() ? ranges_by_id[first.end] : start;
     return SourceDiagnostic{first.message, ByteRange{start.begin, std::max(start.end, end.end)}};
   }
   IndexedTokens out;
-  out.tokens = std::get<syntax::TokenStream>(std::move(lexed));
+  out.tokens = quarm::syntax::get<syntax::TokenStream>(std::move(lexed));
   out.map.ranges.push_back(ByteRange{});
   number_preorder(out.tokens, ranges_by_id, out.map.ranges);
   return out;

@@ -1,0 +1,47 @@
+// FunctionRef<R(Args...)>: a non-owning reference to something callable,
+// for callbacks that are only called during the call they are passed to.
+// It holds a pointer to the callable, so the callable must outlive it: pass
+// a lambda directly as an argument, never store a FunctionRef made from a
+// temporary.
+#pragma once
+
+#include <type_traits>
+#include <utility>
+
+namespace quarm {
+
+template <class Signature>
+class FunctionRef;
+
+template <class R, class... Args>
+class FunctionRef<R(Args...)> {
+ public:
+  template <class F>
+  requires(!std::is_same_v<std::remove_cvref_t<F>, FunctionRef> &&
+           !std::is_function_v<std::remove_reference_t<F>>)
+      FunctionRef(F&& callable)  // NOLINT: implicit like the callable it refers to
+      : call_([](Target target, Args... args) -> R {
+          return (*static_cast<std::remove_reference_t<F>*>(target.object))(
+              std::forward<Args>(args)...);
+        }) {
+    target_.object = const_cast<void*>(static_cast<const void*>(&callable));
+  }
+  FunctionRef(R (*function)(Args...))  // NOLINT: implicit like the function it refers to
+      : call_([](Target target, Args... args) -> R {
+          return target.function(std::forward<Args>(args)...);
+        }) {
+    target_.function = function;
+  }
+
+  R operator()(Args... args) const { return call_(target_, std::forward<Args>(args)...); }
+
+ private:
+  union Target {
+    void* object;
+    R (*function)(Args...);
+  };
+  Target target_{};
+  R (*call_)(Target, Args...);
+};
+
+}  // namespace quarm
