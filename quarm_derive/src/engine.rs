@@ -1,19 +1,9 @@
 //! The engine's C ABI (engine/bridge/quarm_engine.h) behind a safe call.
+//! It stays in this crate, whose build script links the engine archive,
+//! so the archive's symbols are referenced where the archive is linked.
 
-use std::fmt;
-
-const ABI_VERSION: u32 = 1;
-
-const STATUS_OK: u32 = 0;
-const STATUS_INTERNAL_ERROR: u32 = 1;
-const STATUS_MALFORMED_INPUT: u32 = 2;
-const STATUS_OUT_OF_MEMORY: u32 = 3;
-
-#[derive(Clone, Copy, Debug, PartialEq, Eq)]
-pub enum DeriveKind {
-    Serialize = 0,
-    Deserialize = 1,
-}
+use quarm_derive_bridge::call::{ABI_VERSION, STATUS_OK};
+use quarm_derive_bridge::{DeriveKind, Failure};
 
 #[repr(C)]
 struct RawBuffer {
@@ -35,8 +25,8 @@ extern "C" {
 /// A buffer owned by the engine, released on drop.
 pub struct EngineBuffer(RawBuffer);
 
-impl EngineBuffer {
-    pub fn bytes(&self) -> &[u8] {
+impl AsRef<[u8]> for EngineBuffer {
+    fn as_ref(&self) -> &[u8] {
         if self.0.data.is_null() {
             return &[];
         }
@@ -57,20 +47,6 @@ impl Drop for EngineBuffer {
     }
 }
 
-/// A call that did not produce tokens; the message is what the derive
-/// panics with.
-#[derive(Debug, PartialEq, Eq)]
-pub struct Failure {
-    pub status: u32,
-    pub message: String,
-}
-
-impl fmt::Display for Failure {
-    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        f.write_str(&self.message)
-    }
-}
-
 /// Runs the engine on a wire buffer; the result buffer holds the output wire.
 pub fn expand(kind: DeriveKind, input: &[u8]) -> Result<EngineBuffer, Failure> {
     expand_raw(kind as u32, input)
@@ -80,12 +56,7 @@ fn expand_raw(kind: u32, input: &[u8]) -> Result<EngineBuffer, Failure> {
     // SAFETY: a plain function of the engine without arguments.
     let version = unsafe { quarm_engine_abi_version() };
     if version != ABI_VERSION {
-        return Err(Failure {
-            status: STATUS_INTERNAL_ERROR,
-            message: format!(
-                "the derive engine speaks ABI version {version}, expected {ABI_VERSION}"
-            ),
-        });
+        return Err(Failure::wrong_abi(version));
     }
     let mut raw = RawBuffer {
         data: std::ptr::null_mut(),
@@ -99,24 +70,18 @@ fn expand_raw(kind: u32, input: &[u8]) -> Result<EngineBuffer, Failure> {
     if status == STATUS_OK {
         return Ok(buffer);
     }
-    let detail = String::from_utf8_lossy(buffer.bytes()).into_owned();
-    let message = match status {
-        STATUS_INTERNAL_ERROR => detail,
-        STATUS_MALFORMED_INPUT => format!("the derive engine rejected its input: {detail}"),
-        STATUS_OUT_OF_MEMORY => "the derive engine ran out of memory".to_string(),
-        _ => format!("the derive engine failed with status {status}: {detail}"),
-    };
-    Err(Failure { status, message })
+    Err(Failure::from_status(status, buffer.as_ref()))
 }
 
 #[cfg(test)]
 mod tests {
     use super::*;
-    use crate::wire::{decode, Writer};
+    use quarm_derive_bridge::call::STATUS_MALFORMED_INPUT;
+    use quarm_derive_bridge::wire::{decode, Writer};
 
     fn failure(kind: u32, input: &[u8]) -> Failure {
         match expand_raw(kind, input) {
-            Ok(buffer) => panic!("expanded to {} bytes", buffer.bytes().len()),
+            Ok(buffer) => panic!("expanded to {} bytes", buffer.as_ref().len()),
             Err(failure) => failure,
         }
     }
@@ -154,7 +119,7 @@ mod tests {
         let input = w.finish(3);
         for kind in [DeriveKind::Serialize, DeriveKind::Deserialize] {
             let output = expand(kind, &input).unwrap_or_else(|f| panic!("{f}"));
-            let (nodes, top) = decode(output.bytes(), 4).unwrap();
+            let (nodes, top) = decode(output.as_ref(), 4).unwrap();
             assert!(top > 0 && !nodes.is_empty());
         }
     }

@@ -6,7 +6,9 @@ use quarm::de::{self, DeserializeOwned, Visitor};
 
 use crate::error::{Error, ErrorCode, Found, Result, DEPTH_LIMIT};
 use crate::key::{KeyDeserializer, UnitOnly};
-use crate::number_parse::{parse_f32_prefix, parse_number_prefix, NumberError, ParsedNumber};
+use crate::number_parse::{
+    for_float_target, parse_f32_prefix, parse_number_prefix, NumberError, ParsedNumber,
+};
 use crate::read::{IoRead, Read, Reference, SliceRead};
 
 /// Reads one JSON document from a source.
@@ -377,14 +379,27 @@ fn wide_integer(
     Ok((NumberToken::Number(number), len))
 }
 
-/// Converts a fraction straight to `f32`, rounding once.
+/// Converts a number straight to `f32`, rounding once; 64-bit integers
+/// other than `-0` go to the visitor as integers.
 fn single_float(input: &[u8]) -> std::result::Result<(NumberToken, usize), NumberError> {
-    let (number, len) = parse_number_prefix(input)?;
-    if is_integer_text(&input[..len]) {
-        Ok((NumberToken::Number(number), len))
-    } else {
-        parse_f32_prefix(input).map(|(value, len)| (NumberToken::Single(value), len))
+    match parse_number_prefix(input) {
+        Ok((number @ ParsedNumber::PosInt(_), len)) => Ok((NumberToken::Number(number), len)),
+        Ok((number @ ParsedNumber::NegInt(value), len)) if value != 0 => {
+            Ok((NumberToken::Number(number), len))
+        }
+        Ok(_)
+        | Err(NumberError {
+            code: ErrorCode::NumberOutOfRange,
+            ..
+        }) => parse_f32_prefix(input).map(|(value, len)| (NumberToken::Single(value), len)),
+        Err(error) => Err(error),
     }
+}
+
+/// Any number, with `-0` as negative zero.
+fn double_float(input: &[u8]) -> std::result::Result<(NumberToken, usize), NumberError> {
+    let (number, len) = parse_number_prefix(input)?;
+    Ok((NumberToken::Number(for_float_target(number)), len))
 }
 
 fn is_integer_text(text: &[u8]) -> bool {
@@ -452,6 +467,13 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
     fn deserialize_f32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         match self.skip_whitespace()? {
             Some(b'-' | b'0'..=b'9') => self.visit_number_token(visitor, single_float),
+            _ => self.deserialize_any(visitor),
+        }
+    }
+
+    fn deserialize_f64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        match self.skip_whitespace()? {
+            Some(b'-' | b'0'..=b'9') => self.visit_number_token(visitor, double_float),
             _ => self.deserialize_any(visitor),
         }
     }
@@ -561,8 +583,8 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
 
     forward_to_deserialize_any! {
         deserialize_bool deserialize_i8 deserialize_i16 deserialize_i32 deserialize_i64
-        deserialize_u8 deserialize_u16 deserialize_u32 deserialize_u64 deserialize_f64
-        deserialize_char deserialize_str deserialize_string deserialize_unit
+        deserialize_u8 deserialize_u16 deserialize_u32 deserialize_u64 deserialize_char
+        deserialize_str deserialize_string deserialize_unit
         deserialize_seq deserialize_map deserialize_identifier
     }
 }

@@ -92,6 +92,7 @@ pub(crate) enum ErrorCode {
     NumberLeadingZero,
     NumberUnexpected(Found),
     NumberOutOfRange,
+    NumberOutOfRangeOfF32,
     DepthLimitExceeded,
     KeyMustBeAString,
     FloatKeyMustBeFinite,
@@ -176,6 +177,7 @@ impl fmt::Display for ErrorCode {
                 write!(f, "invalid number: expected the end of the number, found {}", found)
             }
             ErrorCode::NumberOutOfRange => f.write_str("number out of range of f64"),
+            ErrorCode::NumberOutOfRangeOfF32 => f.write_str("number out of range of f32"),
             ErrorCode::DepthLimitExceeded => write!(
                 f,
                 "recursion limit exceeded: arrays and objects nested deeper than {} levels",
@@ -236,6 +238,7 @@ impl Error {
             | ErrorCode::TrailingArrayElements
             | ErrorCode::TrailingObjectEntries
             | ErrorCode::NumberOutOfRange
+            | ErrorCode::NumberOutOfRangeOfF32
             | ErrorCode::KeyMustBeAString
             | ErrorCode::FloatKeyMustBeFinite => Category::Data,
             ErrorCode::UnterminatedString

@@ -5,7 +5,7 @@
 use quarm::de::{self, Deserializer, Visitor};
 
 use crate::error::{Error, Result};
-use crate::number_parse::{parse_f32, parse_number, ParsedNumber};
+use crate::number_parse::{for_float_target, parse_f32, parse_number, ParsedNumber};
 
 /// The text of one object key.
 pub(crate) enum KeyDeserializer<'de, 'a> {
@@ -121,7 +121,10 @@ impl<'de, 'a> Deserializer<'de> for KeyDeserializer<'de, 'a> {
     }
 
     fn deserialize_f64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        match parse_number(self.text().as_bytes()).map(for_float_target) {
+            Ok(ParsedNumber::Float(value)) => visitor.visit_f64(value),
+            _ => self.visit_number(visitor),
+        }
     }
 
     fn deserialize_bytes<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {

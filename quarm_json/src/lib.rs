@@ -46,6 +46,7 @@
 mod forward;
 
 mod de;
+mod decimal;
 mod error;
 mod escape;
 pub mod format;

@@ -1,6 +1,7 @@
 //! Parsing of the JSON number grammar into exact integers or correctly
 //! rounded floats.
 
+use crate::decimal::{decimal_to_bits, DecimalText, FloatFormat, F32, F64};
 use crate::error::{ErrorCode, Found};
 use crate::lemire::decimal_to_f64;
 
@@ -21,16 +22,27 @@ pub(crate) struct NumberError {
 
 /// The parts of a number that passed the grammar.
 struct Scanned<'a> {
-    /// The whole number.
-    text: &'a str,
+    /// The length of the whole number.
+    len: usize,
     negative: bool,
+    /// The digits of the number, without sign.
+    decimal: DecimalText<'a>,
     /// The significant digits as an integer, if they fit 64 bits.
     mantissa: Option<u64>,
     /// The power of ten to scale `mantissa` by (exponent minus fraction
-    /// digits), if it fits `i64`.
-    exponent: Option<i64>,
+    /// digits).
+    exponent: i64,
     is_integer: bool,
 }
+
+/// Explicit exponents saturate here: far beyond any finite or nonzero
+/// float, yet with room to add any digit count without overflow.
+const EXPONENT_CAP: i64 = 1 << 58;
+
+/// Largest integer that `f32` holds exactly, and the powers of ten it holds
+/// exactly.
+const MAX_EXACT_F32_INTEGER: u64 = 1 << 24;
+const EXACT_F32_POWERS_OF_TEN: [f32; 11] = [1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10];
 
 /// Powers of ten that `f64` represents exactly.
 const EXACT_POWERS_OF_TEN: [f64; 23] = [
@@ -44,6 +56,15 @@ const MAX_EXACT_F64_INTEGER: u64 = 1 << 53;
 /// Whether the byte can occur in a number.
 pub(crate) fn is_number_byte(byte: u8) -> bool {
     matches!(byte, b'0'..=b'9' | b'-' | b'+' | b'.' | b'e' | b'E')
+}
+
+/// The number as a float target reads it: `-0` is negative zero there,
+/// though integer targets read it as 0.
+pub(crate) fn for_float_target(number: ParsedNumber) -> ParsedNumber {
+    match number {
+        ParsedNumber::NegInt(0) => ParsedNumber::Float(-0.0),
+        other => other,
+    }
 }
 
 /// Parses `text`, which must be exactly one number.
@@ -75,8 +96,12 @@ pub(crate) fn parse_number_prefix(text: &[u8]) -> Result<(ParsedNumber, usize), 
 /// The general path: any number of digits, exponents, errors.
 fn parse_number_in_full(text: &[u8]) -> Result<(ParsedNumber, usize), NumberError> {
     let scanned = scan(text)?;
-    let len = scanned.text.len();
+    let len = scanned.len;
     convert(scanned).map(|number| (number, len))
+}
+
+fn out_of_range(code: ErrorCode) -> NumberError {
+    NumberError { offset: 0, code }
 }
 
 fn convert(scanned: Scanned<'_>) -> Result<ParsedNumber, NumberError> {
@@ -90,26 +115,45 @@ fn convert(scanned: Scanned<'_>) -> Result<ParsedNumber, NumberError> {
             }
         }
     }
-    if let (Some(mantissa), Some(exponent)) = (scanned.mantissa, scanned.exponent) {
-        let value = exact_float(mantissa, exponent).or_else(|| decimal_to_f64(mantissa, exponent));
-        match value {
-            Some(value) if value.is_infinite() => {
-                return Err(NumberError {
-                    offset: 0,
-                    code: ErrorCode::NumberOutOfRange,
-                })
-            }
-            Some(value) => {
-                return Ok(ParsedNumber::Float(if scanned.negative {
-                    -value
-                } else {
-                    value
-                }))
-            }
-            None => {}
-        }
+    match nearest_f64(&scanned) {
+        Some(value) => Ok(ParsedNumber::Float(if scanned.negative {
+            -value
+        } else {
+            value
+        })),
+        None => Err(out_of_range(ErrorCode::NumberOutOfRange)),
     }
-    parse_float_slow(scanned.text).map(ParsedNumber::Float)
+}
+
+/// The magnitude of the number correctly rounded to `f64`, `None` if it
+/// rounds to infinity.
+fn nearest_f64(scanned: &Scanned<'_>) -> Option<f64> {
+    let value = match scanned.mantissa {
+        Some(mantissa) => exact_float(mantissa, scanned.exponent)
+            .or_else(|| decimal_to_f64(mantissa, scanned.exponent)),
+        None => approximate_f64(scanned.decimal),
+    };
+    let value =
+        value.unwrap_or_else(|| exact(scanned.decimal, &F64).map_or(f64::INFINITY, f64::from_bits));
+    value.is_finite().then_some(value)
+}
+
+/// For a significand longer than 64 bits: the nearest `f64` if its first
+/// 19 digits `w` decide it (`w` and `w + 1` round alike), else `None`.
+fn approximate_f64(decimal: DecimalText<'_>) -> Option<f64> {
+    let (w, q, truncated) = decimal.leading()?;
+    let low = decimal_to_f64(w, q)?;
+    if !truncated {
+        return Some(low);
+    }
+    let high = decimal_to_f64(w + 1, q)?;
+    (low.to_bits() == high.to_bits()).then_some(low)
+}
+
+/// The exact conversion, for what the fast paths cannot decide.
+#[cold]
+fn exact(decimal: DecimalText<'_>, format: &FloatFormat) -> Option<u64> {
+    decimal_to_bits(decimal, format)
 }
 
 /// Parses `text`, which must be exactly one number, as a correctly rounded
@@ -121,19 +165,61 @@ pub(crate) fn parse_f32(text: &[u8]) -> Result<f32, NumberError> {
 /// Like `parse_number_prefix`, as a correctly rounded `f32`.
 pub(crate) fn parse_f32_prefix(text: &[u8]) -> Result<(f32, usize), NumberError> {
     let scanned = scan(text)?;
-    let len = scanned.text.len();
-    let value: f32 = scanned.text.parse().map_err(|_| NumberError {
-        offset: 0,
-        code: ErrorCode::NumberOutOfRange,
-    })?;
-    if value.is_finite() {
-        Ok((value, len))
-    } else {
-        Err(NumberError {
-            offset: 0,
-            code: ErrorCode::NumberOutOfRange,
-        })
+    match nearest_f32(&scanned) {
+        Some(value) => Ok((if scanned.negative { -value } else { value }, scanned.len)),
+        None => Err(out_of_range(ErrorCode::NumberOutOfRangeOfF32)),
     }
+}
+
+/// The magnitude of the number correctly rounded to `f32`, `None` if it
+/// rounds to infinity.
+fn nearest_f32(scanned: &Scanned<'_>) -> Option<f32> {
+    if let Some(mantissa) = scanned.mantissa {
+        if mantissa <= MAX_EXACT_F32_INTEGER {
+            let value = mantissa as f32;
+            match scanned.exponent {
+                0..=10 => return Some(value * EXACT_F32_POWERS_OF_TEN[scanned.exponent as usize]),
+                -10..=-1 => {
+                    return Some(value / EXACT_F32_POWERS_OF_TEN[(-scanned.exponent) as usize])
+                }
+                _ => {}
+            }
+        }
+    }
+    let wide = match scanned.mantissa {
+        Some(mantissa) => decimal_to_f64(mantissa, scanned.exponent),
+        None => approximate_f64(scanned.decimal),
+    };
+    let value = wide.and_then(f32_unless_tie).unwrap_or_else(|| {
+        exact(scanned.decimal, &F32).map_or(f32::INFINITY, |bits| f32::from_bits(bits as u32))
+    });
+    value.is_finite().then_some(value)
+}
+
+/// `wide`, the correctly rounded `f64` of some number, rounded to `f32`,
+/// unless `wide` lies exactly halfway between two `f32`s. Otherwise the
+/// second rounding is harmless: the number and `wide` are then on the same
+/// side of every `f32` midpoint, since midpoints are themselves `f64`s and
+/// no `f64` lies strictly between the number and its nearest `f64`.
+fn f32_unless_tie(wide: f64) -> Option<f32> {
+    let narrow = wide as f32;
+    if f64::from(narrow) == wide {
+        return Some(narrow);
+    }
+    let midpoint = if narrow.is_infinite() {
+        // Halfway between f32::MAX and the next power of two.
+        f64::from(f32::MAX) + 2f64.powi(103)
+    } else {
+        // Both are nonnegative: the neighbours are one bit pattern apart.
+        let neighbour = if f64::from(narrow) < wide {
+            f32::from_bits(narrow.to_bits() + 1)
+        } else {
+            f32::from_bits(narrow.to_bits() - 1)
+        };
+        // Adjacent f32s add exactly in f64.
+        (f64::from(narrow) + f64::from(neighbour)) / 2.0
+    };
+    (wide != midpoint).then_some(narrow)
 }
 
 /// The value of `mantissa * 10^exponent` when both factors are exact in
@@ -148,22 +234,6 @@ fn exact_float(mantissa: u64, exponent: i64) -> Option<f64> {
         0..=22 => Some(value * EXACT_POWERS_OF_TEN[exponent as usize]),
         -22..=-1 => Some(value / EXACT_POWERS_OF_TEN[(-exponent) as usize]),
         _ => None,
-    }
-}
-
-/// Correctly rounded conversion of any grammatical number text.
-fn parse_float_slow(text: &str) -> Result<f64, NumberError> {
-    let value: f64 = text.parse().map_err(|_| NumberError {
-        offset: 0,
-        code: ErrorCode::NumberOutOfRange,
-    })?;
-    if value.is_finite() {
-        Ok(value)
-    } else {
-        Err(NumberError {
-            offset: 0,
-            code: ErrorCode::NumberOutOfRange,
-        })
     }
 }
 
@@ -309,6 +379,7 @@ fn scan(text: &[u8]) -> Result<Scanned<'_>, NumberError> {
         index += 1;
     }
     let mut mantissa = Some(0u64);
+    let integer_start = index;
     match text.get(index) {
         Some(b'0') => {
             index += 1;
@@ -322,7 +393,8 @@ fn scan(text: &[u8]) -> Result<Scanned<'_>, NumberError> {
         Some(b'1'..=b'9') => index = scan_digits(text, index, &mut mantissa),
         _ => return Err(expected_digit(text, index)),
     }
-    let mut fraction_digits: i64 = 0;
+    let integer = &text[integer_start..index];
+    let mut fraction: &[u8] = &[];
     let mut is_integer = true;
     if text.get(index) == Some(&b'.') {
         is_integer = false;
@@ -332,9 +404,9 @@ fn scan(text: &[u8]) -> Result<Scanned<'_>, NumberError> {
         if index == first_digit {
             return Err(expected_digit(text, index));
         }
-        fraction_digits = (index - first_digit) as i64;
+        fraction = &text[first_digit..index];
     }
-    let mut exponent = Some(0i64);
+    let mut exponent = 0i64;
     if matches!(text.get(index), Some(b'e' | b'E')) {
         is_integer = false;
         index += 1;
@@ -350,21 +422,15 @@ fn scan(text: &[u8]) -> Result<Scanned<'_>, NumberError> {
             _ => false,
         };
         let first_digit = index;
-        let mut value = Some(0i64);
+        let mut value = 0i64;
         while let Some(&digit @ b'0'..=b'9') = text.get(index) {
-            value = value
-                .and_then(|v| v.checked_mul(10))
-                .and_then(|v| v.checked_add(i64::from(digit - b'0')));
+            value = (value * 10 + i64::from(digit - b'0')).min(EXPONENT_CAP);
             index += 1;
         }
         if index == first_digit {
             return Err(expected_digit(text, index));
         }
-        exponent = if exponent_negative {
-            value.map(|v| -v)
-        } else {
-            value
-        };
+        exponent = if exponent_negative { -value } else { value };
     }
     if let Some(&next) = text.get(index) {
         if is_number_byte(next) {
@@ -374,16 +440,17 @@ fn scan(text: &[u8]) -> Result<Scanned<'_>, NumberError> {
             });
         }
     }
-    let text = &text[..index];
-    debug_assert!(text.is_ascii());
-    // SAFETY: the grammar accepted every byte of `text`, and it admits only
-    // `0-9 + - . e E`: ASCII, hence valid UTF-8.
-    let text = unsafe { std::str::from_utf8_unchecked(text) };
     Ok(Scanned {
-        text,
+        len: index,
         negative,
+        decimal: DecimalText {
+            integer,
+            fraction,
+            exponent,
+        },
         mantissa,
-        exponent: exponent.and_then(|e| e.checked_sub(fraction_digits)),
+        // Digit counts are bounded by the input's length, far below the cap.
+        exponent: exponent - fraction.len() as i64,
         is_integer,
     })
 }

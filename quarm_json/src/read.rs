@@ -272,6 +272,26 @@ impl<'de> SliceRead<'de> {
         parse_escape(self, scratch)
     }
 
+    /// The error to report for `error`, raised inside the string that
+    /// starts at `string_start`: invalid UTF-8 before it comes first in
+    /// reading order, as a reader that checks bytes as they arrive sees it.
+    /// At the end of the input, a character cut short is not yet invalid.
+    #[cold]
+    #[inline(never)]
+    fn first_string_error(&mut self, string_start: usize, error: Error, at_end: bool) -> Error {
+        if self.text.is_some() {
+            return error;
+        }
+        let end = self.index.min(self.slice.len());
+        match str::from_utf8(&self.slice[string_start..end]) {
+            Err(utf8) if !at_end || utf8.error_len().is_some() => {
+                self.index = string_start + utf8.valid_up_to();
+                self.fail(ErrorCode::InvalidUtf8)
+            }
+            _ => error,
+        }
+    }
+
     /// The input between `start` and `end` (both at ASCII bytes) as text.
     fn borrow_str(&mut self, start: usize, end: usize) -> Result<&'de str, Error> {
         if let Some(text) = self.text {
@@ -317,7 +337,8 @@ impl<'de> Read<'de> for SliceRead<'de> {
         loop {
             self.index = find_string_special(self.slice, self.index);
             let Some(&byte) = self.slice.get(self.index) else {
-                return Err(self.fail(ErrorCode::UnterminatedString));
+                let error = self.fail(ErrorCode::UnterminatedString);
+                return Err(self.first_string_error(string_start, error, true));
             };
             match byte {
                 b'"' => {
@@ -352,11 +373,16 @@ impl<'de> Read<'de> for SliceRead<'de> {
                 b'\\' => {
                     scratch.extend_from_slice(&self.slice[chunk_start..self.index]);
                     self.index += 1;
-                    self.parse_escape(scratch)?;
+                    if let Err(error) = self.parse_escape(scratch) {
+                        return Err(self.first_string_error(string_start, error, false));
+                    }
                     escaped = true;
                     chunk_start = self.index;
                 }
-                control => return Err(self.fail(ErrorCode::ControlCharacterInString(control))),
+                control => {
+                    let error = self.fail(ErrorCode::ControlCharacterInString(control));
+                    return Err(self.first_string_error(string_start, error, false));
+                }
             }
         }
     }
@@ -366,7 +392,8 @@ impl<'de> Read<'de> for SliceRead<'de> {
         loop {
             self.index = find_string_special(self.slice, self.index);
             let Some(&byte) = self.slice.get(self.index) else {
-                return Err(self.fail(ErrorCode::UnterminatedString));
+                let error = self.fail(ErrorCode::UnterminatedString);
+                return Err(self.first_string_error(string_start, error, true));
             };
             match byte {
                 b'"' => {
@@ -386,9 +413,14 @@ impl<'de> Read<'de> for SliceRead<'de> {
                 b'\\' => {
                     self.index += 1;
                     scratch.clear();
-                    parse_escape(self, scratch)?;
+                    if let Err(error) = parse_escape(self, scratch) {
+                        return Err(self.first_string_error(string_start, error, false));
+                    }
                 }
-                control => return Err(self.fail(ErrorCode::ControlCharacterInString(control))),
+                control => {
+                    let error = self.fail(ErrorCode::ControlCharacterInString(control));
+                    return Err(self.first_string_error(string_start, error, false));
+                }
             }
         }
     }
@@ -502,8 +534,16 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
                 }
                 Err(error) => {
                     let invalid = checked + error.valid_up_to();
-                    self.index = chunk_start + invalid.saturating_sub(chunk_offset);
-                    return Err(self.fail(ErrorCode::InvalidUtf8));
+                    if invalid >= chunk_offset {
+                        self.index = chunk_start + (invalid - chunk_offset);
+                        return Err(self.fail(ErrorCode::InvalidUtf8));
+                    }
+                    // The sequence began in an earlier read: step back over
+                    // its bytes (no newlines among them) to where it starts.
+                    self.index = chunk_start;
+                    let position = self.position();
+                    let column = position.column - count_chars(&scratch[invalid..chunk_offset]);
+                    return Err(Error::new(ErrorCode::InvalidUtf8, position.line, column));
                 }
             }
             if special == self.filled {

@@ -5,7 +5,7 @@ use std::io::{self, Write};
 
 use quarm::ser::{self, Impossible, Serialize};
 
-use crate::error::{Error, ErrorCode, Result};
+use crate::error::{Error, ErrorCode, Result, DEPTH_LIMIT};
 use crate::escape::write_escaped;
 use crate::format::{CompactFormatter, Formatter, PrettyFormatter};
 use crate::number_write::{
@@ -17,9 +17,16 @@ use crate::number_write::{
 ///
 /// `to_string`, `to_vec` and `to_writer` cover the usual cases; use the
 /// serializer directly to pick another formatter or keep the writer.
+///
+/// Like the parser, the serializer accepts arrays and objects (a variant's
+/// `{"name": ...}` included) nested at most 128 deep; a deeper value is an
+/// error ("recursion limit exceeded"), so that all it writes reads back.
 pub struct Serializer<W, F = CompactFormatter> {
     writer: W,
     formatter: F,
+    /// Arrays and objects open around the current value: past the parser's
+    /// limit the serializer refuses, so that what it writes reads back.
+    depth: usize,
 }
 
 impl<W: Write> Serializer<W> {
@@ -39,7 +46,11 @@ impl<W: Write> Serializer<W, PrettyFormatter<'static>> {
 impl<W: Write, F: Formatter> Serializer<W, F> {
     /// Output laid out by `formatter`.
     pub fn with_formatter(writer: W, formatter: F) -> Self {
-        Serializer { writer, formatter }
+        Serializer {
+            writer,
+            formatter,
+            depth: 0,
+        }
     }
 
     /// The writer, with everything written so far.
@@ -81,8 +92,18 @@ impl<W: Write, F: Formatter> Serializer<W, F> {
         self.write(format_f32(value, &mut buffer))
     }
 
+    /// Counts one more open array or object; an error past the limit.
+    fn enter(&mut self) -> Result<()> {
+        if self.depth >= DEPTH_LIMIT {
+            return Err(Error::without_position(ErrorCode::DepthLimitExceeded));
+        }
+        self.depth += 1;
+        Ok(())
+    }
+
     /// Opens `{"variant":` around the content of a non-unit variant.
     fn begin_variant(&mut self, variant: &str) -> Result<()> {
+        self.enter()?;
         self.formatter
             .begin_object(&mut self.writer)
             .map_err(Error::io)?;
@@ -97,6 +118,7 @@ impl<W: Write, F: Formatter> Serializer<W, F> {
 
     /// Closes what `begin_variant` opened.
     fn end_variant(&mut self) -> Result<()> {
+        self.depth -= 1;
         self.formatter
             .end_object_value(&mut self.writer)
             .map_err(Error::io)?;
@@ -106,12 +128,14 @@ impl<W: Write, F: Formatter> Serializer<W, F> {
     }
 
     fn begin_array(&mut self) -> Result<()> {
+        self.enter()?;
         self.formatter
             .begin_array(&mut self.writer)
             .map_err(Error::io)
     }
 
     fn begin_object(&mut self) -> Result<()> {
+        self.enter()?;
         self.formatter
             .begin_object(&mut self.writer)
             .map_err(Error::io)
@@ -335,6 +359,7 @@ impl<'a, W: Write, F: Formatter> Compound<'a, W, F> {
     }
 
     fn end_array(self) -> Result<()> {
+        self.ser.depth -= 1;
         self.ser
             .formatter
             .end_array(&mut self.ser.writer)
@@ -375,6 +400,7 @@ impl<'a, W: Write, F: Formatter> Compound<'a, W, F> {
     }
 
     fn end_object(self) -> Result<()> {
+        self.ser.depth -= 1;
         self.ser
             .formatter
             .end_object(&mut self.ser.writer)

@@ -543,6 +543,186 @@ std::size_t shebang_length(std::string_view text) {
   return nl == std::string_view::npos ? text.size() : nl;
 }
 
+// ---- Templates -------------------------------------------------------------
+
+// The ASCII classes of the plain template subset.
+inline bool plain_ident_start(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+inline bool plain_ident_continue(char c) {
+  return plain_ident_start(c) || (c >= '0' && c <= '9');
+}
+inline bool plain_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Two passes, like the full lexer, but over plain ASCII only and with no
+// text copied before the trees are built: the first scans the text into
+// flat records (byte ranges) and counts each group's children, the second
+// builds the trees with every stream allocated once at its final size. A
+// punctuation token is joint when the next token is punctuation starting
+// right where it ends, as in `Scanner::set_spacing`.
+class PlainTemplateLexer {
+ public:
+  explicit PlainTemplateLexer(std::string_view text) : text_(text) {}
+
+  bool run(TokenStream& out) {
+    flat_.reserve(text_.size() / 3 + 4);
+    open_.push_back(kTopLevel);
+    while (true) {
+      while (pos_ < text_.size() && plain_space(text_[pos_])) ++pos_;
+      if (pos_ >= text_.size()) break;
+      if (!scan()) return false;
+    }
+    if (open_.size() != 1) return false;
+    out = build();
+    return true;
+  }
+
+ private:
+  static constexpr std::uint32_t kTopLevel = 0xFFFFFFFF;
+
+  struct Flat {
+    TokenKind kind;  // Group for an opening delimiter
+    bool close;      // a closing delimiter (kind Group)
+    bool joint;
+    Delimiter delimiter;
+    std::uint32_t begin;
+    std::uint32_t end;
+    std::uint32_t children;  // Group: direct children
+  };
+
+  char at(std::size_t pos) const { return pos < text_.size() ? text_[pos] : '\0'; }
+
+  std::size_t ident_end(std::size_t pos) const {
+    while (pos < text_.size() && plain_ident_continue(text_[pos])) ++pos;
+    return pos;
+  }
+
+  void push(TokenKind kind, std::size_t begin, std::size_t end) {
+    const std::uint32_t parent = open_.back();
+    if (parent == kTopLevel) {
+      ++top_children_;
+    } else {
+      ++flat_[parent].children;
+    }
+    if (kind == TokenKind::Punct && !flat_.empty()) {
+      Flat& previous = flat_.back();
+      if (previous.kind == TokenKind::Punct && previous.end == begin) previous.joint = true;
+    }
+    flat_.push_back(Flat{kind, false, false, Delimiter::None, static_cast<std::uint32_t>(begin),
+                         static_cast<std::uint32_t>(end), 0});
+    pos_ = end;
+  }
+
+  // Scans one token at `pos_`; false when the text leaves the subset.
+  bool scan() {
+    const std::size_t begin = pos_;
+    const char c = text_[pos_];
+    if (c == '(' || c == '[' || c == '{') {
+      if (open_.size() > LexLimits{}.max_depth) return false;
+      push(TokenKind::Group, begin, begin + 1);
+      flat_.back().delimiter = c == '('   ? Delimiter::Parenthesis
+                               : c == '[' ? Delimiter::Bracket
+                                          : Delimiter::Brace;
+      open_.push_back(static_cast<std::uint32_t>(flat_.size() - 1));
+      return true;
+    }
+    if (c == ')' || c == ']' || c == '}') {
+      if (open_.size() == 1) return false;
+      const char opener = c == ')' ? '(' : c == ']' ? '[' : '{';
+      if (text_[flat_[open_.back()].begin] != opener) return false;
+      open_.pop_back();
+      flat_.push_back(Flat{TokenKind::Group, true, false, Delimiter::None,
+                           static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(begin + 1),
+                           0});
+      ++pos_;
+      return true;
+    }
+    if (plain_ident_start(c)) {
+      const std::size_t end = ident_end(pos_);
+      const char next = at(end);
+      // Raw identifiers and prefixed literals (`r#x`, `b"..."`, `br#"..."#`).
+      if (next == '"' || next == '\'' || next == '#') {
+        const std::string_view word = text_.substr(begin, end - begin);
+        if (word == "r" || word == "b" || word == "c" || word == "br" || word == "cr") return false;
+      }
+      push(TokenKind::Ident, begin, end);
+      return true;
+    }
+    if (c >= '0' && c <= '9') {
+      std::size_t end = pos_ + 1;
+      if (c == '0' && (at(end) == 'b' || at(end) == 'o' || at(end) == 'x')) return false;
+      while (end < text_.size() &&
+             ((text_[end] >= '0' && text_[end] <= '9') || text_[end] == '_')) {
+        ++end;
+      }
+      // Fractions and exponents follow the full lexer's rules; leave them to it.
+      if (at(end) == '.' || at(end) == 'e' || at(end) == 'E') return false;
+      push(TokenKind::Literal, begin, ident_end(end));
+      return true;
+    }
+    if (c == '"') {
+      std::size_t end = pos_ + 1;
+      while (true) {
+        if (end >= text_.size()) return false;
+        const char k = text_[end++];
+        if (k == '"') break;
+        if (k == '\\') ++end;
+        if (static_cast<unsigned char>(k) >= 0x80) return false;
+      }
+      if (plain_ident_start(at(end))) return false;  // a suffix
+      push(TokenKind::Literal, begin, end);
+      return true;
+    }
+    if (c == '\'') {
+      // Only lifetimes: `'name` not followed by `'`.
+      if (!plain_ident_start(at(pos_ + 1))) return false;
+      const std::size_t end = ident_end(pos_ + 1);
+      if (at(end) == '\'' || (at(pos_ + 1) == 'r' && at(pos_ + 2) == '#')) return false;
+      push(TokenKind::Punct, begin, begin + 1);
+      flat_.back().joint = true;
+      push(TokenKind::Ident, begin + 1, end);
+      return true;
+    }
+    if (c == '/' && (at(pos_ + 1) == '/' || at(pos_ + 1) == '*')) return false;  // a comment
+    if (is_punct_char(c)) {
+      push(TokenKind::Punct, begin, begin + 1);
+      return true;
+    }
+    return false;
+  }
+
+  TokenStream build() const {
+    TokenStream top;
+    top.reserve(top_children_);
+    std::vector<TokenStream*> stack{&top};
+    for (const Flat& t : flat_) {
+      if (t.close) {
+        stack.pop_back();
+        continue;
+      }
+      TokenTree& token = stack.back()->emplace_back();
+      token.kind = t.kind;
+      if (t.kind == TokenKind::Group) {
+        token.delimiter = t.delimiter;
+        token.children.reserve(t.children);
+        stack.push_back(&token.children);
+      } else {
+        token.text.assign(text_.data() + t.begin, t.end - t.begin);
+        if (t.joint) token.spacing = Spacing::Joint;
+      }
+    }
+    return top;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::vector<Flat> flat_;
+  std::vector<std::uint32_t> open_;  // flat indices of the open groups, kTopLevel first
+  std::uint32_t top_children_ = 0;
+};
+
 }  // namespace
 
 syntax::OneOf<TokenStream, ParseError> lex(std::string_view source, const SpanMaker& make_span,
@@ -552,6 +732,10 @@ syntax::OneOf<TokenStream, ParseError> lex(std::string_view source, const SpanMa
 
 syntax::OneOf<TokenStream, ParseError> lex_with_span(std::string_view source, Span span) {
   return lex(source, [span](std::size_t, std::size_t) { return span; });
+}
+
+bool lex_plain_template(std::string_view source, TokenStream& out) {
+  return PlainTemplateLexer(source).run(out);
 }
 
 syntax::OneOf<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,

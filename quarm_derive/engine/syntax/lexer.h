@@ -41,4 +41,14 @@ syntax::OneOf<TokenStream, ParseError> lex_with_span(std::string_view source, Sp
 syntax::OneOf<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,
                                                 LexLimits limits = {});
 
+// Lexes the plain ASCII subset of Rust that token templates are written in
+// (identifiers, punctuation, delimiters, lifetimes, integers with suffixes,
+// plain string literals, whitespace) straight into trees, every token at the
+// call site, into `out`. Returns false for text outside that subset
+// (comments, floats, char, raw or prefixed literals, raw identifiers,
+// non-ASCII, unbalanced or deeply nested delimiters): lex that with
+// `lex_with_span`. Where it returns true the tokens equal
+// `lex_with_span(source, kCallSite)`.
+bool lex_plain_template(std::string_view source, TokenStream& out);
+
 }  // namespace quarm::syntax

@@ -75,12 +75,13 @@ class Compiler {
   Compiler(std::vector<std::string>& names, std::vector<std::uint8_t>& single_use_depth)
       : names_(names), single_use_depth_(single_use_depth) {}
 
-  // Compiles one level of tokens; `used` collects the slots interpolated in it.
-  std::vector<Node> compile(const TokenStream& tokens, std::vector<std::uint16_t>& used) {
+  // Compiles one level of tokens, moving them into the nodes; `used`
+  // collects the slots interpolated in it.
+  std::vector<Node> compile(TokenStream& tokens, std::vector<std::uint16_t>& used) {
     std::vector<Node> nodes;
     std::size_t i = 0;
     while (i < tokens.size()) {
-      const TokenTree& token = tokens[i];
+      TokenTree& token = tokens[i];
       const TokenTree* next = i + 1 < tokens.size() ? &tokens[i + 1] : nullptr;
       if (token.is_punct('#') && next && next->is_ident()) {
         end_run_before_marker(nodes);
@@ -104,9 +105,15 @@ class Compiler {
         nodes.push_back(std::move(node));
         i += 1;
       } else {
+        // A run of plain tokens, moved over at once.
+        std::size_t end = i + 1;
+        while (end < tokens.size() && is_plain(tokens, end)) ++end;
         if (nodes.empty() || nodes.back().kind != Node::Kind::Run) nodes.emplace_back();
-        nodes.back().run.push_back(token);
-        i += 1;
+        TokenStream& run = nodes.back().run;
+        run.insert(run.end(),
+                   std::make_move_iterator(tokens.begin() + static_cast<std::ptrdiff_t>(i)),
+                   std::make_move_iterator(tokens.begin() + static_cast<std::ptrdiff_t>(end)));
+        i = end;
       }
     }
     return nodes;
@@ -114,9 +121,9 @@ class Compiler {
 
  private:
   // At `#` `( ... )`: reads the `*` or `SEP *` after the group.
-  std::size_t compile_repetition(const TokenStream& tokens, std::size_t i, std::vector<Node>& nodes,
+  std::size_t compile_repetition(TokenStream& tokens, std::size_t i, std::vector<Node>& nodes,
                                  std::vector<std::uint16_t>& used) {
-    const TokenTree& body = tokens[i + 1];
+    TokenTree& body = tokens[i + 1];
     Node node;
     node.kind = Node::Kind::Repeat;
     std::size_t after = i + 2;
@@ -124,7 +131,7 @@ class Compiler {
       after += 1;
     } else if (after + 1 < tokens.size() && tokens[after].is_punct() &&
                tokens[after + 1].is_punct('*')) {
-      TokenTree separator = tokens[after];
+      TokenTree separator = std::move(tokens[after]);
       separator.spacing = Spacing::Alone;
       node.separator = std::move(separator);
       after += 2;
@@ -146,6 +153,17 @@ class Compiler {
     if (nodes.empty() || nodes.back().kind != Node::Kind::Run) return;
     TokenTree& last = nodes.back().run.back();
     if (last.is_punct()) last.spacing = Spacing::Alone;
+  }
+
+  // Whether tokens[i] is copied as it is: neither a `#` marker nor a group
+  // that interpolates.
+  static bool is_plain(const TokenStream& tokens, std::size_t i) {
+    const TokenTree& token = tokens[i];
+    if (token.is_punct('#') && i + 1 < tokens.size() &&
+        (tokens[i + 1].is_ident() || tokens[i + 1].is_group(Delimiter::Parenthesis))) {
+      return false;
+    }
+    return !(token.is_group() && interpolates(token.children));
   }
 
   static bool interpolates(const TokenStream& tokens) {
@@ -288,14 +306,21 @@ class Expander {
 
 // ---- Template --------------------------------------------------------------
 
+// Templates are lexed on first use, so this is on the path of every first
+// derive: the plain subset templates are written in takes a fast lexer, and
+// anything else the full one.
 Template::Template(TemplateText text) {
-  auto lexed = lex_with_span(text.text(), kCallSite);
-  if (auto* error = syntax::get_if<ParseError>(&lexed)) {
-    throw InternalError("template does not lex: " + error->message() + " in `" +
-                        std::string(text.text()) + "`");
+  TokenStream tokens;
+  if (!lex_plain_template(text.text(), tokens)) {
+    auto lexed = lex_with_span(text.text(), kCallSite);
+    if (auto* error = syntax::get_if<ParseError>(&lexed)) {
+      throw InternalError("template does not lex: " + error->message() + " in `" +
+                          std::string(text.text()) + "`");
+    }
+    tokens = syntax::get<TokenStream>(std::move(lexed));
   }
   std::vector<std::uint16_t> used;
-  nodes_ = Compiler(names_, single_use_depth_).compile(syntax::get<TokenStream>(lexed), used);
+  nodes_ = Compiler(names_, single_use_depth_).compile(tokens, used);
   size_hint_ = size_hint(nodes_);
 }
 

@@ -12,10 +12,13 @@
 // (as in `#[doc(hidden)]`) is a plain `#` token. Templates are read as
 // tokens, so whitespace between `#` and what follows does not matter.
 //
-// The template text is checked at compile time (balanced delimiters, well
-// formed `#` uses), so a malformed template fails our build, never a user's.
-// It is lexed once, when the Template is constructed; make each Template a
-// function-local `static const`.
+// A template is lexed and compiled once, when the Template is constructed;
+// make each Template a function-local `static const`, so a derive lexes only
+// the templates it uses. Malformed text (unbalanced delimiters, a `#(...)`
+// without `*`) throws InternalError there, and a test constructs every
+// template written in the engine's sources, so a malformed template fails
+// our tests, never a user's build. (Checking the text in a constant
+// evaluation instead would cost every user's C++ build.)
 #pragma once
 
 #include <cstddef>
@@ -29,20 +32,14 @@
 
 namespace quarm::syntax {
 
-// The text of a template, validated when constructed from a literal in a
-// constant expression. Invalid text makes the constant evaluation fail.
+// The text of a template: a string literal, or (in tests) any text.
 class TemplateText {
  public:
   template <std::size_t N>
-  consteval TemplateText(const char (&text)[N])  // NOLINT: implicit from literals by design
-      : text_(text, N - 1) {
-    validate(text_);
-  }
-  std::string_view text() const { return text_; }
-
-  // Fails the constant evaluation (a compile error naming the fault) when
-  // `text` is not a valid template.
-  static consteval void validate(std::string_view text);
+  constexpr TemplateText(const char (&text)[N])  // NOLINT: implicit from literals by design
+      : text_(text, N - 1) {}
+  constexpr explicit TemplateText(std::string_view text) : text_(text) {}
+  constexpr std::string_view text() const { return text_; }
 
  private:
   std::string_view text_;
@@ -131,5 +128,3 @@ class Template {
 };
 
 }  // namespace quarm::syntax
-
-#include "syntax/quote_validate.h"

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "internal_error.h"
 #include "syntax/lexer.h"
+#include "syntax/quote_validate.h"
 
 namespace quarm::syntax {
 namespace {
@@ -26,7 +32,119 @@ void expect_tokens(const TokenStream& actual, std::string_view expected_text) {
                               << "\nexpected: " << debug_string(expected);
 }
 
-// ---- Compile-time validation -----------------------------------------------
+// ---- Every template of the engine --------------------------------------------
+
+// A template declaration found in a source file: where, and its text with
+// the C++ string literal(s) decoded.
+struct SourceTemplate {
+  std::string where;
+  std::string text;
+};
+
+// Decodes the string literals (plain with simple escapes, raw `R"d(...)d"`)
+// at `pos` up to the closing `}` of a `Template kName{...}` declaration;
+// false when something else stands there.
+bool read_literals(const std::string& source, std::size_t pos, std::string& out) {
+  while (pos < source.size()) {
+    const char c = source[pos];
+    if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+      ++pos;
+    } else if (c == '}') {
+      return true;
+    } else if (c == 'R' && pos + 1 < source.size() && source[pos + 1] == '"') {
+      const std::size_t open = source.find('(', pos + 2);
+      if (open == std::string::npos) return false;
+      const std::string closing = ")" + source.substr(pos + 2, open - pos - 2) + "\"";
+      const std::size_t close = source.find(closing, open + 1);
+      if (close == std::string::npos) return false;
+      out += source.substr(open + 1, close - open - 1);
+      pos = close + closing.size();
+    } else if (c == '"') {
+      for (++pos; pos < source.size() && source[pos] != '"'; ++pos) {
+        if (source[pos] != '\\') {
+          out += source[pos];
+          continue;
+        }
+        const char escaped = source[++pos];
+        if (escaped == 'n') {
+          out += '\n';
+        } else if (escaped == 't') {
+          out += '\t';
+        } else if (escaped == '"' || escaped == '\\' || escaped == '\'') {
+          out += escaped;
+        } else {
+          return false;  // an escape this reader does not know
+        }
+      }
+      ++pos;
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
+// Every `Template kName{...}` in the shipped sources of the engine.
+std::vector<SourceTemplate> engine_templates(std::vector<std::string>& unreadable) {
+  namespace fs = std::filesystem;
+  const fs::path engine = fs::path(QUARM_GOLDEN_DIR).parent_path().parent_path();
+  std::vector<SourceTemplate> found;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(engine)) {
+    const fs::path relative = entry.path().lexically_relative(engine);
+    const std::string top = relative.begin()->string();
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || top == "tools" || top == "fuzz" || top == "testing" ||
+        top == "testdata" || name.ends_with("_test.cpp") ||
+        !(name.ends_with(".cpp") || name.ends_with(".h"))) {
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string source = buffer.str();
+    for (std::size_t pos = source.find("Template k"); pos != std::string::npos;
+         pos = source.find("Template k", pos + 1)) {
+      std::size_t brace = pos + 9;
+      while (brace < source.size() &&
+             (std::isalnum(static_cast<unsigned char>(source[brace])) || source[brace] == '_')) {
+        ++brace;
+      }
+      if (brace >= source.size() || source[brace] != '{') continue;  // not a declaration
+      const std::size_t line = 1 + std::count(source.begin(), source.begin() + pos, '\n');
+      SourceTemplate t{relative.string() + ":" + std::to_string(line), ""};
+      if (read_literals(source, brace + 1, t.text)) {
+        found.push_back(std::move(t));
+      } else {
+        unreadable.push_back(t.where);
+      }
+    }
+  }
+  return found;
+}
+
+TEST(Quote, EveryEngineTemplateIsWellFormed) {
+  std::vector<std::string> unreadable;
+  const std::vector<SourceTemplate> templates = engine_templates(unreadable);
+  EXPECT_TRUE(unreadable.empty()) << "templates not written as string literals, first at "
+                                  << unreadable.front();
+  ASSERT_GT(templates.size(), 100u);  // the engine's generators are all templates
+  for (const SourceTemplate& t : templates) {
+    EXPECT_EQ(template_scan::check_template(t.text), TemplateCheck::Ok) << t.where;
+    try {
+      Template compiled{TemplateText(std::string_view(t.text))};
+    } catch (const InternalError& error) {
+      ADD_FAILURE() << t.where << ": " << error.what();
+    }
+  }
+}
+
+TEST(Quote, MalformedTemplateFailsWhenConstructed) {
+  for (const char* text : {"f(", "a }", "#(#a)", "#(#a) , ,", "'", "\"open"}) {
+    EXPECT_THROW(Template{TemplateText(std::string_view(text))}, InternalError) << text;
+  }
+}
+
+// ---- Text checks without the lexer ---------------------------------------------
 
 static_assert(template_scan::check_template("fn #name() { #(#stmts)* }") == TemplateCheck::Ok);
 static_assert(template_scan::check_template("#(#a),*") == TemplateCheck::Ok);

@@ -1,4 +1,5 @@
-// Compile-time validation of template text (included by quote.h).
+// A check of template text that needs no lexer (constexpr, so tests can
+// also run it in static_assert).
 //
 // The scanner knows just enough of Rust's lexical grammar to find delimiters
 // and `#` markers outside literals and comments: identifiers (raw too),
@@ -212,36 +213,6 @@ constexpr TemplateCheck check_template(std::string_view text) {
   return depth == 0 ? TemplateCheck::Ok : TemplateCheck::UnclosedDelimiter;
 }
 
-// Reaching one of these in a constant evaluation is a compile error whose
-// message names the fault.
-inline void template_has_unclosed_delimiter() {}
-inline void template_has_unexpected_closing_delimiter() {}
-inline void template_has_unterminated_literal_or_comment() {}
-inline void template_repetition_needs_star_or_separator_and_star() {}
-inline void template_nests_too_deep() {}
-
 }  // namespace template_scan
-
-consteval void TemplateText::validate(std::string_view text) {
-  switch (template_scan::check_template(text)) {
-    case TemplateCheck::Ok:
-      return;
-    case TemplateCheck::UnclosedDelimiter:
-      template_scan::template_has_unclosed_delimiter();
-      return;
-    case TemplateCheck::UnexpectedCloser:
-      template_scan::template_has_unexpected_closing_delimiter();
-      return;
-    case TemplateCheck::UnterminatedLiteral:
-      template_scan::template_has_unterminated_literal_or_comment();
-      return;
-    case TemplateCheck::RepetitionWithoutStar:
-      template_scan::template_repetition_needs_star_or_separator_and_star();
-      return;
-    case TemplateCheck::TooDeep:
-      template_scan::template_nests_too_deep();
-      return;
-  }
-}
 
 }  // namespace quarm::syntax

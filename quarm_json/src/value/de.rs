@@ -5,9 +5,10 @@ use std::fmt;
 
 use quarm::de::{self, DeserializeOwned, DeserializeSeed, IntoDeserializer, Visitor};
 
-use crate::error::{Error, Result};
+use crate::error::{Error, ErrorCode, Result};
 use crate::key::{KeyDeserializer, UnitOnly};
-use crate::value::{Map, Value};
+use crate::value::deep::{check_depth, Parts};
+use crate::value::{Map, Number, Value};
 
 impl<'de> de::Deserialize<'de> for Value {
     fn deserialize<D: de::Deserializer<'de>>(
@@ -139,8 +140,11 @@ impl<'de> Visitor<'de> for MapVisitor {
     }
 }
 
-/// Converts a `Value` into any type that can be deserialized.
+/// Converts a `Value` into any type that can be deserialized. A value with
+/// arrays and objects nested deeper than the parser allows (128 levels) is
+/// an error.
 pub fn from_value<T: DeserializeOwned>(value: Value) -> Result<T> {
+    check_depth(&value)?;
     T::deserialize(value)
 }
 
@@ -185,18 +189,36 @@ fn visit_object<'de, V: Visitor<'de>>(map: Map, visitor: V) -> Result<V::Value> 
     }
 }
 
+/// A finite float that rounds to infinity as `f32` is an error, as when
+/// parsing text into `f32`.
+fn check_f32_range(number: &Number) -> Result<()> {
+    match number.as_f64() {
+        Some(value) if number.is_f64() && value.is_finite() && (value as f32).is_infinite() => {
+            Err(Error::without_position(ErrorCode::NumberOutOfRangeOfF32))
+        }
+        _ => Ok(()),
+    }
+}
+
 impl<'de> de::Deserializer<'de> for Value {
     type Error = Error;
 
     fn deserialize_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self {
-            Value::Null => visitor.visit_unit(),
-            Value::Bool(value) => visitor.visit_bool(value),
-            Value::Number(number) => number.visit(visitor),
-            Value::String(text) => visitor.visit_string(text),
-            Value::Array(elements) => visit_array(elements, visitor),
-            Value::Object(map) => visit_object(map, visitor),
+        match self.into_parts() {
+            Parts::Null => visitor.visit_unit(),
+            Parts::Bool(value) => visitor.visit_bool(value),
+            Parts::Number(number) => number.visit(visitor),
+            Parts::String(text) => visitor.visit_string(text),
+            Parts::Array(elements) => visit_array(elements, visitor),
+            Parts::Object(map) => visit_object(map, visitor),
         }
+    }
+
+    fn deserialize_f32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        if let Value::Number(number) = &self {
+            check_f32_range(number)?;
+        }
+        self.deserialize_any(visitor)
     }
 
     fn deserialize_option<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
@@ -212,17 +234,18 @@ impl<'de> de::Deserializer<'de> for Value {
         _variants: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        let (variant, content) = match self {
-            Value::String(variant) => (variant, None),
-            Value::Object(map) if map.len() == 1 => match map.into_iter().next() {
+        let (variant, content) = match self.into_parts() {
+            Parts::String(variant) => (variant, None),
+            Parts::Object(map) if map.len() == 1 => match map.into_iter().next() {
                 Some((variant, content)) => (variant, Some(content)),
                 None => return Err(de::Error::invalid_length(0, &"an object with one entry")),
             },
             other => {
+                let other = other.into_value();
                 return Err(de::Error::invalid_type(
                     other.unexpected(),
                     &"a string or an object with one entry",
-                ))
+                ));
             }
         };
         visitor.visit_enum(EnumDeserializer { variant, content })
@@ -237,9 +260,9 @@ impl<'de> de::Deserializer<'de> for Value {
     }
 
     fn deserialize_bytes<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self {
-            Value::String(text) => visitor.visit_byte_buf(text.into_bytes()),
-            other => other.deserialize_any(visitor),
+        match self.into_parts() {
+            Parts::String(text) => visitor.visit_byte_buf(text.into_bytes()),
+            other => other.into_value().deserialize_any(visitor),
         }
     }
 
@@ -285,7 +308,7 @@ impl<'de> de::Deserializer<'de> for Value {
     forward_to_deserialize_any! {
         deserialize_bool deserialize_i8 deserialize_i16 deserialize_i32 deserialize_i64
         deserialize_i128 deserialize_u8 deserialize_u16 deserialize_u32 deserialize_u64
-        deserialize_u128 deserialize_f32 deserialize_f64 deserialize_char deserialize_str
+        deserialize_u128 deserialize_f64 deserialize_char deserialize_str
         deserialize_string deserialize_unit deserialize_seq deserialize_map
         deserialize_identifier
     }
@@ -396,10 +419,10 @@ impl<'de> de::VariantAccess<'de> for VariantDeserializer {
     }
 
     fn tuple_variant<V: Visitor<'de>>(self, len: usize, visitor: V) -> Result<V::Value> {
-        match self.content {
-            Some(Value::Array(elements)) => visit_array(elements, visitor),
+        match self.content.map(Value::into_parts) {
+            Some(Parts::Array(elements)) => visit_array(elements, visitor),
             Some(other) => Err(de::Error::invalid_type(
-                other.unexpected(),
+                other.into_value().unexpected(),
                 &"tuple variant",
             )),
             None => de::VariantAccess::tuple_variant(UnitOnly, len, visitor),
@@ -411,11 +434,11 @@ impl<'de> de::VariantAccess<'de> for VariantDeserializer {
         fields: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        match self.content {
-            Some(Value::Object(map)) => visit_object(map, visitor),
-            Some(Value::Array(elements)) => visit_array(elements, visitor),
+        match self.content.map(Value::into_parts) {
+            Some(Parts::Object(map)) => visit_object(map, visitor),
+            Some(Parts::Array(elements)) => visit_array(elements, visitor),
             Some(other) => Err(de::Error::invalid_type(
-                other.unexpected(),
+                other.into_value().unexpected(),
                 &"struct variant",
             )),
             None => de::VariantAccess::struct_variant(UnitOnly, fields, visitor),
@@ -467,6 +490,13 @@ impl<'de> de::Deserializer<'de> for &'de Value {
             Value::Array(elements) => visit_array_ref(elements, visitor),
             Value::Object(map) => visit_object_ref(map, visitor),
         }
+    }
+
+    fn deserialize_f32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        if let Value::Number(number) = self {
+            check_f32_range(number)?;
+        }
+        self.deserialize_any(visitor)
     }
 
     fn deserialize_option<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
@@ -554,7 +584,7 @@ impl<'de> de::Deserializer<'de> for &'de Value {
     forward_to_deserialize_any! {
         deserialize_bool deserialize_i8 deserialize_i16 deserialize_i32 deserialize_i64
         deserialize_i128 deserialize_u8 deserialize_u16 deserialize_u32 deserialize_u64
-        deserialize_u128 deserialize_f32 deserialize_f64 deserialize_char deserialize_str
+        deserialize_u128 deserialize_f64 deserialize_char deserialize_str
         deserialize_string deserialize_unit deserialize_seq deserialize_map
         deserialize_identifier
     }

@@ -9,6 +9,7 @@ use crate::format::{CompactFormatter, PrettyFormatter};
 use crate::ser::Serializer;
 
 mod de;
+mod deep;
 mod from;
 mod index;
 pub mod map;
@@ -31,8 +32,10 @@ pub use self::ser::to_value;
 /// any part of a document in a derived type, and `Deserializer` (owned and
 /// by reference), so that `from_value` turns it into other types. It is
 /// `Eq` and `Hash` (numbers are never NaN), so it fits in types deriving
-/// them and in hashed sets.
-#[derive(Clone, Debug, Default, PartialEq, Eq, Hash)]
+/// them and in hashed sets. Dropping and cloning use no recursion, so
+/// values of any depth are safe to hold; `Debug`, serializing and
+/// `from_value` stop at 128 nested arrays and objects, as the parser does.
+#[derive(Default, PartialEq, Eq, Hash)]
 pub enum Value {
     /// `null`
     #[default]

@@ -7,18 +7,12 @@ use quarm::ser::{self, Impossible, Serialize};
 
 use crate::error::{Error, ErrorCode, Result};
 use crate::number_write::{format_f32, format_f64, FloatBuffer};
+use crate::value::deep::SerializeAt;
 use crate::value::{Map, Value};
 
 impl Serialize for Value {
     fn serialize<S: ser::Serializer>(&self, serializer: S) -> std::result::Result<S::Ok, S::Error> {
-        match self {
-            Value::Null => serializer.serialize_unit(),
-            Value::Bool(value) => serializer.serialize_bool(*value),
-            Value::Number(number) => number.serialize(serializer),
-            Value::String(text) => serializer.serialize_str(text),
-            Value::Array(elements) => serializer.collect_seq(elements),
-            Value::Object(map) => map.serialize(serializer),
-        }
+        SerializeAt::root(self).serialize(serializer)
     }
 }
 

@@ -9,10 +9,12 @@ use crate::de::{
     Deserialize, DeserializeSeed, Deserializer, EnumAccess, Error, MapAccess, SeqAccess,
     Unexpected, Visitor,
 };
-use crate::ser::{Serialize, SerializeMap, SerializeSeq, Serializer};
+use crate::ser::{SerializeMap, SerializeSeq, Serializer};
 
-/// The deepest nesting that content buffering accepts. Deeper input is an
-/// error rather than a risk of exhausting the stack.
+/// The deepest nesting of containers (sequences, maps, options, newtypes)
+/// that content buffering accepts, counted as a JSON parser counts arrays
+/// and objects: the outermost container is level 1, scalars add none.
+/// Deeper input is an error rather than a risk of exhausting the stack.
 pub const MAX_DEPTH: usize = 128;
 
 /// A value of the data model held in memory, so that it can be read more
@@ -22,7 +24,7 @@ pub const MAX_DEPTH: usize = 128;
 /// Strings and bytes keep whether they were borrowed from the input (`Str`,
 /// `Bytes`) or owned (`String`, `ByteBuf`), so that borrowing types still
 /// borrow after buffering.
-#[derive(Clone, Debug, PartialEq)]
+#[derive(PartialEq)]
 pub enum Content<'de> {
     /// A boolean.
     Bool(bool),
@@ -122,7 +124,7 @@ impl<'de> Deserialize<'de> for Content<'de> {
     }
 }
 
-/// Buffers one value that sits `depth` levels below the buffered root.
+/// Buffers one value inside `depth` containers of the buffered input.
 #[derive(Copy, Clone)]
 pub(crate) struct ContentSeed {
     pub(crate) depth: usize,
@@ -132,12 +134,6 @@ impl<'de> DeserializeSeed<'de> for ContentSeed {
     type Value = Content<'de>;
 
     fn deserialize<D: Deserializer<'de>>(self, deserializer: D) -> Result<Content<'de>, D::Error> {
-        if self.depth >= MAX_DEPTH {
-            return Err(D::Error::custom(format_args!(
-                "recursion limit exceeded: data nested deeper than {} levels",
-                MAX_DEPTH
-            )));
-        }
         deserializer.deserialize_any(ContentVisitor { depth: self.depth })
     }
 }
@@ -147,10 +143,18 @@ struct ContentVisitor {
 }
 
 impl ContentVisitor {
-    fn child(&self) -> ContentSeed {
-        ContentSeed {
-            depth: self.depth + 1,
+    /// The seed for the values of a container this value opens; an error
+    /// past `MAX_DEPTH` containers.
+    fn child<E: Error>(&self) -> Result<ContentSeed, E> {
+        if self.depth >= MAX_DEPTH {
+            return Err(E::custom(format_args!(
+                "recursion limit exceeded: data nested deeper than {} levels",
+                MAX_DEPTH
+            )));
         }
+        Ok(ContentSeed {
+            depth: self.depth + 1,
+        })
     }
 }
 
@@ -225,7 +229,7 @@ impl<'de> Visitor<'de> for ContentVisitor {
         Ok(Content::None)
     }
     fn visit_some<D: Deserializer<'de>>(self, deserializer: D) -> Result<Content<'de>, D::Error> {
-        let inner = self.child().deserialize(deserializer)?;
+        let inner = self.child()?.deserialize(deserializer)?;
         Ok(Content::Some(Box::new(inner)))
     }
     fn visit_unit<E: Error>(self) -> Result<Content<'de>, E> {
@@ -235,19 +239,21 @@ impl<'de> Visitor<'de> for ContentVisitor {
         self,
         deserializer: D,
     ) -> Result<Content<'de>, D::Error> {
-        let inner = self.child().deserialize(deserializer)?;
+        let inner = self.child()?.deserialize(deserializer)?;
         Ok(Content::Newtype(Box::new(inner)))
     }
     fn visit_seq<A: SeqAccess<'de>>(self, mut seq: A) -> Result<Content<'de>, A::Error> {
+        let child = self.child()?;
         let mut elements = Vec::with_capacity(small_capacity(seq.size_hint()));
-        while let Some(element) = seq.next_element_seed(self.child())? {
+        while let Some(element) = seq.next_element_seed(child)? {
             elements.push(element);
         }
         Ok(Content::Seq(elements))
     }
     fn visit_map<A: MapAccess<'de>>(self, mut map: A) -> Result<Content<'de>, A::Error> {
+        let child = self.child()?;
         let mut entries = Vec::with_capacity(small_capacity(map.size_hint()));
-        while let Some(entry) = map.next_entry_seed(self.child(), self.child())? {
+        while let Some(entry) = map.next_entry_seed(child, child)? {
             entries.push(entry);
         }
         Ok(Content::Map(entries))
@@ -265,9 +271,10 @@ fn small_capacity(hint: Option<usize>) -> usize {
     hint.unwrap_or(0).min(4096)
 }
 
-/// Writes buffered content back out as the value it holds.
-impl Serialize for Content<'_> {
-    fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+impl Content<'_> {
+    /// Writes content that holds no nested content (containers are written
+    /// by the depth-limited `Serialize`).
+    pub(crate) fn serialize_scalar<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         match self {
             Content::Bool(v) => serializer.serialize_bool(*v),
             Content::U8(v) => serializer.serialize_u8(*v),
@@ -288,23 +295,41 @@ impl Serialize for Content<'_> {
             Content::ByteBuf(v) => serializer.serialize_bytes(v),
             Content::Bytes(v) => serializer.serialize_bytes(v),
             Content::None => serializer.serialize_none(),
-            Content::Some(v) => serializer.serialize_some(&**v),
             Content::Unit => serializer.serialize_unit(),
-            Content::Newtype(v) => serializer.serialize_newtype_struct("", &**v),
-            Content::Seq(elements) => {
-                let mut seq = serializer.serialize_seq(Some(elements.len()))?;
-                for element in elements {
-                    seq.serialize_element(element)?;
-                }
-                seq.end()
-            }
-            Content::Map(entries) => {
-                let mut map = serializer.serialize_map(Some(entries.len()))?;
-                for (key, value) in entries {
-                    map.serialize_entry(key, value)?;
-                }
-                map.end()
-            }
+            Content::Seq(_) => serializer.serialize_seq(Some(0))?.end(),
+            Content::Map(_) => serializer.serialize_map(Some(0))?.end(),
+            Content::Some(_) => serializer.serialize_some(&Content::Unit),
+            Content::Newtype(_) => serializer.serialize_newtype_struct("", &Content::Unit),
+        }
+    }
+
+    /// Prints content that holds no nested content, as a derived `Debug`.
+    pub(crate) fn fmt_scalar(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        match self {
+            Content::Bool(v) => f.debug_tuple("Bool").field(v).finish(),
+            Content::U8(v) => f.debug_tuple("U8").field(v).finish(),
+            Content::U16(v) => f.debug_tuple("U16").field(v).finish(),
+            Content::U32(v) => f.debug_tuple("U32").field(v).finish(),
+            Content::U64(v) => f.debug_tuple("U64").field(v).finish(),
+            Content::U128(v) => f.debug_tuple("U128").field(v).finish(),
+            Content::I8(v) => f.debug_tuple("I8").field(v).finish(),
+            Content::I16(v) => f.debug_tuple("I16").field(v).finish(),
+            Content::I32(v) => f.debug_tuple("I32").field(v).finish(),
+            Content::I64(v) => f.debug_tuple("I64").field(v).finish(),
+            Content::I128(v) => f.debug_tuple("I128").field(v).finish(),
+            Content::F32(v) => f.debug_tuple("F32").field(v).finish(),
+            Content::F64(v) => f.debug_tuple("F64").field(v).finish(),
+            Content::Char(v) => f.debug_tuple("Char").field(v).finish(),
+            Content::String(v) => f.debug_tuple("String").field(v).finish(),
+            Content::Str(v) => f.debug_tuple("Str").field(v).finish(),
+            Content::ByteBuf(v) => f.debug_tuple("ByteBuf").field(v).finish(),
+            Content::Bytes(v) => f.debug_tuple("Bytes").field(v).finish(),
+            Content::None => f.write_str("None"),
+            Content::Unit => f.write_str("Unit"),
+            Content::Seq(_) => f.write_str("Seq([])"),
+            Content::Map(_) => f.write_str("Map([])"),
+            Content::Some(_) => f.write_str("Some(..)"),
+            Content::Newtype(_) => f.write_str("Newtype(..)"),
         }
     }
 }

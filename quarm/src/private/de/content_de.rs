@@ -4,6 +4,7 @@ use alloc::vec::Vec;
 use core::marker::PhantomData;
 
 use super::content::Content;
+use super::content_deep::Owned;
 use super::key_text::{visit_key_text, KeyScalar};
 use crate::de::value::{ExpectedInMap, ExpectedInSeq};
 use crate::de::{
@@ -120,7 +121,16 @@ impl<'de, E: Error> Deserializer<'de> for ContentDeserializer<'de, E> {
     type Error = E;
 
     fn deserialize_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        match self.content {
+        let scalar = match self.content.into_owned() {
+            Owned::Scalar(scalar) => scalar,
+            Owned::String(v) => return visitor.visit_string(v),
+            Owned::ByteBuf(v) => return visitor.visit_byte_buf(v),
+            Owned::Some(v) => return visitor.visit_some(ContentDeserializer::new(v)),
+            Owned::Newtype(v) => return visitor.visit_newtype_struct(ContentDeserializer::new(v)),
+            Owned::Seq(v) => return visit_content_seq(v, visitor),
+            Owned::Map(v) => return visit_content_map(v, visitor),
+        };
+        match scalar {
             Content::Bool(v) => visitor.visit_bool(v),
             Content::U8(v) => visitor.visit_u8(v),
             Content::U16(v) => visitor.visit_u16(v),
@@ -135,16 +145,12 @@ impl<'de, E: Error> Deserializer<'de> for ContentDeserializer<'de, E> {
             Content::F32(v) => visitor.visit_f32(v),
             Content::F64(v) => visitor.visit_f64(v),
             Content::Char(v) => visitor.visit_char(v),
-            Content::String(v) => visitor.visit_string(v),
             Content::Str(v) => visitor.visit_borrowed_str(v),
-            Content::ByteBuf(v) => visitor.visit_byte_buf(v),
             Content::Bytes(v) => visitor.visit_borrowed_bytes(v),
             Content::None => visitor.visit_none(),
-            Content::Some(v) => visitor.visit_some(ContentDeserializer::new(*v)),
             Content::Unit => visitor.visit_unit(),
-            Content::Newtype(v) => visitor.visit_newtype_struct(ContentDeserializer::new(*v)),
-            Content::Seq(v) => visit_content_seq(v, visitor),
-            Content::Map(v) => visit_content_map(v, visitor),
+            // `into_owned` moved every other variant out above.
+            other => Err(E::invalid_type(other.unexpected(), &"any value")),
         }
     }
 
@@ -189,10 +195,10 @@ impl<'de, E: Error> Deserializer<'de> for ContentDeserializer<'de, E> {
     }
 
     fn deserialize_option<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        match self.content {
-            Content::None | Content::Unit => visitor.visit_none(),
-            Content::Some(v) => visitor.visit_some(ContentDeserializer::new(*v)),
-            _ => visitor.visit_some(self),
+        match self.content.into_owned() {
+            Owned::Scalar(Content::None | Content::Unit) => visitor.visit_none(),
+            Owned::Some(v) => visitor.visit_some(ContentDeserializer::new(v)),
+            other => visitor.visit_some(ContentDeserializer::new(other.into_content())),
         }
     }
 
@@ -216,9 +222,9 @@ impl<'de, E: Error> Deserializer<'de> for ContentDeserializer<'de, E> {
         _name: &'static str,
         visitor: V,
     ) -> Result<V::Value, E> {
-        match self.content {
-            Content::Newtype(v) => visitor.visit_newtype_struct(ContentDeserializer::new(*v)),
-            _ => visitor.visit_newtype_struct(self),
+        match self.content.into_owned() {
+            Owned::Newtype(v) => visitor.visit_newtype_struct(ContentDeserializer::new(v)),
+            other => visitor.visit_newtype_struct(ContentDeserializer::new(other.into_content())),
         }
     }
 
@@ -228,16 +234,19 @@ impl<'de, E: Error> Deserializer<'de> for ContentDeserializer<'de, E> {
         _variants: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value, E> {
-        let (variant, value) = match self.content {
-            Content::Map(entries) => {
+        let (variant, value) = match self.content.into_owned() {
+            Owned::Map(entries) => {
                 let mut entries = entries.into_iter();
                 match (entries.next(), entries.next()) {
                     (Some((variant, value)), None) => (variant, Some(value)),
                     _ => return Err(E::invalid_value(Unexpected::Map, &"map with a single key")),
                 }
             }
-            content @ (Content::String(_) | Content::Str(_)) => (content, None),
+            content @ (Owned::String(_) | Owned::Scalar(Content::Str(_))) => {
+                (content.into_content(), None)
+            }
             other => {
+                let other = other.into_content();
                 return Err(E::invalid_type(other.unexpected(), &"string or map"));
             }
         };
@@ -416,9 +425,12 @@ impl<'de, E: Error> VariantAccess<'de> for ContentVariantAccess<'de, E> {
     }
 
     fn tuple_variant<V: Visitor<'de>>(self, _len: usize, visitor: V) -> Result<V::Value, E> {
-        match self.value {
-            Some(Content::Seq(elements)) => visit_content_seq(elements, visitor),
-            Some(other) => Err(E::invalid_type(other.unexpected(), &"tuple variant")),
+        match self.value.map(Content::into_owned) {
+            Some(Owned::Seq(elements)) => visit_content_seq(elements, visitor),
+            Some(other) => Err(E::invalid_type(
+                other.into_content().unexpected(),
+                &"tuple variant",
+            )),
             None => Err(E::invalid_type(Unexpected::UnitVariant, &"tuple variant")),
         }
     }
@@ -428,10 +440,13 @@ impl<'de, E: Error> VariantAccess<'de> for ContentVariantAccess<'de, E> {
         _fields: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value, E> {
-        match self.value {
-            Some(Content::Map(entries)) => visit_content_map(entries, visitor),
-            Some(Content::Seq(elements)) => visit_content_seq(elements, visitor),
-            Some(other) => Err(E::invalid_type(other.unexpected(), &"struct variant")),
+        match self.value.map(Content::into_owned) {
+            Some(Owned::Map(entries)) => visit_content_map(entries, visitor),
+            Some(Owned::Seq(elements)) => visit_content_seq(elements, visitor),
+            Some(other) => Err(E::invalid_type(
+                other.into_content().unexpected(),
+                &"struct variant",
+            )),
             None => Err(E::invalid_type(Unexpected::UnitVariant, &"struct variant")),
         }
     }

@@ -3,6 +3,7 @@
 
 mod content;
 mod content_de;
+mod content_deep;
 mod content_ref_de;
 mod flat_map;
 mod helpers;

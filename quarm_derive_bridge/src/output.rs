@@ -87,8 +87,9 @@ impl Builder<'_, '_> {
                 trees.extend(run.iter().map(|&i| self.tree(i)));
                 continue;
             }
-            let mut text = String::new();
-            self.render(run, &mut text);
+            // Most tokens are short: enough room for the run at once.
+            let mut text = String::with_capacity(run_tokens * 8);
+            self.render(run.iter().copied(), &mut text);
             match TokenStream::from_str(&text) {
                 Ok(stream) => {
                     if !trees.is_empty() {
@@ -175,10 +176,10 @@ impl Builder<'_, '_> {
     }
 
     /// Appends sibling trees as source text that lexes back to them.
-    fn render(&self, items: &[usize], text: &mut String) {
+    fn render(&self, items: impl Iterator<Item = usize>, text: &mut String) {
         // The previous token at this level if it was joint punctuation.
         let mut joint_before: Option<char> = None;
-        for (k, &index) in items.iter().enumerate() {
+        for (k, index) in items.enumerate() {
             let node = &self.nodes[index];
             let first = match node.kind {
                 NodeKind::Punct { ch, .. } => Some(ch),
@@ -218,8 +219,7 @@ impl Builder<'_, '_> {
                         Delim::None => (" ", " "),
                     };
                     text.push_str(open);
-                    let children: Vec<usize> = siblings(self.nodes, index + 1, node.end).collect();
-                    self.render(&children, text);
+                    self.render(siblings(self.nodes, index + 1, node.end), text);
                     text.push_str(close);
                 }
             }

@@ -34,6 +34,12 @@ pub struct Writer {
 /// Where a group's child count sits in the buffer.
 pub struct CountSlot(usize);
 
+impl Default for Writer {
+    fn default() -> Self {
+        Self::new()
+    }
+}
+
 impl Writer {
     pub fn new() -> Self {
         let mut bytes = Vec::with_capacity(4096);

@@ -15,12 +15,16 @@ use std::time::Instant;
 
 use proc_macro::TokenStream;
 
-use crate::engine::{self, DeriveKind};
+use crate::call::{DeriveKind, Failure};
 use crate::input;
 use crate::output::{self, Strategy};
 use crate::wire::{self, Delim, Writer};
 
-pub fn expand(kind: DeriveKind, tokens: TokenStream) -> TokenStream {
+pub fn expand<B, E>(kind: DeriveKind, tokens: TokenStream, engine: E) -> TokenStream
+where
+    B: AsRef<[u8]>,
+    E: FnOnce(DeriveKind, &[u8]) -> Result<B, Failure>,
+{
     if env::var_os("QUARM_BRIDGE_NOOP").is_some() {
         return TokenStream::new();
     }
@@ -36,11 +40,11 @@ pub fn expand(kind: DeriveKind, tokens: TokenStream) -> TokenStream {
     let start = Instant::now();
     let input = input::encode(tokens);
     let walked = Instant::now();
-    let engine_output = engine::expand(kind, &input.wire).unwrap_or_else(|f| panic!("{f}"));
+    let engine_output = engine(kind, &input.wire).unwrap_or_else(|f| panic!("{f}"));
     let engine_done = Instant::now();
     let synthetic_wire = synthetic.map(|n| generated_code(n, input.spans.len()));
     let expanded = Instant::now();
-    let bytes = synthetic_wire.as_deref().unwrap_or(engine_output.bytes());
+    let bytes = synthetic_wire.as_deref().unwrap_or(engine_output.as_ref());
     let (nodes, _) = wire::decode(bytes, input.spans.len()).unwrap_or_else(|e| panic!("{e}"));
     let stream = output::build(&nodes, &input.spans, strategy);
     let built = Instant::now();

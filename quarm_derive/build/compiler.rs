@@ -1,0 +1,156 @@
+//! The C++ compiler and the flags every engine unit is compiled with, and a
+//! probe that checks the compiler once before any unit is compiled.
+
+use std::fs;
+use std::io::ErrorKind;
+use std::path::Path;
+use std::process::Command;
+
+use crate::env;
+use crate::words;
+use crate::Failure;
+
+/// Always last on the command line, so they win over user flags: the
+/// engine is C++20, the macro is a shared object, and an archive of
+/// compiler IR (LTO) would not link into it.
+const REQUIRED_FLAGS: [&str; 3] = ["-std=c++20", "-fPIC", "-fno-lto"];
+
+pub struct Compiler {
+    /// The program and any words before the compiler (`ccache g++`).
+    pub command: Vec<String>,
+    /// Where the command came from, for messages (`CXX=ccache g++`).
+    pub origin: String,
+    /// `CPPFLAGS` then `CXXFLAGS`, as make's implicit rule orders them.
+    pub user_flags: Vec<String>,
+}
+
+impl Compiler {
+    /// `CXX` (or its host forms), else `c++`; flags from `CPPFLAGS` and
+    /// `CXXFLAGS` (or their host forms).
+    pub fn from_env(host: &str) -> Result<Compiler, Failure> {
+        let (var, text, origin) = match env::for_host("CXX", host) {
+            Some(set) if !set.value.trim().is_empty() => {
+                let origin = format!("{}=`{}`", set.name, set.value);
+                (set.name, set.value, origin)
+            }
+            _ => (
+                "CXX".to_string(),
+                "c++".to_string(),
+                "the default `c++`".to_string(),
+            ),
+        };
+        let command = split_var(&var, &text)?;
+        let mut user_flags = Vec::new();
+        for var in ["CPPFLAGS", "CXXFLAGS"] {
+            if let Some(set) = env::for_host(var, host) {
+                user_flags.extend(split_var(&set.name, &set.value)?);
+            }
+        }
+        Ok(Compiler {
+            command,
+            origin,
+            user_flags,
+        })
+    }
+
+    /// A command compiling `source` to `object` at `opt_level` (user flags
+    /// come after it, so a user's `-O` wins).
+    pub fn compile(
+        &self,
+        opt_level: &str,
+        include_dir: &Path,
+        source: &Path,
+        object: &Path,
+    ) -> Command {
+        let mut command = Command::new(&self.command[0]);
+        command
+            .args(&self.command[1..])
+            .arg(opt_level)
+            .args(&self.user_flags)
+            .args(REQUIRED_FLAGS)
+            .arg("-I")
+            .arg(include_dir)
+            .arg("-c")
+            .arg(source)
+            .arg("-o")
+            .arg(object);
+        command
+    }
+
+    /// Whether the flags (or the command, as in `CXX="clang++ -stdlib=libc++"`)
+    /// select LLVM's C++ library, which the macro must then link.
+    pub fn uses_libcxx(&self) -> bool {
+        self.command
+            .iter()
+            .chain(&self.user_flags)
+            .any(|f| f == "-stdlib=libc++")
+    }
+
+    /// Compiles a file that needs C++20 once, so a missing compiler, a
+    /// failing wrapper or an old compiler is one clear error instead of one
+    /// per unit. The probe is written into `dir`, which also proves the
+    /// build directory writable.
+    pub fn probe(&self, dir: &Path) -> Result<(), Failure> {
+        let source = dir.join("probe.cpp");
+        fs::write(&source, PROBE).map_err(|e| Failure::unwritable(dir, &e))?;
+        let object = dir.join("probe.o");
+        let output = self
+            .compile("-O0", dir, &source, &object)
+            .output()
+            .map_err(|e| self.cannot_run(&e))?;
+        let _ = fs::remove_file(&object);
+        if output.status.success() {
+            return Ok(());
+        }
+        let (with_flags, advice) = if self.user_flags.is_empty() {
+            (String::new(), "set CXX to a C++20 compiler")
+        } else {
+            (
+                format!(" with the flags `{}`", self.user_flags.join(" ")),
+                "set CXX to a C++20 compiler, or check CPPFLAGS and CXXFLAGS",
+            )
+        };
+        Err(Failure(format!(
+            "quarm_derive needs a C++20 compiler: {}{with_flags} failed to compile \
+             a C++20 test file ({}):\n{}{advice}",
+            self.describe(),
+            output.status,
+            String::from_utf8_lossy(&output.stderr)
+        )))
+    }
+
+    /// The error when the command cannot be started at all.
+    pub fn cannot_run(&self, error: &std::io::Error) -> Failure {
+        let program = &self.command[0];
+        let cause = match error.kind() {
+            ErrorKind::NotFound => format!("`{program}` was not found"),
+            ErrorKind::PermissionDenied => format!("`{program}` is not executable"),
+            _ => format!("`{program}` could not be started: {error}"),
+        };
+        Failure(format!(
+            "quarm_derive needs a C++20 compiler: {cause} (from {}); set CXX",
+            self.origin
+        ))
+    }
+
+    fn describe(&self) -> String {
+        format!("`{}` (from {})", self.command.join(" "), self.origin)
+    }
+}
+
+fn split_var(var: &str, text: &str) -> Result<Vec<String>, Failure> {
+    let words = words::split(text).map_err(|e| Failure(format!("cannot read {var}: {e}")))?;
+    if var.ends_with("CXX") && words.is_empty() {
+        return Err(Failure(format!("{var} is empty")));
+    }
+    Ok(words)
+}
+
+/// Uses what the engine needs of C++20 and fails on anything older.
+const PROBE: &str = "\
+#if __cplusplus <= 201703L
+#error this compiler does not compile C++20
+#endif
+consteval int quarm_probe() { return 20; }
+static_assert(quarm_probe() == 20);
+";

@@ -1,0 +1,47 @@
+//! The environment variables the build reads, looked up the way the
+//! ecosystem's C/C++ build helpers do, each registered with cargo so that a
+//! change reruns the build.
+
+use std::env;
+
+/// Reads a variable that cargo sets for every build script.
+pub fn cargo(name: &str) -> Option<String> {
+    env::var(name).ok()
+}
+
+/// Reads a user variable and tells cargo to rerun the build when it changes.
+pub fn user(name: &str) -> Option<String> {
+    println!("cargo:rerun-if-env-changed={name}");
+    env::var(name).ok()
+}
+
+/// The first set of `NAME_<host>`, `NAME_<host_with_underscores>`,
+/// `HOST_NAME`, `NAME`. The engine is linked into the compiler's own
+/// process, so it is always built for the host: the host triple's forms
+/// and the `HOST_` prefix apply, never the `TARGET_` one.
+pub fn for_host(name: &str, host: &str) -> Option<Setting> {
+    let candidates = [
+        format!("{name}_{host}"),
+        format!("{name}_{}", host.replace('-', "_")),
+        format!("HOST_{name}"),
+        name.to_string(),
+    ];
+    // Every candidate is registered: setting a more specific one later
+    // must rerun the build too.
+    let values: Vec<Option<String>> = candidates.iter().map(|n| user(n)).collect();
+    candidates
+        .into_iter()
+        .zip(values)
+        .find_map(|(name, value)| {
+            Some(Setting {
+                name,
+                value: value?,
+            })
+        })
+}
+
+/// A variable that was set: its name (for messages) and value.
+pub struct Setting {
+    pub name: String,
+    pub value: String,
+}

@@ -1,0 +1,218 @@
+//! Compiles the C++ engine under `engine/` into a static archive and links
+//! it, with the C++ runtime, into the macro.
+//!
+//! The sources are compiled as a few unity units (unity.rs), one per job
+//! cargo grants this script, at most `MAX_UNITS`. Compiler: `CXX` (with
+//! the host forms `CXX_<host>`, `HOST_CXX`; a wrapper such as
+//! `ccache g++` is split like a shell word list), else `c++`. `CPPFLAGS` and
+//! `CXXFLAGS` (same forms) are honoured; `-std=c++20`, `-fPIC` and
+//! `-fno-lto` always come last so they win. Archiver: `AR` (same forms),
+//! else `ar`. Any failure is one error message naming the cause, and no
+//! archive is left behind that a later link could pick up.
+
+mod compiler;
+mod env;
+mod unity;
+mod words;
+
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::{self, Command};
+use std::thread;
+
+use compiler::Compiler;
+
+/// Optimisation level of the engine, for every unit: `-O0` builds no faster
+/// with g++, and `-Og` expands too slowly (bench/bridge/README.md).
+const OPT_LEVEL: &str = "-O1";
+
+/// More units than this save little wall time and parse the headers again.
+const MAX_UNITS: usize = 8;
+
+/// Directories of the engine that hold no part of the shipped library.
+const EXCLUDED_DIRS: [&str; 4] = ["tools", "bench", "fuzz", "testing"];
+
+const ARCHIVE_NAME: &str = "libquarm_engine.a";
+
+/// A reason the build cannot go on, printed once as it is.
+pub struct Failure(pub String);
+
+impl Failure {
+    pub fn unwritable(dir: &Path, error: &std::io::Error) -> Failure {
+        Failure(format!(
+            "cannot write the engine's build files into `{}`: {error}",
+            dir.display()
+        ))
+    }
+}
+
+fn main() {
+    if let Err(Failure(message)) = build() {
+        eprintln!("error: {message}");
+        process::exit(1);
+    }
+}
+
+fn build() -> Result<(), Failure> {
+    let manifest_dir = PathBuf::from(env::cargo("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    let out_dir = PathBuf::from(env::cargo("OUT_DIR").expect("OUT_DIR"));
+    let host = env::cargo("HOST").expect("HOST");
+    let engine = manifest_dir.join("engine");
+    println!("cargo:rerun-if-changed={}", engine.display());
+
+    // A stale archive must not outlive a failed build.
+    let archive = out_dir.join(ARCHIVE_NAME);
+    remove_if_present(&archive).map_err(|e| Failure::unwritable(&out_dir, &e))?;
+
+    let compiler = Compiler::from_env(&host)?;
+    let build_dir = out_dir.join("engine");
+    fs::create_dir_all(&build_dir).map_err(|e| Failure::unwritable(&out_dir, &e))?;
+    compiler.probe(&build_dir)?;
+
+    let sources = unity::collect(&engine, &EXCLUDED_DIRS).map_err(|e| {
+        Failure(format!(
+            "cannot read the engine sources in `{}`: {e}",
+            engine.display()
+        ))
+    })?;
+    if sources.is_empty() {
+        return Err(Failure(format!(
+            "no engine sources under `{}`",
+            engine.display()
+        )));
+    }
+    let mut units = Vec::new();
+    for (k, group) in unity::partition(&sources, unit_count()).iter().enumerate() {
+        let source = build_dir.join(format!("unity_{k}.cpp"));
+        fs::write(&source, unity::unity_text(group))
+            .map_err(|e| Failure::unwritable(&build_dir, &e))?;
+        units.push(Unit {
+            object: build_dir.join(format!("unity_{k}.o")),
+            source,
+        });
+    }
+    compile_all(&compiler, &engine, &units)?;
+    write_archive(&host, &archive, &units)?;
+
+    println!("cargo:rustc-link-search=native={}", out_dir.display());
+    println!("cargo:rustc-link-lib=static=quarm_engine");
+    let target_os = env::cargo("CARGO_CFG_TARGET_OS").unwrap_or_default();
+    match target_os.as_str() {
+        "macos" | "ios" | "freebsd" | "openbsd" => println!("cargo:rustc-link-lib=dylib=c++"),
+        _ if compiler.uses_libcxx() => println!("cargo:rustc-link-lib=dylib=c++"),
+        _ => println!("cargo:rustc-link-lib=dylib=stdc++"),
+    }
+    if target_os == "linux" {
+        // Undefined symbols become link errors instead of load failures in rustc.
+        println!("cargo:rustc-link-arg=-Wl,-z,defs");
+    }
+    Ok(())
+}
+
+struct Unit {
+    source: PathBuf,
+    object: PathBuf,
+}
+
+/// One unit per job cargo grants (`NUM_JOBS`, from `-j`), within 1..=MAX_UNITS.
+fn unit_count() -> usize {
+    env::cargo("NUM_JOBS")
+        .and_then(|n| n.parse().ok())
+        .or_else(|| thread::available_parallelism().ok().map(usize::from))
+        .unwrap_or(1)
+        .clamp(1, MAX_UNITS)
+}
+
+/// Compiles every unit at once (there are no more units than jobs); reports
+/// every failing unit's diagnostics.
+fn compile_all(compiler: &Compiler, engine: &Path, units: &[Unit]) -> Result<(), Failure> {
+    let results: Vec<Result<(), String>> = thread::scope(|scope| {
+        let handles: Vec<_> = units
+            .iter()
+            .map(|unit| scope.spawn(move || compile(compiler, engine, unit)))
+            .collect();
+        handles
+            .into_iter()
+            .map(|h| {
+                h.join()
+                    .unwrap_or_else(|_| Err("a compile thread panicked".into()))
+            })
+            .collect()
+    });
+    let failures: Vec<String> = results.into_iter().filter_map(Result::err).collect();
+    if failures.is_empty() {
+        return Ok(());
+    }
+    Err(Failure(format!(
+        "{}\n{} of {} engine units failed to compile with {}",
+        failures.join("\n"),
+        failures.len(),
+        units.len(),
+        compiler.origin
+    )))
+}
+
+fn compile(compiler: &Compiler, engine: &Path, unit: &Unit) -> Result<(), String> {
+    let output = compiler
+        .compile(OPT_LEVEL, engine, &unit.source, &unit.object)
+        .output()
+        .map_err(|e| compiler.cannot_run(&e).0)?;
+    if output.status.success() {
+        // Warnings go to the build log, which cargo shows with -vv.
+        if !output.stderr.is_empty() {
+            eprintln!("{}", String::from_utf8_lossy(&output.stderr));
+        }
+        return Ok(());
+    }
+    Err(format!(
+        "compiling {} failed ({}):\n{}",
+        unit.source.display(),
+        output.status,
+        String::from_utf8_lossy(&output.stderr)
+    ))
+}
+
+/// Archives the objects under a temporary name and renames it into place,
+/// so the archive is there only when it is complete.
+fn write_archive(host: &str, archive: &Path, units: &[Unit]) -> Result<(), Failure> {
+    let (text, origin) = match env::for_host("AR", host) {
+        Some(set) => (set.value, format!("from {}", set.name)),
+        None => ("ar".to_string(), "the default".to_string()),
+    };
+    let command = words::split(&text)
+        .map_err(|e| Failure(format!("cannot read the archiver ({origin}): {e}")))?;
+    let Some((program, leading)) = command.split_first() else {
+        return Err(Failure(format!("the archiver is empty ({origin})")));
+    };
+    let partial = archive.with_extension("a.partial");
+    let dir = archive.parent().expect("archive in a directory");
+    // `ar` adds to an existing archive; a leftover member would survive.
+    remove_if_present(&partial).map_err(|e| Failure::unwritable(dir, &e))?;
+    let output = Command::new(program)
+        .args(leading)
+        .arg("crs")
+        .arg(&partial)
+        .args(units.iter().map(|u| &u.object))
+        .output()
+        .map_err(|e| {
+            Failure(format!(
+                "cannot run the archiver `{program}` ({origin}): {e}; set AR"
+            ))
+        })?;
+    if !output.status.success() {
+        let _ = fs::remove_file(&partial);
+        return Err(Failure(format!(
+            "archiving the engine with `{text}` failed ({}):\n{}",
+            output.status,
+            String::from_utf8_lossy(&output.stderr)
+        )));
+    }
+    fs::rename(&partial, archive).map_err(|e| Failure::unwritable(dir, &e))
+}
+
+fn remove_if_present(path: &Path) -> std::io::Result<()> {
+    match fs::remove_file(path) {
+        Err(e) if e.kind() != std::io::ErrorKind::NotFound => Err(e),
+        _ => Ok(()),
+    }
+}

@@ -1,0 +1,91 @@
+//! Tests of the build script's pure parts, compiled into this crate's test
+//! harness (cargo runs no tests of a build script).
+
+#[path = "../build/unity.rs"]
+#[allow(dead_code)]
+mod unity;
+#[path = "../build/words.rs"]
+mod words;
+
+use unity::{partition, Source};
+
+#[test]
+fn words_split_like_a_shell() {
+    let cases: [(&str, &[&str]); 9] = [
+        ("g++", &["g++"]),
+        ("  ccache   g++ ", &["ccache", "g++"]),
+        (
+            "env CCACHE_DIR=/tmp/c g++-12",
+            &["env", "CCACHE_DIR=/tmp/c", "g++-12"],
+        ),
+        (
+            "'/opt/my compilers/g++' -m64",
+            &["/opt/my compilers/g++", "-m64"],
+        ),
+        (r#"-DNAME="a b" -DQ='"x"'"#, &["-DNAME=a b", r#"-DQ="x""#]),
+        (r#"a\ b "c\"d" "e\f""#, &["a b", "c\"d", r"e\f"]),
+        ("''", &[""]),
+        ("", &[]),
+        ("-O2\t-g\n-Wall", &["-O2", "-g", "-Wall"]),
+    ];
+    for (text, words) in cases {
+        assert_eq!(words::split(text).unwrap(), words, "{text:?}");
+    }
+    for bad in ["'open", "\"open", "trailing\\"] {
+        assert!(words::split(bad).is_err(), "{bad:?}");
+    }
+}
+
+fn sources(sizes: &[(&str, u64)]) -> Vec<Source> {
+    sizes
+        .iter()
+        .map(|&(relative, cost)| Source {
+            relative: relative.to_string(),
+            cost,
+        })
+        .collect()
+}
+
+#[test]
+fn partition_balances_sizes_and_keeps_every_source_once() {
+    let all = sources(&[
+        ("a.cpp", 50),
+        ("b.cpp", 40),
+        ("c.cpp", 30),
+        ("d.cpp", 20),
+        ("e.cpp", 10),
+    ]);
+    let groups = partition(&all, 2);
+    assert_eq!(
+        groups,
+        [vec!["a.cpp", "d.cpp", "e.cpp"], vec!["b.cpp", "c.cpp"]]
+    );
+    for count in 1..=7 {
+        let groups = partition(&all, count);
+        assert_eq!(groups.len(), count.min(all.len()));
+        let mut names: Vec<&String> = groups.iter().flatten().collect();
+        names.sort();
+        assert_eq!(names, ["a.cpp", "b.cpp", "c.cpp", "d.cpp", "e.cpp"]);
+        assert!(
+            groups.iter().all(|g| g.windows(2).all(|w| w[0] < w[1])),
+            "name order"
+        );
+    }
+}
+
+#[test]
+fn cost_counts_statements_not_bytes() {
+    assert_eq!(unity::cost_of(b""), 1);
+    assert_eq!(unity::cost_of(b"int a; int b;"), 3);
+    assert_eq!(unity::cost_of(b"{1, 2, 3, 4, 5, 6, 7, 8, 9}"), 1);
+}
+
+#[test]
+fn partition_is_independent_of_listing_order() {
+    let forward = sources(&[("x/a.cpp", 7), ("x/b.cpp", 7), ("y.cpp", 3), ("z.cpp", 4)]);
+    let mut backward = sources(&[("x/a.cpp", 7), ("x/b.cpp", 7), ("y.cpp", 3), ("z.cpp", 4)]);
+    backward.reverse();
+    for count in 1..=4 {
+        assert_eq!(partition(&forward, count), partition(&backward, count));
+    }
+}

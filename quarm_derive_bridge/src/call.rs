@@ -1,0 +1,54 @@
+//! What a call of the engine takes and what its failures say.
+
+use std::fmt;
+
+/// The ABI version this crate speaks (engine/bridge/quarm_engine.h).
+pub const ABI_VERSION: u32 = 1;
+
+pub const STATUS_OK: u32 = 0;
+pub const STATUS_INTERNAL_ERROR: u32 = 1;
+pub const STATUS_MALFORMED_INPUT: u32 = 2;
+pub const STATUS_OUT_OF_MEMORY: u32 = 3;
+
+#[derive(Clone, Copy, Debug, PartialEq, Eq)]
+pub enum DeriveKind {
+    Serialize = 0,
+    Deserialize = 1,
+}
+
+/// A call that did not produce tokens; the message is what the derive
+/// panics with.
+#[derive(Debug, PartialEq, Eq)]
+pub struct Failure {
+    pub status: u32,
+    pub message: String,
+}
+
+impl Failure {
+    /// The failure for a non-OK `status`, with the engine's `detail` text.
+    pub fn from_status(status: u32, detail: &[u8]) -> Failure {
+        let detail = String::from_utf8_lossy(detail).into_owned();
+        let message = match status {
+            STATUS_INTERNAL_ERROR => detail,
+            STATUS_MALFORMED_INPUT => format!("the derive engine rejected its input: {detail}"),
+            STATUS_OUT_OF_MEMORY => "the derive engine ran out of memory".to_string(),
+            _ => format!("the derive engine failed with status {status}: {detail}"),
+        };
+        Failure { status, message }
+    }
+
+    pub fn wrong_abi(version: u32) -> Failure {
+        Failure {
+            status: STATUS_INTERNAL_ERROR,
+            message: format!(
+                "the derive engine speaks ABI version {version}, expected {ABI_VERSION}"
+            ),
+        }
+    }
+}
+
+impl fmt::Display for Failure {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        f.write_str(&self.message)
+    }
+}
