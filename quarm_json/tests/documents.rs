@@ -8,7 +8,7 @@ use quarm_json::Value;
 
 fn document(name: &str) -> Vec<u8> {
     let path = PathBuf::from(env!("CARGO_MANIFEST_DIR"))
-        .join("../../shared/json-benchmark-data")
+        .join("tests/data/json-benchmark-data")
         .join(name);
     fs::read(&path).unwrap_or_else(|error| panic!("{}: {error}", path.display()))
 }
