@@ -16,10 +16,25 @@ use crate::Failure;
 const REQUIRED_FLAGS: [&str; 3] = ["-std=c++20", "-fPIC", "-fno-lto"];
 
 /// For g++ only (the probe finds out whether the compiler takes them without
-/// a warning): inline fewer functions declared `inline` into their callers.
-/// The engine's objects shrink by a sixth and compile 10-15 % faster, for
-/// about 6 % more instructions per derive (bench/bridge/README.md).
-const GCC_TUNING_FLAGS: [&str; 1] = ["--param=max-inline-insns-single=10"];
+/// a warning): inline fewer functions declared `inline` into their callers,
+/// and skip `-O1` passes that cost build time but save the engine few
+/// instructions (loop header copying, code sinking, copy and constant
+/// propagation, points-to analysis, interprocedural side-effect analysis).
+/// Together 0.78x the CPU time of a unit for about 7 % more instructions per
+/// derive (bench/bridge/README.md).
+const GCC_TUNING_FLAGS: [&str; 11] = [
+    "--param=max-inline-insns-single=10",
+    "-fno-tree-ch",
+    "-fno-tree-sink",
+    "-fno-tree-copy-prop",
+    "-fno-tree-ccp",
+    "-fno-tree-bit-ccp",
+    "-fno-tree-pta",
+    "-fno-ipa-modref",
+    "-fno-ipa-pure-const",
+    "-fno-ipa-reference",
+    "-fno-ipa-reference-addressable",
+];
 
 pub struct Compiler {
     /// The program and any words before the compiler (`ccache g++`).
