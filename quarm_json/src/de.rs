@@ -1,37 +1,83 @@
 //! The parser: JSON text as a `quarm::Deserializer`.
+//!
+//! [`Deserializer`] reads values from a string, a byte slice or a reader;
+//! [`StreamDeserializer`] reads a sequence of values from one input.
 
 use std::io;
 
-use quarm::de::{self, DeserializeOwned, Visitor};
+use quarm::de::{self, DeserializeOwned, Unexpected, Visitor};
 
-use crate::error::{Error, ErrorCode, Found, Result, DEPTH_LIMIT};
+use crate::error::{Error, ErrorCode, Found, Result, Segment, DEPTH_LIMIT};
 use crate::key::{KeyDeserializer, UnitOnly};
 use crate::number_parse::{
     for_float_target, parse_f32_prefix, parse_number_prefix, NumberError, ParsedNumber,
 };
-use crate::read::{IoRead, Read, Reference, SliceRead};
+use crate::read::Reference;
+pub use crate::read::{IoRead, Read, SliceRead};
+pub use crate::stream::StreamDeserializer;
 
-/// Reads one JSON document from a source.
-pub(crate) struct Deserializer<R> {
+/// Stack the parser may use for nesting beyond the default depth limit of
+/// 128 levels, when a bigger limit was set with
+/// [`Deserializer::set_depth_limit`]. Spawned Rust threads get 2 MiB of
+/// stack by default and the main thread 8 MiB, so nesting stays an error
+/// instead of a stack overflow unless the caller already used more than
+/// half of a default thread's stack.
+pub const DEEP_NESTING_STACK_BUDGET: usize = 1 << 20;
+
+/// Reads JSON values from a source: a string ([`Deserializer::from_str`]),
+/// bytes ([`Deserializer::from_slice`]) or a reader
+/// ([`Deserializer::from_reader`]).
+///
+/// `&mut Deserializer` is a `quarm::Deserializer`: read a value with
+/// `T::deserialize(&mut de)`, then call [`end`](Deserializer::end) to check
+/// that only whitespace follows, or read a sequence of values with
+/// [`into_iter`](Deserializer::into_iter).
+///
+/// ```
+/// use quarm::Deserialize;
+///
+/// let mut de = quarm_json::Deserializer::from_str("[1, 2] ");
+/// let numbers = Vec::<u8>::deserialize(&mut de).unwrap();
+/// de.end().unwrap();
+/// assert_eq!(numbers, [1, 2]);
+/// ```
+pub struct Deserializer<R> {
     read: R,
     /// Room for unescaped strings and for numbers that cross buffer refills.
     scratch: Vec<u8>,
     /// Number of arrays and objects currently open.
     depth: usize,
+    /// Depth from which `enter_container` takes its slow path: the depth
+    /// limit or 128, whichever is smaller.
+    fast_depth: usize,
+    /// Deepest nesting allowed.
+    depth_limit: usize,
+    /// Stack address where nesting passed 128 levels, for the stack budget.
+    deep_stack_base: usize,
+    /// Copied keys of the open objects and variants, so that an error in a
+    /// value can name its key; borrowed keys are not copied.
+    keys: String,
 }
 
 impl<'de> Deserializer<SliceRead<'de>> {
-    pub(crate) fn from_str(text: &'de str) -> Self {
+    /// Reads from text; strings without escapes are lent from it.
+    #[allow(clippy::should_implement_trait)]
+    pub fn from_str(text: &'de str) -> Self {
         Deserializer::new(SliceRead::from_str(text))
     }
 
-    pub(crate) fn from_slice(bytes: &'de [u8]) -> Self {
+    /// Reads from bytes, which must be UTF-8; strings without escapes are
+    /// lent from them.
+    pub fn from_slice(bytes: &'de [u8]) -> Self {
         Deserializer::new(SliceRead::from_slice(bytes))
     }
 }
 
 impl<R: io::Read> Deserializer<IoRead<R>> {
-    pub(crate) fn from_reader(reader: R) -> Self {
+    /// Reads from a reader through a buffer of its own (wrapping the reader
+    /// in a `BufReader` gains nothing). The buffer may read ahead of the
+    /// value read, so keep using this deserializer for what follows.
+    pub fn from_reader(reader: R) -> Self {
         Deserializer::new(IoRead::new(reader))
     }
 }
@@ -61,12 +107,90 @@ impl ContainerStack {
 }
 
 impl<'de, R: Read<'de>> Deserializer<R> {
-    fn new(read: R) -> Self {
+    /// Reads from `read`, one of [`SliceRead`] and [`IoRead`].
+    pub fn new(read: R) -> Self {
         Deserializer {
             read,
             scratch: Vec::new(),
             depth: 0,
+            fast_depth: DEPTH_LIMIT,
+            depth_limit: DEPTH_LIMIT,
+            deep_stack_base: 0,
+            keys: String::new(),
         }
+    }
+
+    /// Allows arrays and objects to nest `limit` levels deep instead of
+    /// 128, for trusted input. Nesting beyond 128 levels may also use at
+    /// most [`DEEP_NESTING_STACK_BUDGET`] bytes of stack, so that deep
+    /// input stays an error ("recursion limit exceeded") rather than a
+    /// stack overflow; how many levels fit depends on the target types and
+    /// the build.
+    ///
+    /// ```
+    /// use quarm::Deserialize;
+    ///
+    /// let text = format!("{}{}", "[".repeat(300), "]".repeat(300));
+    /// assert!(quarm_json::from_str::<quarm_json::Value>(&text).is_err());
+    ///
+    /// let mut de = quarm_json::Deserializer::from_str(&text);
+    /// de.set_depth_limit(300);
+    /// let value = quarm_json::Value::deserialize(&mut de).unwrap();
+    /// de.end().unwrap();
+    /// assert!(value.is_array());
+    /// ```
+    pub fn set_depth_limit(&mut self, limit: usize) {
+        self.depth_limit = limit;
+        self.fast_depth = limit.min(DEPTH_LIMIT);
+    }
+
+    /// Reads the values of the input one after another, as `T`.
+    #[allow(clippy::should_implement_trait)]
+    pub fn into_iter<T: de::Deserialize<'de>>(self) -> StreamDeserializer<'de, R, T> {
+        StreamDeserializer::from_deserializer(self)
+    }
+
+    /// How many bytes of the input have been consumed.
+    pub(crate) fn byte_offset(&self) -> usize {
+        self.read.byte_offset()
+    }
+
+    /// Skips whitespace and returns the next byte, for the stream.
+    pub(crate) fn peek_after_whitespace(&mut self) -> Result<Option<u8>> {
+        self.skip_whitespace()
+    }
+
+    /// The next byte, without skipping whitespace, for the stream.
+    pub(crate) fn peek_next(&mut self) -> Result<Option<u8>> {
+        self.peek()
+    }
+
+    /// An error at the current position, for the stream.
+    pub(crate) fn error_here(&self, code: ErrorCode) -> Error {
+        self.error(code)
+    }
+
+    /// Gives an error that surfaced after the value was read the current
+    /// position, for the stream and the `from_*` functions.
+    pub(crate) fn position_error(&self, error: Error) -> Error {
+        self.fix_position(error)
+    }
+
+    /// Passes an error out of the element at `index` of an array.
+    #[cold]
+    #[inline(never)]
+    fn error_at_index(&self, error: Error, index: usize) -> Error {
+        let position = self.read.position();
+        error.through(Segment::Index(index), position.line, position.column)
+    }
+
+    /// Passes an error out of the value of the entry `key` of an object.
+    #[cold]
+    #[inline(never)]
+    fn error_at_key(&self, error: Error, key: KeyText<'de>) -> Error {
+        let position = self.read.position();
+        let key = key.get(&self.keys);
+        error.through(Segment::Key(key.into()), position.line, position.column)
     }
 
     /// An error at the position of the next byte.
@@ -101,7 +225,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     }
 
     /// Checks that only whitespace follows the document.
-    pub(crate) fn end(&mut self) -> Result<()> {
+    pub fn end(&mut self) -> Result<()> {
         match self.skip_whitespace()? {
             None => Ok(()),
             Some(byte) => Err(self.error(ErrorCode::TrailingCharacters(Found::Byte(byte)))),
@@ -152,13 +276,58 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             NumberToken::Signed(value) => visitor.visit_i128(value),
             NumberToken::Unsigned(value) => visitor.visit_u128(value),
             NumberToken::Single(value) => visitor.visit_f32(value),
+            NumberToken::TooWide(digits) => Err(too_wide(&digits, &visitor)),
         };
         result.map_err(|error| self.fix_position(error))
     }
 
+    /// Hands an integer to the visitor exactly, even beyond 64 bits.
+    fn deserialize_integer<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
+        match self.skip_whitespace()? {
+            Some(b'-' | b'0'..=b'9') => {
+                // Integers beyond 64 bits (rare) leave through the error
+                // channel, so that 64-bit ones take the path of
+                // `deserialize_any`.
+                let result = match self.read_number_with(integer_prefix) {
+                    Ok(number) => visit_number(number, visitor),
+                    Err(error) => match error.into_wide_integer() {
+                        Ok(digits) => visit_wide_integer(wide_integer(digits.as_bytes()), visitor),
+                        Err(error) => return Err(error),
+                    },
+                };
+                result.map_err(|error| self.fix_position(error))
+            }
+            _ => de::Deserializer::deserialize_any(self, visitor),
+        }
+    }
+
+    #[inline]
     fn enter_container(&mut self) -> Result<()> {
-        if self.depth >= DEPTH_LIMIT {
-            return Err(self.error(ErrorCode::DepthLimitExceeded));
+        if self.depth >= self.fast_depth {
+            return self.enter_deep_container();
+        }
+        self.depth += 1;
+        Ok(())
+    }
+
+    /// Enters a container at or beyond the default depth limit: only with
+    /// a raised limit, and within the stack budget.
+    #[cold]
+    #[inline(never)]
+    fn enter_deep_container(&mut self) -> Result<()> {
+        if self.depth >= self.depth_limit {
+            return Err(self.error(if self.depth_limit == DEPTH_LIMIT {
+                ErrorCode::DepthLimitExceeded
+            } else {
+                ErrorCode::RaisedDepthLimitExceeded(self.depth_limit)
+            }));
+        }
+        let marker = 0u8;
+        let here = std::hint::black_box(&marker) as *const u8 as usize;
+        if self.depth == DEPTH_LIMIT {
+            self.deep_stack_base = here;
+        } else if self.deep_stack_base.abs_diff(here) > DEEP_NESTING_STACK_BUDGET {
+            return Err(self.error(ErrorCode::StackBudgetExceeded(self.depth)));
         }
         self.depth += 1;
         Ok(())
@@ -174,12 +343,19 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         self.read.discard();
         let mut access = SeqAccess {
             de: self,
-            first: true,
+            index: 0,
+            ended: false,
         };
         let value = visitor.visit_seq(&mut access);
-        let nothing_read = access.first;
+        let (index, ended) = (access.index, access.ended);
         self.leave_container();
-        let value = value.map_err(|error| self.fix_position(error))?;
+        let value = match value {
+            Ok(value) => value,
+            // An error before the end comes from the last element started.
+            Err(error) if index > 0 && !ended => return Err(self.error_at_index(error, index - 1)),
+            Err(error) => return Err(self.fix_position(error)),
+        };
+        let nothing_read = index == 0;
         self.end_array(nothing_read)?;
         Ok(value)
     }
@@ -201,14 +377,22 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     fn visit_object<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
         self.enter_container()?;
         self.read.discard();
+        let keys_start = self.keys.len();
         let mut access = MapAccess {
             de: self,
-            first: true,
+            keys_start,
+            key: KeyText::Start,
         };
         let value = visitor.visit_map(&mut access);
-        let nothing_read = access.first;
+        let key = access.key;
         self.leave_container();
-        let value = value.map_err(|error| self.fix_position(error))?;
+        let value = match value {
+            Ok(value) => value,
+            // An error before the end comes from the last entry started.
+            Err(error) if key.is_entry() => return Err(self.error_at_key(error, key)),
+            Err(error) => return Err(self.fix_position(error)),
+        };
+        let nothing_read = matches!(key, KeyText::Start);
         self.end_object(nothing_read)?;
         Ok(value)
     }
@@ -237,16 +421,34 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         }
     }
 
-    /// Reads a key (its `"` peeked) and hands it to `visit`.
+    /// Reads a key (its `"` peeked) and hands it to `visit`. Returns the
+    /// key too, for the path of errors in its value: borrowed keys as they
+    /// are, copied keys in `keys` from `keys_start` on.
     fn with_key<T>(
         &mut self,
+        keys_start: usize,
         visit: impl FnOnce(KeyDeserializer<'de, '_>) -> Result<T>,
-    ) -> Result<T> {
-        let result = match self.parse_str()? {
-            Reference::Borrowed(text) => visit(KeyDeserializer::Borrowed(text)),
-            Reference::Copied(text) => visit(KeyDeserializer::Copied(text)),
+    ) -> Result<(T, KeyText<'de>)> {
+        self.read.discard();
+        let (result, key) = match self.read.parse_str(&mut self.scratch)? {
+            Reference::Borrowed(text) => (
+                visit(KeyDeserializer::Borrowed(text)),
+                KeyText::Borrowed(text),
+            ),
+            Reference::Copied(text) => {
+                self.keys.truncate(keys_start);
+                self.keys.push_str(text);
+                let key = KeyText::Copied {
+                    start: keys_start,
+                    len: text.len(),
+                };
+                (visit(KeyDeserializer::Copied(text)), key)
+            }
         };
-        result.map_err(|error| self.fix_position(error))
+        match result {
+            Ok(value) => Ok((value, key)),
+            Err(error) => Err(self.error_at_key(error, key)),
+        }
     }
 
     /// Checks and skips one value without building anything, iteratively
@@ -342,10 +544,60 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         }
     }
 
+    /// Hands the text of the next value, exactly as written, to the
+    /// visitor: lent from slice input, copied from a reader.
+    #[cfg(feature = "raw_value")]
+    fn deserialize_raw_value<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
+        self.skip_whitespace()?;
+        self.read.begin_raw();
+        self.ignore_value()?;
+        let result = match self.read.end_raw(&mut self.scratch) {
+            Reference::Borrowed(bytes) => match std::str::from_utf8(bytes) {
+                Ok(text) => visitor.visit_borrowed_str(text),
+                Err(_) => return Err(self.error(ErrorCode::InvalidUtf8)),
+            },
+            Reference::Copied(bytes) => match std::str::from_utf8(bytes) {
+                Ok(text) => visitor.visit_str(text),
+                Err(_) => return Err(self.error(ErrorCode::InvalidUtf8)),
+            },
+        };
+        result.map_err(|error| self.fix_position(error))
+    }
+
     /// Checks and skips a string whose `"` was peeked.
     fn ignore_str(&mut self) -> Result<()> {
         self.read.discard();
         self.read.ignore_str(&mut self.scratch)
+    }
+}
+
+/// A key kept for the path of an error in its value.
+#[derive(Copy, Clone)]
+pub(crate) enum KeyText<'de> {
+    /// No entry has been read yet.
+    Start,
+    /// The object's end has been seen.
+    End,
+    /// Lent from the input.
+    Borrowed(&'de str),
+    /// Copied into the deserializer's `keys`.
+    Copied { start: usize, len: usize },
+}
+
+impl<'de> KeyText<'de> {
+    fn is_entry(&self) -> bool {
+        matches!(self, KeyText::Borrowed(_) | KeyText::Copied { .. })
+    }
+
+    fn get<'k>(&self, keys: &'k str) -> &'k str
+    where
+        'de: 'k,
+    {
+        match *self {
+            KeyText::Borrowed(text) => text,
+            KeyText::Copied { start, len } => keys.get(start..start + len).unwrap_or(""),
+            KeyText::Start | KeyText::End => "",
+        }
     }
 }
 
@@ -355,28 +607,57 @@ enum NumberToken {
     Signed(i128),
     Unsigned(u128),
     Single(f32),
+    /// An integer beyond 128 bits, as written.
+    TooWide(Box<str>),
 }
 
-/// Converts an integer as `i128`/`u128` (so that values beyond 64 bits stay
-/// exact), any other number as usual.
-fn wide_integer(
-    input: &[u8],
-    signed: bool,
-) -> std::result::Result<(NumberToken, usize), NumberError> {
+/// Reads an integer that does not fit 64 bits as `i128`/`u128`, or keeps
+/// its digits when it does not fit those either, so that integer targets
+/// get the exact value.
+/// A number as `parse_number_prefix` reads it, but an integer that does not
+/// fit 64 bits fails with its digits (`ErrorCode::WideInteger`).
+#[inline]
+fn integer_prefix(input: &[u8]) -> std::result::Result<(ParsedNumber, usize), NumberError> {
     let (number, len) = parse_number_prefix(input)?;
-    let text = &input[..len];
-    if let (ParsedNumber::Float(_), true) = (number, is_integer_text(text)) {
-        let text = std::str::from_utf8(text).unwrap_or("");
-        let wide = if signed {
-            text.parse::<i128>().ok().map(NumberToken::Signed)
-        } else {
-            text.parse::<u128>().ok().map(NumberToken::Unsigned)
-        };
-        if let Some(wide) = wide {
-            return Ok((wide, len));
+    if let ParsedNumber::Float(_) = number {
+        if let Some(error) = wide_integer_digits(&input[..len]) {
+            return Err(error);
         }
     }
-    Ok((NumberToken::Number(number), len))
+    Ok((number, len))
+}
+
+/// The digits of a number that is written as an integer, as an error.
+#[cold]
+#[inline(never)]
+fn wide_integer_digits(text: &[u8]) -> Option<NumberError> {
+    is_integer_text(text).then(|| NumberError {
+        offset: text.len(),
+        code: ErrorCode::WideInteger(String::from_utf8_lossy(text).into()),
+    })
+}
+
+#[cold]
+fn visit_wide_integer<'de, V: Visitor<'de>>(token: NumberToken, visitor: V) -> Result<V::Value> {
+    match token {
+        NumberToken::Signed(value) => visitor.visit_i128(value),
+        NumberToken::Unsigned(value) => visitor.visit_u128(value),
+        NumberToken::TooWide(digits) => Err(too_wide(&digits, &visitor)),
+        NumberToken::Number(number) => visit_number(number, visitor),
+        NumberToken::Single(value) => visitor.visit_f32(value),
+    }
+}
+
+#[cold]
+#[inline(never)]
+fn wide_integer(text: &[u8]) -> NumberToken {
+    let text = std::str::from_utf8(text).unwrap_or("");
+    let wide = if text.starts_with('-') {
+        text.parse::<i128>().ok().map(NumberToken::Signed)
+    } else {
+        text.parse::<u128>().ok().map(NumberToken::Unsigned)
+    };
+    wide.unwrap_or_else(|| NumberToken::TooWide(text.into()))
 }
 
 /// Converts a number straight to `f32`, rounding once; 64-bit integers
@@ -400,6 +681,15 @@ fn single_float(input: &[u8]) -> std::result::Result<(NumberToken, usize), Numbe
 fn double_float(input: &[u8]) -> std::result::Result<(NumberToken, usize), NumberError> {
     let (number, len) = parse_number_prefix(input)?;
     Ok((NumberToken::Number(for_float_target(number)), len))
+}
+
+/// "invalid value: integer `...`, expected ..." with the digits as written.
+#[cold]
+pub(crate) fn too_wide(digits: &str, expected: &dyn de::Expected) -> Error {
+    de::Error::invalid_value(
+        Unexpected::Other(&format!("integer `{}`", digits)),
+        expected,
+    )
 }
 
 fn is_integer_text(text: &[u8]) -> bool {
@@ -446,22 +736,44 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
         result.map_err(|error| self.fix_position(error))
     }
 
+    fn deserialize_i8<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_integer(visitor)
+    }
+
+    fn deserialize_i16<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_integer(visitor)
+    }
+
+    fn deserialize_i32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_integer(visitor)
+    }
+
+    fn deserialize_i64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_integer(visitor)
+    }
+
     fn deserialize_i128<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self.skip_whitespace()? {
-            Some(b'-' | b'0'..=b'9') => {
-                self.visit_number_token(visitor, |run| wide_integer(run, true))
-            }
-            _ => self.deserialize_any(visitor),
-        }
+        self.deserialize_integer(visitor)
+    }
+
+    fn deserialize_u8<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_integer(visitor)
+    }
+
+    fn deserialize_u16<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_integer(visitor)
+    }
+
+    fn deserialize_u32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_integer(visitor)
+    }
+
+    fn deserialize_u64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_integer(visitor)
     }
 
     fn deserialize_u128<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self.skip_whitespace()? {
-            Some(b'-' | b'0'..=b'9') => {
-                self.visit_number_token(visitor, |run| wide_integer(run, false))
-            }
-            _ => self.deserialize_any(visitor),
-        }
+        self.deserialize_integer(visitor)
     }
 
     fn deserialize_f32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
@@ -505,9 +817,14 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
 
     fn deserialize_newtype_struct<V: Visitor<'de>>(
         self,
-        _name: &'static str,
+        name: &'static str,
         visitor: V,
     ) -> Result<V::Value> {
+        #[cfg(feature = "raw_value")]
+        if name == crate::raw::TOKEN {
+            return self.deserialize_raw_value(visitor);
+        }
+        let _ = name;
         let result = visitor.visit_newtype_struct(&mut *self);
         result.map_err(|error| self.fix_position(error))
     }
@@ -561,7 +878,12 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
                 if key != Some(b'"') {
                     return Err(self.error(ErrorCode::ExpectedKey(Found::from_peek(key))));
                 }
-                let result = visitor.visit_enum(VariantAccess { de: &mut *self });
+                let keys_start = self.keys.len();
+                let result = visitor.visit_enum(VariantAccess {
+                    de: &mut *self,
+                    keys_start,
+                    key: KeyText::Start,
+                });
                 self.leave_container();
                 let value = result.map_err(|error| self.fix_position(error))?;
                 match self.skip_whitespace()? {
@@ -582,9 +904,7 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
     }
 
     forward_to_deserialize_any! {
-        deserialize_bool deserialize_i8 deserialize_i16 deserialize_i32 deserialize_i64
-        deserialize_u8 deserialize_u16 deserialize_u32 deserialize_u64 deserialize_char
-        deserialize_str deserialize_string deserialize_unit
+        deserialize_bool deserialize_char deserialize_str deserialize_string deserialize_unit
         deserialize_seq deserialize_map deserialize_identifier
     }
 }
@@ -592,8 +912,11 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
 /// The elements of an array.
 struct SeqAccess<'a, R> {
     de: &'a mut Deserializer<R>,
-    /// No element has been read yet.
-    first: bool,
+    /// Index of the next element.
+    index: usize,
+    /// The array's end has been seen. (Errors before it come from the
+    /// last element started; the array adds its index as they leave.)
+    ended: bool,
 }
 
 impl<'de, 'a, R: Read<'de>> de::SeqAccess<'de> for SeqAccess<'a, R> {
@@ -604,49 +927,59 @@ impl<'de, 'a, R: Read<'de>> de::SeqAccess<'de> for SeqAccess<'a, R> {
         T: de::DeserializeSeed<'de>,
     {
         match self.de.skip_whitespace()? {
-            Some(b']') => return Ok(None),
-            Some(b',') if !self.first => {
+            Some(b']') => {
+                self.ended = true;
+                return Ok(None);
+            }
+            Some(b',') if self.index != 0 => {
                 self.de.read.discard();
                 if self.de.skip_whitespace()? == Some(b']') {
                     return Err(self.de.error(ErrorCode::TrailingCommaInArray));
                 }
             }
-            _ if self.first => {}
+            _ if self.index == 0 => {}
             other => {
                 return Err(self
                     .de
                     .error(ErrorCode::ExpectedArrayCommaOrEnd(Found::from_peek(other))))
             }
         }
-        self.first = false;
+        self.index += 1;
         seed.deserialize(&mut *self.de).map(Some)
     }
 }
 
 /// The entries of an object.
-struct MapAccess<'a, R> {
+struct MapAccess<'a, 'de, R> {
     de: &'a mut Deserializer<R>,
-    /// No entry has been read yet.
-    first: bool,
+    /// Where this object's copied keys start in the deserializer's `keys`.
+    keys_start: usize,
+    /// The key of the entry being read. (Errors before the end come from
+    /// this entry; the object adds the key as they leave.)
+    key: KeyText<'de>,
 }
 
-impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, R> {
+impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, 'de, R> {
     type Error = Error;
 
     fn next_key_seed<K>(&mut self, seed: K) -> Result<Option<K::Value>>
     where
         K: de::DeserializeSeed<'de>,
     {
+        let first = matches!(self.key, KeyText::Start);
         let next = match self.de.skip_whitespace()? {
-            Some(b'}') => return Ok(None),
-            Some(b',') if !self.first => {
+            Some(b'}') => {
+                self.key = KeyText::End;
+                return Ok(None);
+            }
+            Some(b',') if !first => {
                 self.de.read.discard();
                 match self.de.skip_whitespace()? {
                     Some(b'}') => return Err(self.de.error(ErrorCode::TrailingCommaInObject)),
                     next => next,
                 }
             }
-            next if self.first => next,
+            next if first => next,
             other => {
                 return Err(self
                     .de
@@ -658,8 +991,24 @@ impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, R> {
                 .de
                 .error(ErrorCode::ExpectedKey(Found::from_peek(next))));
         }
-        self.first = false;
-        self.de.with_key(|key| seed.deserialize(key)).map(Some)
+        let de = &mut *self.de;
+        de.read.discard();
+        let result = match de.read.parse_str(&mut de.scratch)? {
+            Reference::Borrowed(text) => {
+                self.key = KeyText::Borrowed(text);
+                seed.deserialize(KeyDeserializer::Borrowed(text))
+            }
+            Reference::Copied(text) => {
+                de.keys.truncate(self.keys_start);
+                de.keys.push_str(text);
+                self.key = KeyText::Copied {
+                    start: self.keys_start,
+                    len: text.len(),
+                };
+                seed.deserialize(KeyDeserializer::Copied(text))
+            }
+        };
+        result.map(Some)
     }
 
     fn next_value_seed<V>(&mut self, seed: V) -> Result<V::Value>
@@ -684,46 +1033,63 @@ impl<'de, 'a, R: Read<'de>> de::EnumAccess<'de> for UnitVariantAccess<'a, R> {
     where
         S: de::DeserializeSeed<'de>,
     {
-        let variant = self.de.with_key(|key| seed.deserialize(key))?;
+        let keys_start = self.de.keys.len();
+        let (variant, _) = self.de.with_key(keys_start, |key| seed.deserialize(key))?;
         Ok((variant, UnitOnly))
     }
 }
 
 /// An enum written as `{"Name": content}`, positioned at the key.
-struct VariantAccess<'a, R> {
+struct VariantAccess<'a, 'de, R> {
     de: &'a mut Deserializer<R>,
+    keys_start: usize,
+    /// The variant's name, for the path of errors in its content.
+    key: KeyText<'de>,
 }
 
-impl<'de, 'a, R: Read<'de>> de::EnumAccess<'de> for VariantAccess<'a, R> {
+impl<'de, 'a, R: Read<'de>> de::EnumAccess<'de> for VariantAccess<'a, 'de, R> {
     type Error = Error;
     type Variant = Self;
 
-    fn variant_seed<S>(self, seed: S) -> Result<(S::Value, Self)>
+    fn variant_seed<S>(mut self, seed: S) -> Result<(S::Value, Self)>
     where
         S: de::DeserializeSeed<'de>,
     {
-        let variant = self.de.with_key(|key| seed.deserialize(key))?;
+        let (variant, key) = self
+            .de
+            .with_key(self.keys_start, |key| seed.deserialize(key))?;
+        self.key = key;
         self.de.parse_colon()?;
         Ok((variant, self))
     }
 }
 
-impl<'de, 'a, R: Read<'de>> de::VariantAccess<'de> for VariantAccess<'a, R> {
+impl<'de, 'a, R: Read<'de>> VariantAccess<'a, 'de, R> {
+    /// Passes an error out of the variant's content.
+    fn content<T>(self, read: impl FnOnce(&mut Deserializer<R>) -> Result<T>) -> Result<T> {
+        match read(&mut *self.de) {
+            Ok(value) => Ok(value),
+            Err(error) => Err(self.de.error_at_key(error, self.key)),
+        }
+    }
+}
+
+impl<'de, 'a, R: Read<'de>> de::VariantAccess<'de> for VariantAccess<'a, 'de, R> {
     type Error = Error;
 
     fn unit_variant(self) -> Result<()> {
-        de::Deserialize::deserialize(self.de)
+        self.content(|de| de::Deserialize::deserialize(de))
     }
 
     fn newtype_variant_seed<T>(self, seed: T) -> Result<T::Value>
     where
         T: de::DeserializeSeed<'de>,
     {
-        seed.deserialize(self.de)
+        self.content(|de| seed.deserialize(de))
     }
 
     fn tuple_variant<V: Visitor<'de>>(self, _len: usize, visitor: V) -> Result<V::Value> {
-        de::Deserializer::deserialize_seq(self.de, visitor)
+        self.content(|de| de::Deserializer::deserialize_seq(de, visitor))
     }
 
     fn struct_variant<V: Visitor<'de>>(
@@ -731,7 +1097,7 @@ impl<'de, 'a, R: Read<'de>> de::VariantAccess<'de> for VariantAccess<'a, R> {
         fields: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        de::Deserializer::deserialize_struct(self.de, "", fields, visitor)
+        self.content(|de| de::Deserializer::deserialize_struct(de, "", fields, visitor))
     }
 }
 
@@ -740,13 +1106,30 @@ where
     R: Read<'de>,
     T: de::Deserialize<'de>,
 {
-    let value = T::deserialize(&mut de)?;
+    let value = T::deserialize(&mut de).map_err(|error| de.fix_position(error))?;
     de.end()?;
     Ok(value)
 }
 
 /// Reads a `T` from JSON text. Strings without escapes are lent from
-/// `text`, so `T` may hold `&'a str`.
+/// `text`, so `T` may hold `&'a str`. Only whitespace may follow the value.
+///
+/// ```
+/// use quarm::Deserialize;
+///
+/// #[derive(Deserialize, Debug, PartialEq)]
+/// struct User<'a> {
+///     name: &'a str,
+///     admin: bool,
+/// }
+///
+/// let text = r#"{"name": "ada", "admin": true}"#;
+/// let user: User = quarm_json::from_str(text).unwrap();
+/// assert_eq!(user, User { name: "ada", admin: true });
+///
+/// let error = quarm_json::from_str::<User>(r#"{"name": "ada"}"#).unwrap_err();
+/// assert_eq!(error.to_string(), "missing field `admin` at line 1 column 15");
+/// ```
 pub fn from_str<'a, T: de::Deserialize<'a>>(text: &'a str) -> Result<T> {
     from_source(Deserializer::from_str(text))
 }
@@ -759,7 +1142,18 @@ pub fn from_slice<'a, T: de::Deserialize<'a>>(bytes: &'a [u8]) -> Result<T> {
 
 /// Reads a `T` from a reader through a buffer of its own (wrapping the
 /// reader in a `BufReader` gains nothing). Reads to the end of the input,
-/// which must hold nothing but whitespace after the value.
+/// which must hold nothing but whitespace after the value; to read several
+/// values, use [`Deserializer::from_reader`] and
+/// [`into_iter`](Deserializer::into_iter).
+///
+/// ```
+/// use std::collections::BTreeMap;
+///
+/// // Any `io::Read`: a file, a socket, standard input, or here bytes.
+/// let input: &[u8] = b"{\"retries\": 3, \"timeout\": 30}\n";
+/// let settings: BTreeMap<String, u32> = quarm_json::from_reader(input).unwrap();
+/// assert_eq!(settings["timeout"], 30);
+/// ```
 pub fn from_reader<R: io::Read, T: DeserializeOwned>(reader: R) -> Result<T> {
     from_source(Deserializer::from_reader(reader))
 }

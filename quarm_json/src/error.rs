@@ -22,6 +22,81 @@ struct ErrorImpl {
     code: ErrorCode,
     line: usize,
     column: usize,
+    path: Path,
+}
+
+/// The keys and indices from the root of a document to a value, as
+/// `lines[0].quantity`: `.key` for keys that are identifiers, `["key"]`
+/// (JSON-quoted) for other keys, `[index]` for array elements.
+#[derive(Clone, Debug, Default, PartialEq, Eq)]
+pub struct Path {
+    /// Innermost first: errors collect segments on their way out.
+    reversed: Vec<Segment>,
+}
+
+/// One step of a [`Path`].
+#[derive(Clone, Debug, PartialEq, Eq)]
+pub enum Segment {
+    /// An element of an array.
+    Index(usize),
+    /// An entry of an object (or the variant key of an enum).
+    Key(Box<str>),
+}
+
+impl Path {
+    /// The steps from the root outwards.
+    pub fn segments(&self) -> impl DoubleEndedIterator<Item = &Segment> + '_ {
+        self.reversed.iter().rev()
+    }
+
+    /// Whether the path leads nowhere (the root).
+    pub fn is_empty(&self) -> bool {
+        self.reversed.is_empty()
+    }
+}
+
+impl fmt::Display for Path {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        for (index, segment) in self.segments().enumerate() {
+            match segment {
+                Segment::Index(element) => write!(f, "[{}]", element)?,
+                Segment::Key(key) if is_identifier(key) => {
+                    if index > 0 {
+                        f.write_str(".")?;
+                    }
+                    f.write_str(key)?;
+                }
+                Segment::Key(key) => {
+                    f.write_str("[")?;
+                    write_json_string(f, key)?;
+                    f.write_str("]")?;
+                }
+            }
+        }
+        Ok(())
+    }
+}
+
+fn is_identifier(key: &str) -> bool {
+    let mut chars = key.chars();
+    matches!(chars.next(), Some('a'..='z' | 'A'..='Z' | '_'))
+        && chars.all(|c| c.is_ascii_alphanumeric() || c == '_')
+}
+
+fn write_json_string(f: &mut fmt::Formatter<'_>, text: &str) -> fmt::Result {
+    f.write_str("\"")?;
+    for c in text.chars() {
+        match c {
+            '"' => f.write_str("\\\"")?,
+            '\\' => f.write_str("\\\\")?,
+            '\n' => f.write_str("\\n")?,
+            '\r' => f.write_str("\\r")?,
+            '\t' => f.write_str("\\t")?,
+            c if u32::from(c) < 0x20 => write!(f, "\\u{:04x}", u32::from(c))?,
+            c => write!(f, "{}", c)?,
+        }
+    }
+    f.write_str("\"")
 }
 
 /// The broad kind of an [`Error`].
@@ -94,6 +169,15 @@ pub(crate) enum ErrorCode {
     NumberOutOfRange,
     NumberOutOfRangeOfF32,
     DepthLimitExceeded,
+    /// Nesting passed a depth limit other than the default.
+    RaisedDepthLimitExceeded(usize),
+    /// Nesting passed 128 levels plus what the stack budget allows.
+    StackBudgetExceeded(usize),
+    /// An integer that does not fit 64 bits, handed back to the parser so
+    /// that it can give the digits to the target type.
+    WideInteger(Box<str>),
+    /// A value of a stream was followed by neither whitespace nor the end.
+    ExpectedSeparator(Found),
     KeyMustBeAString,
     FloatKeyMustBeFinite,
 }
@@ -183,6 +267,23 @@ impl fmt::Display for ErrorCode {
                 "recursion limit exceeded: arrays and objects nested deeper than {} levels",
                 DEPTH_LIMIT
             ),
+            ErrorCode::RaisedDepthLimitExceeded(limit) => write!(
+                f,
+                "recursion limit exceeded: arrays and objects nested deeper than {} levels",
+                limit
+            ),
+            ErrorCode::StackBudgetExceeded(depth) => write!(
+                f,
+                "recursion limit exceeded: arrays and objects nested {} levels deep used the stack budget of {} KiB",
+                depth,
+                crate::de::DEEP_NESTING_STACK_BUDGET >> 10
+            ),
+            ErrorCode::WideInteger(digits) => write!(f, "integer `{}` out of range", digits),
+            ErrorCode::ExpectedSeparator(found) => write!(
+                f,
+                "expected whitespace or the end of input after a value of the stream, found {}",
+                found
+            ),
             ErrorCode::KeyMustBeAString => f.write_str(
                 "map key must be a string, an integer, a float, a bool, a char or a unit variant",
             ),
@@ -194,7 +295,12 @@ impl fmt::Display for ErrorCode {
 impl Error {
     pub(crate) fn new(code: ErrorCode, line: usize, column: usize) -> Error {
         Error {
-            inner: Box::new(ErrorImpl { code, line, column }),
+            inner: Box::new(ErrorImpl {
+                code,
+                line,
+                column,
+                path: Path::default(),
+            }),
         }
     }
 
@@ -219,6 +325,73 @@ impl Error {
         self
     }
 
+    /// The digits of `ErrorCode::WideInteger`, or the error itself.
+    #[cold]
+    pub(crate) fn into_wide_integer(self) -> std::result::Result<Box<str>, Error> {
+        match self.inner.code {
+            ErrorCode::WideInteger(digits) => Ok(digits),
+            _ => Err(self),
+        }
+    }
+
+    /// Records, as the error leaves a container, the position where it
+    /// surfaced (if it has none) and the index or key it came through.
+    #[cold]
+    pub(crate) fn through(mut self, segment: Segment, line: usize, column: usize) -> Error {
+        if self.inner.line == 0 {
+            self.inner.line = line;
+            self.inner.column = column;
+        }
+        if self.classify() == Category::Data {
+            self.inner.path.reversed.push(segment);
+        }
+        self
+    }
+
+    /// Where in the document the value that failed sits: the keys and
+    /// indices from the root to it. Empty for errors at the root and for
+    /// syntax, end-of-input and I/O errors.
+    ///
+    /// ```
+    /// #[derive(quarm::Deserialize, Debug)]
+    /// struct Line { quantity: u32 }
+    /// #[derive(quarm::Deserialize, Debug)]
+    /// struct Order { lines: Vec<Line> }
+    ///
+    /// let text = "{\n  \"lines\": [\n    {\"quantity\": \"x\"}\n  ]\n}";
+    /// let error = quarm_json::from_str::<Order>(text).unwrap_err();
+    /// assert_eq!(error.path().to_string(), "lines[0].quantity");
+    /// assert_eq!(
+    ///     error.to_string(),
+    ///     "invalid type: string \"x\", expected u32 at line 3 column 21, at `lines[0].quantity`"
+    /// );
+    /// ```
+    pub fn path(&self) -> &Path {
+        &self.inner.path
+    }
+
+    /// The kind of the underlying I/O error, if reading or writing failed.
+    ///
+    /// ```
+    /// use std::io;
+    ///
+    /// struct Broken;
+    /// impl io::Read for Broken {
+    ///     fn read(&mut self, _: &mut [u8]) -> io::Result<usize> {
+    ///         Err(io::Error::new(io::ErrorKind::ConnectionReset, "gone"))
+    ///     }
+    /// }
+    /// let error = quarm_json::from_reader::<_, u32>(Broken).unwrap_err();
+    /// assert_eq!(error.io_error_kind(), Some(io::ErrorKind::ConnectionReset));
+    /// assert_eq!(quarm_json::from_str::<u32>("x").unwrap_err().io_error_kind(), None);
+    /// ```
+    pub fn io_error_kind(&self) -> Option<io::ErrorKind> {
+        match &self.inner.code {
+            ErrorCode::Io(error) => Some(error.kind()),
+            _ => None,
+        }
+    }
+
     /// The 1-based line of the error, or 0 if it has no place in a document.
     pub fn line(&self) -> usize {
         self.inner.line
@@ -238,6 +411,7 @@ impl Error {
             | ErrorCode::TrailingArrayElements
             | ErrorCode::TrailingObjectEntries
             | ErrorCode::NumberOutOfRange
+            | ErrorCode::WideInteger(_)
             | ErrorCode::NumberOutOfRangeOfF32
             | ErrorCode::KeyMustBeAString
             | ErrorCode::FloatKeyMustBeFinite => Category::Data,
@@ -280,15 +454,18 @@ impl Error {
 
 impl fmt::Display for Error {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        if self.inner.line == 0 {
-            fmt::Display::fmt(&self.inner.code, f)
-        } else {
+        fmt::Display::fmt(&self.inner.code, f)?;
+        if self.inner.line != 0 {
             write!(
                 f,
-                "{} at line {} column {}",
-                self.inner.code, self.inner.line, self.inner.column
-            )
+                " at line {} column {}",
+                self.inner.line, self.inner.column
+            )?;
         }
+        if !self.inner.path.is_empty() {
+            write!(f, ", at `{}`", self.inner.path)?;
+        }
+        Ok(())
     }
 }
 
@@ -296,11 +473,15 @@ impl fmt::Debug for Error {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
         write!(
             f,
-            "Error({:?}, line: {}, column: {})",
+            "Error({:?}, line: {}, column: {}",
             self.inner.code.to_string(),
             self.inner.line,
             self.inner.column
-        )
+        )?;
+        if !self.inner.path.is_empty() {
+            write!(f, ", path: {:?}", self.inner.path.to_string())?;
+        }
+        f.write_str(")")
     }
 }
 
@@ -321,10 +502,17 @@ impl From<Error> for io::Error {
             Category::Eof => io::ErrorKind::UnexpectedEof,
             _ => io::ErrorKind::InvalidData,
         };
-        let ErrorImpl { code, line, column } = *error.inner;
-        match code {
-            ErrorCode::Io(io_error) => io_error,
-            code => io::Error::new(kind, Error::new(code, line, column)),
+        match *error.inner {
+            ErrorImpl {
+                code: ErrorCode::Io(io_error),
+                ..
+            } => io_error,
+            inner => io::Error::new(
+                kind,
+                Error {
+                    inner: Box::new(inner),
+                },
+            ),
         }
     }
 }

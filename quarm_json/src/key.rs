@@ -4,6 +4,7 @@
 
 use quarm::de::{self, Deserializer, Visitor};
 
+use crate::de::too_wide;
 use crate::error::{Error, Result};
 use crate::number_parse::{for_float_target, parse_f32, parse_number, ParsedNumber};
 
@@ -44,6 +45,25 @@ impl<'de, 'a> KeyDeserializer<'de, 'a> {
             Err(_) => self.visit_text(visitor),
         }
     }
+
+    /// Like `visit_number`, but an integer beyond 64 bits goes to the
+    /// visitor as `i128`/`u128`, or fails with its digits when it does not
+    /// fit those either.
+    fn visit_integer<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        match parse_number(self.text().as_bytes()) {
+            Ok(ParsedNumber::PosInt(value)) => visitor.visit_u64(value),
+            Ok(ParsedNumber::NegInt(value)) => visitor.visit_i64(value),
+            Ok(ParsedNumber::Float(value)) => {
+                let text = self.text();
+                if text.contains(['.', 'e', 'E']) {
+                    visitor.visit_f64(value)
+                } else {
+                    visit_wide_key(text, visitor)
+                }
+            }
+            Err(_) => self.visit_text(visitor),
+        }
+    }
 }
 
 impl<'de, 'a> Deserializer<'de> for KeyDeserializer<'de, 'a> {
@@ -62,55 +82,43 @@ impl<'de, 'a> Deserializer<'de> for KeyDeserializer<'de, 'a> {
     }
 
     fn deserialize_i8<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_i16<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_i32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_i64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_i128<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        let text = self.text();
-        if parse_number(text.as_bytes()).is_ok() {
-            if let Ok(value) = text.parse::<i128>() {
-                return visitor.visit_i128(value);
-            }
-        }
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_u8<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_u16<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_u32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_u64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_u128<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        let text = self.text();
-        if parse_number(text.as_bytes()).is_ok() {
-            if let Ok(value) = text.parse::<u128>() {
-                return visitor.visit_u128(value);
-            }
-        }
-        self.visit_number(visitor)
+        self.visit_integer(visitor)
     }
 
     fn deserialize_f32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
@@ -194,6 +202,19 @@ impl<'de, 'a> Deserializer<'de> for KeyDeserializer<'de, 'a> {
         deserialize_char deserialize_str deserialize_string deserialize_unit
         deserialize_seq deserialize_map deserialize_identifier deserialize_ignored_any
     }
+}
+
+/// An integer key beyond 64 bits, as `i128`/`u128` or with its digits.
+#[cold]
+fn visit_wide_key<'de, V: Visitor<'de>>(text: &str, visitor: V) -> Result<V::Value> {
+    if text.starts_with('-') {
+        if let Ok(value) = text.parse::<i128>() {
+            return visitor.visit_i128(value);
+        }
+    } else if let Ok(value) = text.parse::<u128>() {
+        return visitor.visit_u128(value);
+    }
+    Err(too_wide(text, &visitor))
 }
 
 /// A key as an enum: a unit variant named by the key.

@@ -14,7 +14,7 @@ use crate::number_parse::{is_number_byte, NumberError};
 
 /// A 1-based line and column (columns count characters).
 #[derive(Copy, Clone, Debug, PartialEq, Eq)]
-pub(crate) struct Position {
+pub struct Position {
     pub(crate) line: usize,
     pub(crate) column: usize,
 }
@@ -44,7 +44,7 @@ fn count_chars(bytes: &[u8]) -> usize {
 }
 
 /// A string either borrowed from the input or copied into scratch space.
-pub(crate) enum Reference<'de, 's, T: ?Sized> {
+pub enum Reference<'de, 's, T: ?Sized> {
     Borrowed(&'de T),
     Copied(&'s T),
 }
@@ -59,7 +59,9 @@ impl<'de, 's, T: ?Sized> Reference<'de, 's, T> {
     }
 }
 
-pub(crate) trait Read<'de> {
+/// An input the parser reads from: [`SliceRead`] or [`IoRead`]. The
+/// methods are the parser's own and not meant to be called.
+pub trait Read<'de> {
     /// The next byte without consuming it; `None` at the end of the input.
     fn peek(&mut self) -> Result<Option<u8>, Error>;
 
@@ -78,6 +80,18 @@ pub(crate) trait Read<'de> {
 
     /// The position of the next byte.
     fn position(&self) -> Position;
+
+    /// The number of bytes consumed so far.
+    fn byte_offset(&self) -> usize;
+
+    /// Starts keeping the bytes consumed from here on.
+    #[cfg(feature = "raw_value")]
+    fn begin_raw(&mut self);
+
+    /// The bytes consumed since `begin_raw`, copied into `scratch` if
+    /// they cannot be lent.
+    #[cfg(feature = "raw_value")]
+    fn end_raw<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Reference<'de, 's, [u8]>;
 
     /// An error at the position of the next byte.
     fn fail(&self, code: ErrorCode) -> Error {
@@ -231,20 +245,32 @@ fn hex4(digits: &[u8]) -> Option<u16> {
 }
 
 /// Reads from a byte slice; strings without escapes are lent from it.
-pub(crate) struct SliceRead<'de> {
+/// Input from a byte slice or a string; strings without escapes are lent
+/// from it.
+pub struct SliceRead<'de> {
     slice: &'de [u8],
     /// The same input as text when it is known to be UTF-8 (`from_str`):
     /// strings are then sliced from it without validation.
     text: Option<&'de str>,
     index: usize,
+    /// Where the raw value being read starts.
+    #[cfg(feature = "raw_value")]
+    raw_start: usize,
 }
 
 impl<'de> SliceRead<'de> {
+    /// Input from bytes, which must be UTF-8.
+    pub fn new(slice: &'de [u8]) -> Self {
+        SliceRead::from_slice(slice)
+    }
+
     pub(crate) fn from_slice(slice: &'de [u8]) -> Self {
         SliceRead {
             slice,
             text: None,
             index: 0,
+            #[cfg(feature = "raw_value")]
+            raw_start: 0,
         }
     }
 
@@ -253,6 +279,8 @@ impl<'de> SliceRead<'de> {
             slice: text.as_bytes(),
             text: Some(text),
             index: 0,
+            #[cfg(feature = "raw_value")]
+            raw_start: 0,
         }
     }
 
@@ -324,6 +352,21 @@ impl<'de> Read<'de> for SliceRead<'de> {
 
     fn position(&self) -> Position {
         Position::START.advanced_over(&self.slice[..self.index.min(self.slice.len())])
+    }
+
+    fn byte_offset(&self) -> usize {
+        self.index.min(self.slice.len())
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn begin_raw(&mut self) {
+        self.raw_start = self.index;
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn end_raw<'s>(&'s mut self, _scratch: &'s mut Vec<u8>) -> Reference<'de, 's, [u8]> {
+        let slice: &'de [u8] = self.slice;
+        Reference::Borrowed(&slice[self.raw_start..self.index.min(slice.len())])
     }
 
     fn parse_str<'s>(
@@ -448,7 +491,9 @@ const IO_BUFFER_SIZE: usize = 64 * 1024;
 
 /// Reads from an `io::Read` through a buffer of its own; strings are
 /// always copied.
-pub(crate) struct IoRead<R> {
+/// Input from an `io::Read`, through a buffer of its own; strings are
+/// always copied.
+pub struct IoRead<R> {
     reader: R,
     buffer: Box<[u8]>,
     /// Index of the next byte in `buffer`.
@@ -457,16 +502,26 @@ pub(crate) struct IoRead<R> {
     filled: usize,
     /// Position of `buffer[0]` in the document.
     buffer_position: Position,
+    /// Offset of `buffer[0]` in the document, in bytes.
+    buffer_offset: usize,
+    /// The raw value being read: the bytes that left the buffer so far,
+    /// and where in the buffer the rest starts.
+    #[cfg(feature = "raw_value")]
+    raw: Option<(Vec<u8>, usize)>,
 }
 
 impl<R: io::Read> IoRead<R> {
-    pub(crate) fn new(reader: R) -> Self {
+    /// Input from `reader`.
+    pub fn new(reader: R) -> Self {
         IoRead {
             reader,
             buffer: vec![0; IO_BUFFER_SIZE].into_boxed_slice(),
             index: 0,
             filled: 0,
             buffer_position: Position::START,
+            buffer_offset: 0,
+            #[cfg(feature = "raw_value")]
+            raw: None,
         }
     }
 
@@ -477,6 +532,12 @@ impl<R: io::Read> IoRead<R> {
         self.buffer_position = self
             .buffer_position
             .advanced_over(&self.buffer[..self.filled]);
+        self.buffer_offset += self.filled;
+        #[cfg(feature = "raw_value")]
+        if let Some((kept, start)) = &mut self.raw {
+            kept.extend_from_slice(&self.buffer[*start..self.filled]);
+            *start = 0;
+        }
         self.index = 0;
         self.filled = 0;
         loop {
@@ -509,6 +570,23 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
     fn position(&self) -> Position {
         self.buffer_position
             .advanced_over(&self.buffer[..self.index.min(self.filled)])
+    }
+
+    fn byte_offset(&self) -> usize {
+        self.buffer_offset + self.index.min(self.filled)
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn begin_raw(&mut self) {
+        self.raw = Some((Vec::new(), self.index));
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn end_raw<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Reference<'de, 's, [u8]> {
+        let (mut kept, start) = self.raw.take().unwrap_or_default();
+        kept.extend_from_slice(&self.buffer[start..self.index.min(self.filled)]);
+        *scratch = kept;
+        Reference::Copied(scratch)
     }
 
     fn parse_str<'s>(

@@ -7,7 +7,7 @@ use quarm::ser::{self, Impossible, Serialize};
 
 use crate::error::{Error, ErrorCode, Result, DEPTH_LIMIT};
 use crate::escape::write_escaped;
-use crate::format::{CompactFormatter, Formatter, PrettyFormatter};
+pub use crate::format::{CompactFormatter, Formatter, PrettyFormatter};
 use crate::number_write::{
     format_f32, format_f64, format_i128, format_i64, format_u128, format_u64, FloatBuffer,
     INTEGER_BUFFER_SIZE,
@@ -230,9 +230,16 @@ impl<'a, W: Write, F: Formatter> ser::Serializer for &'a mut Serializer<W, F> {
 
     fn serialize_newtype_struct<T: ?Sized + Serialize>(
         self,
-        _name: &'static str,
+        name: &'static str,
         value: &T,
     ) -> Result<()> {
+        #[cfg(feature = "raw_value")]
+        if name == crate::raw::TOKEN {
+            return value.serialize(crate::raw::RawEmitter {
+                writer: &mut self.writer,
+            });
+        }
+        let _ = name;
         value.serialize(self)
     }
 
@@ -720,6 +727,17 @@ pub fn to_vec_pretty<T: ?Sized + Serialize>(value: &T) -> Result<Vec<u8>> {
 }
 
 /// `value` as compact JSON text.
+///
+/// ```
+/// use quarm::Serialize;
+///
+/// #[derive(Serialize)]
+/// struct Point { x: i32, y: i32, label: Option<String> }
+///
+/// let point = Point { x: 1, y: -2, label: None };
+/// assert_eq!(quarm_json::to_string(&point).unwrap(), r#"{"x":1,"y":-2,"label":null}"#);
+/// assert_eq!(quarm_json::to_string_pretty(&[1, 2]).unwrap(), "[\n  1,\n  2\n]");
+/// ```
 pub fn to_string<T: ?Sized + Serialize>(value: &T) -> Result<String> {
     to_vec(value).and_then(into_string)
 }

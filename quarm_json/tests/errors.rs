@@ -65,12 +65,12 @@ fn syntax_errors_say_what_was_expected_and_where() {
             (line, column),
             "{shown:?}: {error}"
         );
-        assert!(
-            error
-                .to_string()
-                .ends_with(&format!(" at line {line} column {column}")),
-            "{error}"
-        );
+        let place = if error.path().is_empty() {
+            format!(" at line {line} column {column}")
+        } else {
+            format!(" at line {line} column {column}, at `{}`", error.path())
+        };
+        assert!(error.to_string().ends_with(&place), "{error}");
     }
 }
 
@@ -156,7 +156,7 @@ fn type_errors_carry_the_position_after_the_value() {
     let error = quarm_json::from_str::<Vec<u8>>("[1,\n 300]").unwrap_err();
     assert_eq!(
         error.to_string(),
-        "invalid value: integer `300`, expected u8 at line 2 column 5"
+        "invalid value: integer `300`, expected u8 at line 2 column 5, at `[1]`"
     );
     assert_eq!(error.classify(), Category::Data);
 

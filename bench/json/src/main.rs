@@ -4,7 +4,12 @@
 //! thread CPU time, so that a busy machine disturbs them less.
 //!
 //! Usage: `quarm_json_bench [PART_OF_DOCUMENT_NAME]`; environment
-//! `PARSE_ONLY=1` skips stringify, `STRUCTS_ONLY=1` skips `Value`.
+//! `PARSE_ONLY=1` skips stringify, `STRUCTS_ONLY=1` skips `Value`,
+//! `FROM_READER=1` parses through `from_reader` instead of `from_str`,
+//! `ITERATIONS=N` runs each task N times instead of for a time budget (to
+//! count instructions with `perf stat -e instructions:u`, which a busy
+//! machine does not disturb), `JSON_BENCH_DATA=DIR` reads the documents from `DIR` instead of the
+//! copies under `quarm_json/tests/data/json-benchmark-data`.
 
 use std::hint::black_box;
 use std::path::PathBuf;
@@ -49,9 +54,12 @@ fn thread_cpu_time() -> Option<Duration> {
 /// time where available, else in wall time.
 fn fastest(mut task: impl FnMut()) -> Duration {
     task();
+    let iterations: Option<u64> = std::env::var("ITERATIONS").ok().and_then(|n| n.parse().ok());
     let start = Instant::now();
     let mut best = Duration::MAX;
-    while start.elapsed() < BUDGET {
+    let mut done = 0;
+    while iterations.map_or(start.elapsed() < BUDGET, |n| done < n) {
+        done += 1;
         let wall = Instant::now();
         let cpu = thread_cpu_time();
         task();
@@ -69,9 +77,12 @@ fn megabytes_per_second(bytes: usize, time: Duration) -> f64 {
 }
 
 fn read_document(name: &str) -> String {
-    let path = PathBuf::from(env!("CARGO_MANIFEST_DIR"))
-        .join("../../../shared/json-benchmark-data")
-        .join(name);
+    let directory = match std::env::var_os("JSON_BENCH_DATA") {
+        Some(directory) => PathBuf::from(directory),
+        None => PathBuf::from(env!("CARGO_MANIFEST_DIR"))
+            .join("../../quarm_json/tests/data/json-benchmark-data"),
+    };
+    let path = directory.join(name);
     std::fs::read_to_string(&path).unwrap_or_else(|error| panic!("{}: {error}", path.display()))
 }
 
@@ -103,6 +114,15 @@ fn measure<T>(
     );
 }
 
+/// Parses with `from_str`, or with `from_reader` when `FROM_READER` is set.
+fn parse<T: quarm::de::DeserializeOwned>(text: &str) -> T {
+    if std::env::var_os("FROM_READER").is_some() {
+        quarm_json::from_reader(text.as_bytes()).unwrap()
+    } else {
+        quarm_json::from_str(text).unwrap()
+    }
+}
+
 /// Arguments: an optional part of a document name to measure only those.
 fn main() {
     let filter = std::env::args().nth(1).unwrap_or_default();
@@ -112,7 +132,7 @@ fn main() {
             measure(
                 &format!("{name} (Value)"),
                 &text,
-                |text| quarm_json::from_str::<quarm_json::Value>(text).unwrap(),
+                |text| parse::<quarm_json::Value>(text),
                 |value| quarm_json::to_string(value).unwrap(),
             );
         }
@@ -130,7 +150,7 @@ fn measure_typed<T: quarm::Serialize + quarm::de::DeserializeOwned>(label: &str,
     measure(
         label,
         text,
-        |text| quarm_json::from_str::<T>(text).unwrap(),
+        |text| parse::<T>(text),
         |value| quarm_json::to_string(value).unwrap(),
     );
 }

@@ -25,6 +25,8 @@ pub use self::index::Index;
 pub use self::map::{IntoIter, Iter, IterMut, Keys, Map, Values};
 pub use self::number::Number;
 pub use self::ser::to_value;
+#[cfg(feature = "raw_value")]
+pub use crate::raw::{to_raw_value, RawValue};
 
 /// Any JSON value.
 ///

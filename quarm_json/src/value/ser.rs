@@ -151,9 +151,19 @@ impl ser::Serializer for ValueSerializer {
 
     fn serialize_newtype_struct<T: ?Sized + Serialize>(
         self,
-        _name: &'static str,
+        name: &'static str,
         value: &T,
     ) -> Result<Value> {
+        // A `RawValue` hands over its text: the value is what it says.
+        #[cfg(feature = "raw_value")]
+        if name == crate::raw::TOKEN {
+            let value = value.serialize(self)?;
+            return match value.as_str() {
+                Some(json) => crate::from_str(json),
+                None => Ok(value),
+            };
+        }
+        let _ = name;
         value.serialize(self)
     }
 
