@@ -186,7 +186,12 @@ mod tests {
     fn nesting_beyond_the_normal_limit_expands_on_a_large_stack() {
         // The compiler runs a derive on a thread of 8 MiB.
         let thread = std::thread::Builder::new().stack_size(8 << 20).spawn(|| {
-            for depth in [NESTING_LIMIT - 1, NESTING_LIMIT, 1200, DEEP_NESTING_LIMIT - 1] {
+            for depth in [
+                NESTING_LIMIT - 1,
+                NESTING_LIMIT,
+                1200,
+                DEEP_NESTING_LIMIT - 1,
+            ] {
                 for kind in [DeriveKind::Serialize, DeriveKind::Deserialize] {
                     let output = expand(kind, &nested_vec_field(depth))
                         .unwrap_or_else(|f| panic!("depth {depth}: {f}"));
@@ -197,8 +202,11 @@ mod tests {
                     );
                 }
             }
-            let beyond = expand(DeriveKind::Deserialize, &nested_vec_field(DEEP_NESTING_LIMIT))
-                .unwrap_or_else(|f| panic!("{f}"));
+            let beyond = expand(
+                DeriveKind::Deserialize,
+                &nested_vec_field(DEEP_NESTING_LIMIT),
+            )
+            .unwrap_or_else(|f| panic!("{f}"));
             assert_eq!(
                 literals(beyond.as_ref()),
                 ["\"type nested more than 8000 levels deep\""]
@@ -216,7 +224,9 @@ mod tests {
                 Err(failure) => failure,
             };
             assert_eq!(failure.status, STATUS_TOO_DEEP);
-            assert!(failure.message.ends_with(": type nested more than 800 levels deep"));
+            assert!(failure
+                .message
+                .ends_with(": type nested more than 800 levels deep"));
         });
         thread.unwrap().join().unwrap();
     }
