@@ -268,6 +268,10 @@ TEST(NestingLimits, AtTheDeepLimitDerivesAndBeyondIsACompileErrorNamingTheLimit)
       expect_code(derive_measured(c.source(depth), kind, QUARM_DEEP_NESTING_LIMIT),
                   kDeepStackBudget, kind);
     }
+    // AddressSanitizer leaves the poison of more than 64 MiB of stack that an
+    // exception unwinds and then reports false errors: the error from the
+    // deep limit is checked in the unsanitized builds.
+    if (kSanitized && stops_at_the_nesting_limit(c.deep_message)) continue;
     Derived beyond = derive_measured(c.source(c.deep_max + 1), QUARM_DERIVE_DESERIALIZE,
                                      QUARM_DEEP_NESTING_LIMIT);
     EXPECT_EQ(beyond.status, QUARM_STATUS_OK);
