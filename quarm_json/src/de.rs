@@ -678,9 +678,9 @@ fn single_float(input: &[u8]) -> std::result::Result<(NumberToken, usize), Numbe
 }
 
 /// Any number, with `-0` as negative zero.
-fn double_float(input: &[u8]) -> std::result::Result<(NumberToken, usize), NumberError> {
+fn double_float(input: &[u8]) -> std::result::Result<(ParsedNumber, usize), NumberError> {
     let (number, len) = parse_number_prefix(input)?;
-    Ok((NumberToken::Number(for_float_target(number)), len))
+    Ok((for_float_target(number), len))
 }
 
 /// "invalid value: integer `...`, expected ..." with the digits as written.
@@ -785,7 +785,12 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
 
     fn deserialize_f64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         match self.skip_whitespace()? {
-            Some(b'-' | b'0'..=b'9') => self.visit_number_token(visitor, double_float),
+            Some(b'-' | b'0'..=b'9') => {
+                // A plain `ParsedNumber`, not a `NumberToken`: every number
+                // fits an `f64` target, and the smaller result is cheaper.
+                let number = self.read_number_with(double_float)?;
+                visit_number(number, visitor).map_err(|error| self.fix_position(error))
+            }
             _ => self.deserialize_any(visitor),
         }
     }
