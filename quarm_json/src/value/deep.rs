@@ -30,6 +30,7 @@ fn has_children(value: &Value) -> bool {
 /// Drops the elements of an array. Each element is first emptied in place
 /// (see `release`), so that none of them is left holding memory and the
 /// buffer can be freed without running each element's drop.
+#[inline(never)]
 fn drop_elements(mut elements: Vec<Value>, depth: usize, deeper: &mut Vec<Value>) {
     for element in &mut elements {
         release(element, depth, deeper);
@@ -41,11 +42,15 @@ fn drop_elements(mut elements: Vec<Value>, depth: usize, deeper: &mut Vec<Value>
     unsafe { elements.set_len(0) };
 }
 
-/// Drops the entries of an object, each value emptied first, so that its
-/// own drop finds no children.
-fn drop_entries(mut map: Map, depth: usize, deeper: &mut Vec<Value>) {
-    for value in map.values_mut() {
-        release(value, depth, deeper);
+/// Drops the entries of an object in one pass, each value emptied first,
+/// so that its own drop finds no children.
+#[inline(never)]
+fn drop_entries(map: Map, depth: usize, deeper: &mut Vec<Value>) {
+    for mut value in map.into_values() {
+        // Leaves drop as usual; only containers need emptying first.
+        if has_children(&value) {
+            release(&mut value, depth, deeper);
+        }
     }
 }
 
@@ -53,7 +58,7 @@ fn drop_entries(mut map: Map, depth: usize, deeper: &mut Vec<Value>) {
 /// children are dropped by recursion up to `DIRECT_DROP_DEPTH` levels below
 /// the caller; a container beyond that moves onto `deeper` for the caller's
 /// loop (leaving null).
-#[inline]
+#[inline(always)]
 fn release(value: &mut Value, depth: usize, deeper: &mut Vec<Value>) {
     match value {
         Value::Null | Value::Bool(_) | Value::Number(_) => {}
