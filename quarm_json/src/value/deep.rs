@@ -28,8 +28,8 @@ fn has_children(value: &Value) -> bool {
 }
 
 /// Drops the elements of an array. Each element is first emptied in place
-/// (see `release`), so that none of them is left holding memory and the
-/// buffer can be freed without running each element's drop.
+/// (see `release`), so that none of them holds memory any more and the
+/// buffer is freed without a call to each element's drop.
 #[inline(never)]
 fn drop_elements(mut elements: Vec<Value>, depth: usize, deeper: &mut Vec<Value>) {
     for element in &mut elements {
@@ -42,15 +42,14 @@ fn drop_elements(mut elements: Vec<Value>, depth: usize, deeper: &mut Vec<Value>
     unsafe { elements.set_len(0) };
 }
 
-/// Drops the entries of an object in one pass, each value emptied first,
-/// so that its own drop finds no children.
+/// Drops the entries of an object in one pass. Each value is emptied (see
+/// `release`) and then forgotten rather than dropped: it holds no memory
+/// any more, and skipping its drop keeps the loop free of calls for leaves.
 #[inline(never)]
 fn drop_entries(map: Map, depth: usize, deeper: &mut Vec<Value>) {
     for mut value in map.into_values() {
-        // Leaves drop as usual; only containers need emptying first.
-        if has_children(&value) {
-            release(&mut value, depth, deeper);
-        }
+        release(&mut value, depth, deeper);
+        mem::forget(value);
     }
 }
 
