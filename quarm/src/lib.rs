@@ -8,6 +8,33 @@
 //! `Deserialize`, usually through the derive macros of the same names
 //! (feature `derive`).
 //!
+//! ```
+//! use quarm::{Deserialize, Serialize};
+//!
+//! #[derive(Serialize, Deserialize, Debug, PartialEq)]
+//! enum Shape {
+//!     Circle { radius: f64 },
+//!     Square { side: f64 },
+//! }
+//!
+//! #[derive(Serialize, Deserialize, Debug, PartialEq)]
+//! struct Drawing {
+//!     title: String,
+//!     #[quarm(default)]
+//!     shapes: Vec<Shape>,
+//! }
+//!
+//! let drawing = Drawing { title: "logo".into(), shapes: vec![Shape::Circle { radius: 1.0 }] };
+//! let json = quarm_json::to_string(&drawing).unwrap();
+//! assert_eq!(json, r#"{"title":"logo","shapes":[{"Circle":{"radius":1.0}}]}"#);
+//! assert_eq!(quarm_json::from_str::<Drawing>(&json).unwrap(), drawing);
+//! ```
+//!
+//! The [`guide`] explains the derives, the data model and how to write a
+//! data format; the derive macros [`Serialize`](derive@Serialize) and
+//! [`Deserialize`](derive@Deserialize) carry the reference of every
+//! `#[quarm(...)]` attribute.
+//!
 //! The crate provides implementations for the primitive types, strings,
 //! collections, smart pointers, tuples, arrays and many more types of the
 //! standard library.
@@ -33,8 +60,15 @@ extern crate alloc;
 #[cfg(feature = "std")]
 extern crate std;
 
+#[macro_use]
+mod macros;
+
 pub mod de;
 pub mod ser;
+
+// The chapters are `docs/guide/*.md` of this crate, so that they are part of
+// its package and their examples run as doc tests.
+pub mod guide;
 
 #[doc(hidden)]
 #[path = "private/mod.rs"]
@@ -46,4 +80,5 @@ pub use crate::de::{Deserialize, Deserializer};
 pub use crate::ser::{Serialize, Serializer};
 
 #[cfg(feature = "derive")]
+#[doc(inline)]
 pub use quarm_derive::{Deserialize, Serialize};

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "dummy.h"
-#include "internal_error.h"
 
 namespace quarm::bound {
 
@@ -278,8 +277,12 @@ syntax::Type type_of_item(const internals::Container& cont) {
       push(args.args,
            syntax::GenericArgument{syntax::Box<syntax::Type>(path_type(ident_path(ty->ident)))},
            comma());
-    } else {
-      throw InternalError("Quarm does not support const generics yet");
+    } else if (const auto* konst = syntax::get_if<syntax::ConstParam>(&param.value)) {
+      // A const argument that is a bare identifier is written like a type
+      // path (`S<T, N>`); the compiler resolves it to the const parameter.
+      push(args.args,
+           syntax::GenericArgument{syntax::Box<syntax::Type>(path_type(ident_path(konst->ident)))},
+           comma());
     }
   }
   syntax::Path path;

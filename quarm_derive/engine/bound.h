@@ -30,14 +30,11 @@ syntax::Generics with_where_predicates_from_variants(const internals::Container&
                                                      const VariantBound& from_variant);
 syntax::Generics with_bound(const internals::Container& cont, const syntax::Generics& generics,
                             const FieldFilter& filter, const syntax::Path& bound);
-// Throws InternalError through type_of_item for const parameters.
 syntax::Generics with_self_bound(const internals::Container& cont, const syntax::Generics& generics,
                                  const syntax::Path& bound);
 syntax::Generics with_lifetime_bound(const syntax::Generics& generics, std::string_view lifetime);
 
-// `S<'a, T>` (`S<>` without parameters). A const parameter has no such form:
-// throws InternalError "Quarm does not support const generics yet", which
-// fails the derive call without code.
+// `S<'a, T, N>` (`S<>` without parameters): every parameter by its name.
 syntax::Type type_of_item(const internals::Container& cont);
 
 }  // namespace quarm::bound

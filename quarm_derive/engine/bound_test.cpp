@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "internal_error.h"
 #include "ser/test_model.h"
 #include "syntax/print.h"
 
@@ -26,6 +25,9 @@ TEST(Bound, TypeOfItemNamesEveryParameter) {
   } cases[] = {
       {"struct S<'a, T: Clone> { a: &'a T }", "S < 'a , T >"},
       {"struct S { a: u8 }", "S < >"},
+      {"struct S<const N: usize> { a: [u8; N] }", "S < N >"},
+      {"struct S<'a, T, const N: usize = 3, U = u8> { a: &'a [T; N], b: U }",
+       "S < 'a , T , N , U >"},
   };
   for (const auto& c : cases) {
     auto model = testing::build_model(c.source);
@@ -34,17 +36,6 @@ TEST(Bound, TypeOfItemNamesEveryParameter) {
     EXPECT_EQ(syntax::to_compact_text(syntax::to_tokens(type_of_item(*model.cont))),
               syntax::to_compact_text(testing::lex_source(c.expected)))
         << c.source << " gave " << actual;
-  }
-}
-
-TEST(Bound, TypeOfItemRejectsConstGenerics) {
-  auto model = testing::build_model("struct S<const N: usize> { a: [u8; N] }");
-  ASSERT_TRUE(model.cont);
-  try {
-    (void)type_of_item(*model.cont);
-    FAIL() << "no error for a const parameter";
-  } catch (const InternalError& error) {
-    EXPECT_STREQ(error.what(), "Quarm does not support const generics yet");
   }
 }
 

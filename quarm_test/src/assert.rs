@@ -8,6 +8,29 @@ use crate::token::{Token, TokenList};
 
 /// Asserts that `value` serializes to `tokens` and that `tokens`
 /// deserialize to `value`.
+///
+/// ```
+/// use quarm::{Deserialize, Serialize};
+/// use quarm_test::{assert_tokens, Token};
+///
+/// #[derive(Serialize, Deserialize, Debug, PartialEq)]
+/// struct Point {
+///     x: i32,
+///     #[quarm(rename = "Y")]
+///     y: i32,
+/// }
+///
+/// assert_tokens(&Point { x: 1, y: -2 }, &[
+///     Token::Struct { name: "Point", len: 2 },
+///     Token::Str("x"),
+///     Token::I32(1),
+///     Token::Str("Y"),
+///     Token::I32(-2),
+///     Token::StructEnd,
+/// ]);
+/// ```
+///
+/// A mismatch panics with the expected tokens and those matched so far.
 #[track_caller]
 pub fn assert_tokens<'de, T>(value: &T, tokens: &'de [Token])
 where
@@ -43,6 +66,29 @@ where
 
 /// Asserts that serializing `value` fails with the message `error`, after
 /// producing exactly `tokens`.
+///
+/// ```
+/// use quarm::Serialize;
+/// use quarm_test::{assert_ser_tokens_error, Token};
+///
+/// #[derive(Serialize)]
+/// enum Job {
+///     #[quarm(skip_serializing)]
+///     Internal,
+/// }
+///
+/// #[derive(Serialize)]
+/// struct Queue {
+///     id: u8,
+///     job: Job,
+/// }
+///
+/// assert_ser_tokens_error(
+///     &Queue { id: 1, job: Job::Internal },
+///     &[Token::Struct { name: "Queue", len: 2 }, Token::Str("id"), Token::U8(1), Token::Str("job")],
+///     "the enum variant Job::Internal cannot be serialized",
+/// );
+/// ```
 #[track_caller]
 pub fn assert_ser_tokens_error<T>(value: &T, tokens: &[Token], error: &str)
 where
@@ -76,6 +122,30 @@ where
 }
 
 /// Asserts that `tokens` deserialize to `value`, leaving no token unread.
+///
+/// Useful for input that a type accepts but does not write, such as an
+/// alias or a struct given as a sequence:
+///
+/// ```
+/// use quarm::Deserialize;
+/// use quarm_test::{assert_de_tokens, Token};
+///
+/// #[derive(Deserialize, Debug, PartialEq)]
+/// struct Point {
+///     #[quarm(alias = "left")]
+///     x: i32,
+///     y: i32,
+/// }
+///
+/// let point = Point { x: 1, y: 2 };
+/// assert_de_tokens(&point, &[
+///     Token::Map { len: None },
+///     Token::Str("left"), Token::I32(1),
+///     Token::Str("y"), Token::I32(2),
+///     Token::MapEnd,
+/// ]);
+/// assert_de_tokens(&point, &[Token::Seq { len: Some(2) }, Token::I32(1), Token::I32(2), Token::SeqEnd]);
+/// ```
 #[track_caller]
 pub fn assert_de_tokens<'de, T>(value: &T, tokens: &'de [Token])
 where
@@ -111,6 +181,26 @@ where
 
 /// Asserts that deserializing a `T` from `tokens` fails with the message
 /// `error`.
+///
+/// ```
+/// use quarm::Deserialize;
+/// use quarm_test::{assert_de_tokens_error, Token};
+///
+/// #[derive(Deserialize, Debug)]
+/// #[quarm(deny_unknown_fields)]
+/// struct Port {
+///     number: u16,
+/// }
+///
+/// assert_de_tokens_error::<Port>(
+///     &[Token::Struct { name: "Port", len: 1 }, Token::Str("numbr")],
+///     "unknown field `numbr`, expected `number`",
+/// );
+/// assert_de_tokens_error::<Port>(
+///     &[Token::Struct { name: "Port", len: 1 }, Token::Str("number"), Token::I64(-1)],
+///     "invalid value: integer `-1`, expected u16",
+/// );
+/// ```
 #[track_caller]
 pub fn assert_de_tokens_error<'de, T>(tokens: &'de [Token], error: &str)
 where

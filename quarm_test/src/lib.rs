@@ -22,6 +22,34 @@
 //! variant identifier token and the payload, or from one of the
 //! `...Variant` tokens.
 //!
+//! Derived types are checked the same way; the tokens say exactly which
+//! data-model calls the derived code makes, and error tests pin the
+//! messages:
+//!
+//! ```
+//! use quarm::{Deserialize, Serialize};
+//! use quarm_test::{assert_de_tokens_error, assert_tokens, Token};
+//!
+//! #[derive(Serialize, Deserialize, Debug, PartialEq)]
+//! #[quarm(tag = "kind", rename_all = "lowercase")]
+//! enum Event {
+//!     Click { x: i32 },
+//! }
+//!
+//! assert_tokens(&Event::Click { x: 3 }, &[
+//!     Token::Struct { name: "Event", len: 2 },
+//!     Token::Str("kind"),
+//!     Token::Str("click"),
+//!     Token::Str("x"),
+//!     Token::I32(3),
+//!     Token::StructEnd,
+//! ]);
+//! assert_de_tokens_error::<Event>(
+//!     &[Token::Map { len: Some(1) }, Token::Str("kind"), Token::Str("scroll"), Token::MapEnd],
+//!     "unknown variant `scroll`, expected `click`",
+//! );
+//! ```
+//!
 //! Round trips need no hand-written tokens: [`ser_tokens`] records the
 //! events a value serializes to, and [`assert_round_trip`] checks that
 //! they deserialize back to an equal value:

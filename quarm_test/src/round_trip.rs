@@ -12,6 +12,13 @@ use crate::token::{Token, TokenList};
 ///
 /// Panics if serialization fails, with the error and the tokens recorded
 /// up to it.
+///
+/// ```
+/// use quarm_test::{ser_tokens, Token};
+///
+/// let tokens = ser_tokens(&("a", Some(1u8)));
+/// assert_eq!(tokens, [Token::Tuple { len: 2 }, Token::Str("a"), Token::Some, Token::U8(1), Token::TupleEnd]);
+/// ```
 #[track_caller]
 pub fn ser_tokens<T>(value: &T) -> Vec<Token>
 where

@@ -6,6 +6,36 @@ use super::Visitor;
 ///
 /// Only [`Error::custom`] must be implemented; every other constructor
 /// builds its message and passes it to `custom`.
+///
+/// A format's error type needs only `custom`; the other constructors, which
+/// derived code calls, build their messages from it:
+///
+/// ```
+/// use std::fmt;
+/// use quarm::de;
+///
+/// #[derive(Debug)]
+/// struct FormatError(String);
+///
+/// impl fmt::Display for FormatError {
+///     fn fmt(&self, f: &mut fmt::Formatter) -> fmt::Result {
+///         f.write_str(&self.0)
+///     }
+/// }
+///
+/// impl std::error::Error for FormatError {}
+///
+/// impl de::Error for FormatError {
+///     fn custom<T: fmt::Display>(message: T) -> Self {
+///         FormatError(message.to_string())
+///     }
+/// }
+///
+/// let error = <FormatError as de::Error>::missing_field("id");
+/// assert_eq!(error.to_string(), "missing field `id`");
+/// let error = <FormatError as de::Error>::unknown_variant("Pink", &["Red", "Green"]);
+/// assert_eq!(error.to_string(), "unknown variant `Pink`, expected one of `Red`, `Green`");
+/// ```
 pub trait Error: Sized + Debug + Display + core::error::Error {
     /// An error with the given message.
     fn custom<T: Display>(msg: T) -> Self;
@@ -122,6 +152,14 @@ impl Display for OneOf {
 }
 
 /// What the input held, for the invalid-type and invalid-value messages.
+///
+/// ```
+/// use quarm::de::{value, Error, Unexpected};
+///
+/// let error = value::Error::invalid_value(Unexpected::Signed(-4), &"a positive count");
+/// assert_eq!(error.to_string(), "invalid value: integer `-4`, expected a positive count");
+/// assert_eq!(Unexpected::Str("abc").to_string(), "string \"abc\"");
+/// ```
 #[derive(Copy, Clone, PartialEq, Debug)]
 pub enum Unexpected<'a> {
     /// A boolean.
@@ -205,6 +243,13 @@ impl Display for FloatText {
 ///
 /// Every [`Visitor`] is an `Expected` through its `expecting` method, and so
 /// is a `&str`.
+///
+/// ```
+/// use quarm::de::{value, Error, Unexpected};
+///
+/// let error = value::Error::invalid_type(Unexpected::Bool(true), &"a port number");
+/// assert_eq!(error.to_string(), "invalid type: boolean `true`, expected a port number");
+/// ```
 pub trait Expected {
     /// Writes the description, e.g. "a string".
     fn fmt(&self, formatter: &mut fmt::Formatter) -> fmt::Result;

@@ -9,6 +9,15 @@ use super::{
 /// It accepts any input: sequences and maps are drained element by element,
 /// enums have their payload skipped. Use it to skip values, e.g. unknown
 /// struct fields: `map.next_value::<IgnoredAny>()`.
+///
+/// ```
+/// use quarm::de::IgnoredAny;
+///
+/// // Only the second element matters.
+/// let (_, second, _): (IgnoredAny, u8, IgnoredAny) =
+///     quarm_json::from_str(r#"[{"a":[1,2]}, 7, "x"]"#).unwrap();
+/// assert_eq!(second, 7);
+/// ```
 #[derive(Copy, Clone, Debug, Default, PartialEq, Eq, PartialOrd, Ord, Hash)]
 pub struct IgnoredAny;
 

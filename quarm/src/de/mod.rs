@@ -24,6 +24,47 @@ pub use self::ignored_any::IgnoredAny;
 ///
 /// `'de` is the lifetime of the input; a type that borrows from the input,
 /// such as `&'de str`, implements `Deserialize<'de>` only for that lifetime.
+///
+/// Usually derived (`#[derive(Deserialize)]`, see the attribute reference
+/// on the [derive macro](derive@crate::Deserialize)). By hand, an
+/// implementation tells the deserializer what it expects and passes a
+/// [`Visitor`] that accepts what the input holds:
+///
+/// ```
+/// use std::fmt;
+/// use quarm::de::{self, Deserialize, Deserializer, Visitor};
+///
+/// /// A percentage, accepted as a number from 0 to 100.
+/// #[derive(Debug, PartialEq)]
+/// struct Percent(u8);
+///
+/// struct PercentVisitor;
+///
+/// impl<'de> Visitor<'de> for PercentVisitor {
+///     type Value = Percent;
+///
+///     fn expecting(&self, f: &mut fmt::Formatter) -> fmt::Result {
+///         f.write_str("a number from 0 to 100")
+///     }
+///
+///     fn visit_u64<E: de::Error>(self, value: u64) -> Result<Percent, E> {
+///         match u8::try_from(value) {
+///             Ok(p) if p <= 100 => Ok(Percent(p)),
+///             _ => Err(E::invalid_value(de::Unexpected::Unsigned(value), &self)),
+///         }
+///     }
+/// }
+///
+/// impl<'de> Deserialize<'de> for Percent {
+///     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Percent, D::Error> {
+///         deserializer.deserialize_u8(PercentVisitor)
+///     }
+/// }
+///
+/// assert_eq!(quarm_json::from_str::<Percent>("42").unwrap(), Percent(42));
+/// let error = quarm_json::from_str::<Percent>("420").unwrap_err();
+/// assert!(error.to_string().starts_with("invalid value: integer `420`, expected a number from 0 to 100"));
+/// ```
 pub trait Deserialize<'de>: Sized {
     /// Reads a value of this type from the given deserializer.
     fn deserialize<D>(deserializer: D) -> Result<Self, D::Error>
@@ -34,12 +75,42 @@ pub trait Deserialize<'de>: Sized {
 /// A type that can be deserialized from input of any lifetime, i.e. that
 /// borrows nothing from the input. Use it as a bound where the input is
 /// dropped before the value.
+///
+/// ```
+/// use quarm::de::DeserializeOwned;
+///
+/// /// Reads a value from text that is dropped before the value is used.
+/// fn parse_owned<T: DeserializeOwned>(text: String) -> T {
+///     quarm_json::from_str(&text).unwrap()
+/// }
+///
+/// let names: Vec<String> = parse_owned(String::from(r#"["a","b"]"#));
+/// assert_eq!(names, ["a", "b"]);
+/// ```
 pub trait DeserializeOwned: for<'de> Deserialize<'de> {}
 
 impl<T> DeserializeOwned for T where T: for<'de> Deserialize<'de> {}
 
 /// A stateful form of [`Deserialize`]: the seed carries data that guides
 /// the deserialization (for example which variant was selected).
+///
+/// ```
+/// use quarm::de::{value, Deserialize, DeserializeSeed, Deserializer, IntoDeserializer};
+///
+/// /// Reads a number and scales it by the seed's factor.
+/// struct Scaled(u32);
+///
+/// impl<'de> DeserializeSeed<'de> for Scaled {
+///     type Value = u32;
+///
+///     fn deserialize<D: Deserializer<'de>>(self, deserializer: D) -> Result<u32, D::Error> {
+///         Ok(u32::deserialize(deserializer)? * self.0)
+///     }
+/// }
+///
+/// let input = IntoDeserializer::<value::Error>::into_deserializer(4u32);
+/// assert_eq!(Scaled(10).deserialize(input), Ok(40));
+/// ```
 pub trait DeserializeSeed<'de>: Sized {
     /// The type produced.
     type Value;
@@ -70,7 +141,29 @@ where
 /// The data type calls the method that names what it expects; the format
 /// answers by calling one method of the visitor with what the input holds.
 /// Self-describing formats may answer every method as `deserialize_any`
-/// does; the method names are hints that other formats need.
+/// does; the method names are hints that other formats need. The macro
+/// [`forward_to_deserialize_any!`](crate::forward_to_deserialize_any) writes
+/// such forwarding methods (its page has a small complete deserializer), the
+/// guide's chapter [`writing_a_format`](crate::guide::writing_a_format)
+/// lists what derived code calls, and `quarm/examples/lines.rs` is a
+/// complete small format.
+///
+/// Simple values turn into deserializers with
+/// [`IntoDeserializer`], which is handy for tests and for reading a value
+/// that another format has already decoded:
+///
+/// ```
+/// use quarm::de::{value, IntoDeserializer};
+/// use quarm::Deserialize;
+///
+/// #[derive(Deserialize, Debug, PartialEq)]
+/// enum Level { Low, High }
+///
+/// let level = Level::deserialize(IntoDeserializer::<value::Error>::into_deserializer("High"));
+/// assert_eq!(level, Ok(Level::High));
+/// let number = u16::deserialize(IntoDeserializer::<value::Error>::into_deserializer(7u32));
+/// assert_eq!(number, Ok(7));
+/// ```
 pub trait Deserializer<'de>: Sized {
     /// The error the format reports.
     type Error: Error;
@@ -251,6 +344,50 @@ pub trait Deserializer<'de>: Sized {
 /// borrowed and owned string and byte methods to `visit_str` and
 /// `visit_bytes`; every other default reports an invalid-type error naming
 /// what the input held and what the visitor [`expecting`](Visitor::expecting).
+///
+/// A visitor may accept several forms of input; here a switch given as a bool
+/// or as `"on"` / `"off"`:
+///
+/// ```
+/// use std::fmt;
+/// use quarm::de::{self, Deserialize, Deserializer, Visitor};
+///
+/// #[derive(Debug, PartialEq)]
+/// struct Switch(bool);
+///
+/// struct SwitchVisitor;
+///
+/// impl<'de> Visitor<'de> for SwitchVisitor {
+///     type Value = Switch;
+///
+///     fn expecting(&self, f: &mut fmt::Formatter) -> fmt::Result {
+///         f.write_str("a bool, \"on\" or \"off\"")
+///     }
+///
+///     fn visit_bool<E: de::Error>(self, value: bool) -> Result<Switch, E> {
+///         Ok(Switch(value))
+///     }
+///
+///     fn visit_str<E: de::Error>(self, value: &str) -> Result<Switch, E> {
+///         match value {
+///             "on" => Ok(Switch(true)),
+///             "off" => Ok(Switch(false)),
+///             _ => Err(E::invalid_value(de::Unexpected::Str(value), &self)),
+///         }
+///     }
+/// }
+///
+/// impl<'de> Deserialize<'de> for Switch {
+///     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Switch, D::Error> {
+///         deserializer.deserialize_any(SwitchVisitor)
+///     }
+/// }
+///
+/// assert_eq!(quarm_json::from_str::<Switch>("true").unwrap(), Switch(true));
+/// assert_eq!(quarm_json::from_str::<Switch>(r#""off""#).unwrap(), Switch(false));
+/// let error = quarm_json::from_str::<Switch>("1").unwrap_err();
+/// assert!(error.to_string().starts_with("invalid type: integer `1`, expected a bool, \"on\" or \"off\""));
+/// ```
 pub trait Visitor<'de>: Sized {
     /// The type produced.
     type Value;
@@ -410,6 +547,40 @@ pub trait Visitor<'de>: Sized {
 }
 
 /// Hands the elements of a sequence to a visitor.
+///
+/// ```
+/// use std::fmt;
+/// use quarm::de::{Deserialize, Deserializer, SeqAccess, Visitor};
+///
+/// /// The sum of a sequence of numbers, read without building a `Vec`.
+/// struct Total(u64);
+///
+/// struct TotalVisitor;
+///
+/// impl<'de> Visitor<'de> for TotalVisitor {
+///     type Value = Total;
+///
+///     fn expecting(&self, f: &mut fmt::Formatter) -> fmt::Result {
+///         f.write_str("a sequence of numbers")
+///     }
+///
+///     fn visit_seq<A: SeqAccess<'de>>(self, mut seq: A) -> Result<Total, A::Error> {
+///         let mut total = 0;
+///         while let Some(number) = seq.next_element::<u64>()? {
+///             total += number;
+///         }
+///         Ok(Total(total))
+///     }
+/// }
+///
+/// impl<'de> Deserialize<'de> for Total {
+///     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Total, D::Error> {
+///         deserializer.deserialize_seq(TotalVisitor)
+///     }
+/// }
+///
+/// assert_eq!(quarm_json::from_str::<Total>("[1,2,3]").unwrap().0, 6);
+/// ```
 pub trait SeqAccess<'de> {
     /// The error the format reports.
     type Error: Error;
@@ -457,6 +628,41 @@ where
 
 /// Hands the entries of a map to a visitor: each key is followed by its
 /// value.
+///
+/// ```
+/// use std::fmt;
+/// use quarm::de::{Deserialize, Deserializer, MapAccess, Visitor};
+///
+/// /// The entries of a map in input order.
+/// struct Entries(Vec<(String, i32)>);
+///
+/// struct EntriesVisitor;
+///
+/// impl<'de> Visitor<'de> for EntriesVisitor {
+///     type Value = Entries;
+///
+///     fn expecting(&self, f: &mut fmt::Formatter) -> fmt::Result {
+///         f.write_str("a map of numbers")
+///     }
+///
+///     fn visit_map<A: MapAccess<'de>>(self, mut map: A) -> Result<Entries, A::Error> {
+///         let mut entries = Vec::with_capacity(map.size_hint().unwrap_or(0));
+///         while let Some((key, value)) = map.next_entry()? {
+///             entries.push((key, value));
+///         }
+///         Ok(Entries(entries))
+///     }
+/// }
+///
+/// impl<'de> Deserialize<'de> for Entries {
+///     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Entries, D::Error> {
+///         deserializer.deserialize_map(EntriesVisitor)
+///     }
+/// }
+///
+/// let entries = quarm_json::from_str::<Entries>(r#"{"b":2,"a":1}"#).unwrap();
+/// assert_eq!(entries.0, [("b".to_string(), 2), ("a".to_string(), 1)]);
+/// ```
 pub trait MapAccess<'de> {
     /// The error the format reports.
     type Error: Error;
@@ -567,6 +773,48 @@ where
 
 /// Hands an enum to a visitor: first the variant identifier, then (through
 /// the [`VariantAccess`]) its payload.
+///
+/// A hand-written enum reads the variant name first, then the payload in the
+/// shape of that variant:
+///
+/// ```
+/// use std::fmt;
+/// use quarm::de::{self, Deserialize, Deserializer, EnumAccess, VariantAccess, Visitor};
+///
+/// #[derive(Debug, PartialEq)]
+/// enum Command {
+///     Stop,
+///     Move(i32),
+/// }
+///
+/// struct CommandVisitor;
+///
+/// impl<'de> Visitor<'de> for CommandVisitor {
+///     type Value = Command;
+///
+///     fn expecting(&self, f: &mut fmt::Formatter) -> fmt::Result {
+///         f.write_str("a command")
+///     }
+///
+///     fn visit_enum<A: EnumAccess<'de>>(self, data: A) -> Result<Command, A::Error> {
+///         let (name, variant): (String, _) = data.variant()?;
+///         match name.as_str() {
+///             "Stop" => variant.unit_variant().map(|()| Command::Stop),
+///             "Move" => variant.newtype_variant().map(Command::Move),
+///             other => Err(de::Error::unknown_variant(other, &["Stop", "Move"])),
+///         }
+///     }
+/// }
+///
+/// impl<'de> Deserialize<'de> for Command {
+///     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Command, D::Error> {
+///         deserializer.deserialize_enum("Command", &["Stop", "Move"], CommandVisitor)
+///     }
+/// }
+///
+/// assert_eq!(quarm_json::from_str::<Command>(r#""Stop""#).unwrap(), Command::Stop);
+/// assert_eq!(quarm_json::from_str::<Command>(r#"{"Move":-3}"#).unwrap(), Command::Move(-3));
+/// ```
 pub trait EnumAccess<'de>: Sized {
     /// The error the format reports.
     type Error: Error;
@@ -589,6 +837,23 @@ pub trait EnumAccess<'de>: Sized {
 }
 
 /// Reads the payload of an enum variant, in the shape the data type expects.
+///
+/// The example on [`EnumAccess`] reads variants of two shapes. Asking for the
+/// wrong shape is an error:
+///
+/// ```
+/// use quarm::de::value::{Error, StrDeserializer};
+/// use quarm::de::{EnumAccess, VariantAccess};
+///
+/// // A string names a unit variant.
+/// let (name, variant) = StrDeserializer::<Error>::new("Stop").variant::<String>().unwrap();
+/// assert_eq!(name, "Stop");
+/// assert_eq!(variant.unit_variant(), Ok(()));
+///
+/// let (_, variant) = StrDeserializer::<Error>::new("Stop").variant::<String>().unwrap();
+/// let error = variant.newtype_variant::<i32>().unwrap_err();
+/// assert_eq!(error.to_string(), "invalid type: unit variant, expected newtype variant");
+/// ```
 pub trait VariantAccess<'de>: Sized {
     /// The error the format reports.
     type Error: Error;
@@ -628,6 +893,16 @@ pub trait VariantAccess<'de>: Sized {
 /// Converts a value into a [`Deserializer`] that yields it, e.g. a `&str`
 /// into a deserializer of that string. `E` is the error type the
 /// deserializer reports.
+///
+/// ```
+/// use quarm::de::{value, IntoDeserializer};
+/// use quarm::Deserialize;
+///
+/// let deserializer = IntoDeserializer::<value::Error>::into_deserializer("text");
+/// assert_eq!(String::deserialize(deserializer), Ok("text".to_string()));
+/// let deserializer = IntoDeserializer::<value::Error>::into_deserializer(true);
+/// assert!(u8::deserialize(deserializer).is_err());
+/// ```
 pub trait IntoDeserializer<'de, E: Error = value::Error> {
     /// The deserializer type.
     type Deserializer: Deserializer<'de, Error = E>;

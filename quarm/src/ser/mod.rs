@@ -13,6 +13,29 @@ pub use self::impossible::Impossible;
 ///
 /// Data types build errors through [`Error::custom`]; formats may add
 /// constructors of their own.
+///
+/// A `Serialize` implementation reports a value it cannot write with
+/// `custom`; the format adds what it knows:
+///
+/// ```
+/// use quarm::ser::{Error, Serialize, Serializer};
+///
+/// /// A ratio that cannot be written with a zero denominator.
+/// struct Ratio(u32, u32);
+///
+/// impl Serialize for Ratio {
+///     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+///         if self.1 == 0 {
+///             return Err(S::Error::custom("a ratio needs a denominator other than 0"));
+///         }
+///         serializer.serialize_f64(f64::from(self.0) / f64::from(self.1))
+///     }
+/// }
+///
+/// assert_eq!(quarm_json::to_string(&Ratio(1, 4)).unwrap(), "0.25");
+/// let error = quarm_json::to_string(&Ratio(1, 0)).unwrap_err();
+/// assert_eq!(error.to_string(), "a ratio needs a denominator other than 0");
+/// ```
 pub trait Error: Sized + Debug + Display + core::error::Error {
     /// An error with the given message, e.g. a value that the format cannot
     /// represent.
@@ -20,6 +43,28 @@ pub trait Error: Sized + Debug + Display + core::error::Error {
 }
 
 /// A data structure that can be written to any data format.
+///
+/// Usually derived (`#[derive(Serialize)]`, see the attribute reference on
+/// the [derive macro](derive@crate::Serialize)). Written by hand, an
+/// implementation describes the value with one call on the serializer:
+///
+/// ```
+/// use quarm::ser::{Serialize, SerializeStruct, Serializer};
+///
+/// struct Rgb(u8, u8, u8);
+///
+/// impl Serialize for Rgb {
+///     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+///         let mut color = serializer.serialize_struct("Rgb", 3)?;
+///         color.serialize_field("r", &self.0)?;
+///         color.serialize_field("g", &self.1)?;
+///         color.serialize_field("b", &self.2)?;
+///         color.end()
+///     }
+/// }
+///
+/// assert_eq!(quarm_json::to_string(&Rgb(255, 128, 0)).unwrap(), r#"{"r":255,"g":128,"b":0}"#);
+/// ```
 pub trait Serialize {
     /// Writes this value into the given serializer.
     fn serialize<S>(&self, serializer: S) -> Result<S::Ok, S::Error>
@@ -33,6 +78,28 @@ pub trait Serialize {
 /// (sequences, tuples, maps, structs and their variant forms) are written
 /// through a compound serializer that the method returns: the data type
 /// feeds it the elements and then calls `end`.
+///
+/// The guide's chapter [`writing_a_format`](crate::guide::writing_a_format)
+/// lists the calls derived code makes, and `quarm/examples/lines.rs` is a
+/// complete small format. Code that is generic over the format calls the
+/// methods like this:
+///
+/// ```
+/// use quarm::ser::{SerializeMap, Serializer};
+///
+/// /// Writes `pairs` as a map, whatever the format.
+/// fn write_counts<S: Serializer>(pairs: &[(&str, u32)], serializer: S) -> Result<S::Ok, S::Error> {
+///     let mut map = serializer.serialize_map(Some(pairs.len()))?;
+///     for (word, count) in pairs {
+///         map.serialize_entry(word, count)?;
+///     }
+///     map.end()
+/// }
+///
+/// let mut out = Vec::new();
+/// write_counts(&[("tea", 2), ("cake", 1)], &mut quarm_json::Serializer::new(&mut out)).unwrap();
+/// assert_eq!(out, br#"{"tea":2,"cake":1}"#);
+/// ```
 pub trait Serializer: Sized {
     /// The result of a successful serialization, e.g. `()` for formats that
     /// write to a buffer.
@@ -218,6 +285,25 @@ fn exact_len<I: Iterator>(iter: &I) -> Option<usize> {
 }
 
 /// Receives the elements of a sequence, see [`Serializer::serialize_seq`].
+///
+/// ```
+/// use quarm::ser::{Serialize, SerializeSeq, Serializer};
+///
+/// /// The even numbers below a limit, written without collecting them.
+/// struct EvensBelow(u32);
+///
+/// impl Serialize for EvensBelow {
+///     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+///         let mut seq = serializer.serialize_seq(None)?;
+///         for n in (0..self.0).step_by(2) {
+///             seq.serialize_element(&n)?;
+///         }
+///         seq.end()
+///     }
+/// }
+///
+/// assert_eq!(quarm_json::to_string(&EvensBelow(7)).unwrap(), "[0,2,4,6]");
+/// ```
 pub trait SerializeSeq {
     /// Must match the `Ok` type of the serializer.
     type Ok;
@@ -232,6 +318,26 @@ pub trait SerializeSeq {
 }
 
 /// Receives the elements of a tuple, see [`Serializer::serialize_tuple`].
+///
+/// ```
+/// use quarm::ser::{Serialize, SerializeTuple, Serializer};
+///
+/// struct Range {
+///     start: u32,
+///     end: u32,
+/// }
+///
+/// impl Serialize for Range {
+///     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+///         let mut tuple = serializer.serialize_tuple(2)?;
+///         tuple.serialize_element(&self.start)?;
+///         tuple.serialize_element(&self.end)?;
+///         tuple.end()
+///     }
+/// }
+///
+/// assert_eq!(quarm_json::to_string(&Range { start: 3, end: 9 }).unwrap(), "[3,9]");
+/// ```
 pub trait SerializeTuple {
     /// Must match the `Ok` type of the serializer.
     type Ok;
@@ -247,6 +353,24 @@ pub trait SerializeTuple {
 
 /// Receives the fields of a tuple struct, see
 /// [`Serializer::serialize_tuple_struct`].
+///
+/// ```
+/// use quarm::ser::{Serialize, SerializeTupleStruct, Serializer};
+///
+/// struct Rgb(u8, u8, u8);
+///
+/// impl Serialize for Rgb {
+///     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+///         let mut fields = serializer.serialize_tuple_struct("Rgb", 3)?;
+///         fields.serialize_field(&self.0)?;
+///         fields.serialize_field(&self.1)?;
+///         fields.serialize_field(&self.2)?;
+///         fields.end()
+///     }
+/// }
+///
+/// assert_eq!(quarm_json::to_string(&Rgb(1, 2, 3)).unwrap(), "[1,2,3]");
+/// ```
 pub trait SerializeTupleStruct {
     /// Must match the `Ok` type of the serializer.
     type Ok;
@@ -262,6 +386,29 @@ pub trait SerializeTupleStruct {
 
 /// Receives the fields of a tuple variant, see
 /// [`Serializer::serialize_tuple_variant`].
+///
+/// ```
+/// use quarm::ser::{Serialize, SerializeTupleVariant, Serializer};
+///
+/// enum Shape {
+///     Line(i32, i32),
+/// }
+///
+/// impl Serialize for Shape {
+///     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+///         match self {
+///             Shape::Line(from, to) => {
+///                 let mut fields = serializer.serialize_tuple_variant("Shape", 0, "Line", 2)?;
+///                 fields.serialize_field(from)?;
+///                 fields.serialize_field(to)?;
+///                 fields.end()
+///             }
+///         }
+///     }
+/// }
+///
+/// assert_eq!(quarm_json::to_string(&Shape::Line(1, 5)).unwrap(), r#"{"Line":[1,5]}"#);
+/// ```
 pub trait SerializeTupleVariant {
     /// Must match the `Ok` type of the serializer.
     type Ok;
@@ -278,6 +425,27 @@ pub trait SerializeTupleVariant {
 /// Receives the entries of a map, see [`Serializer::serialize_map`].
 ///
 /// Every key must be followed by its value before the next key or `end`.
+///
+/// ```
+/// use quarm::ser::{Serialize, SerializeMap, Serializer};
+///
+/// /// Word counts, written as a map in the order given.
+/// struct Counts(Vec<(&'static str, u32)>);
+///
+/// impl Serialize for Counts {
+///     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+///         let mut map = serializer.serialize_map(Some(self.0.len()))?;
+///         for (word, count) in &self.0 {
+///             map.serialize_key(word)?;
+///             map.serialize_value(count)?;
+///         }
+///         map.end()
+///     }
+/// }
+///
+/// let counts = Counts(vec![("tea", 2), ("cake", 1)]);
+/// assert_eq!(quarm_json::to_string(&counts).unwrap(), r#"{"tea":2,"cake":1}"#);
+/// ```
 pub trait SerializeMap {
     /// Must match the `Ok` type of the serializer.
     type Ok;
@@ -305,6 +473,34 @@ pub trait SerializeMap {
 }
 
 /// Receives the fields of a struct, see [`Serializer::serialize_struct`].
+///
+/// A field that is left out is announced with `skip_field`, so that formats
+/// which write structs positionally can account for it:
+///
+/// ```
+/// use quarm::ser::{Serialize, SerializeStruct, Serializer};
+///
+/// struct User {
+///     name: String,
+///     email: Option<String>,
+/// }
+///
+/// impl Serialize for User {
+///     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+///         let len = 1 + usize::from(self.email.is_some());
+///         let mut fields = serializer.serialize_struct("User", len)?;
+///         fields.serialize_field("name", &self.name)?;
+///         match &self.email {
+///             Some(email) => fields.serialize_field("email", email)?,
+///             None => fields.skip_field("email")?,
+///         }
+///         fields.end()
+///     }
+/// }
+///
+/// let user = User { name: "ada".into(), email: None };
+/// assert_eq!(quarm_json::to_string(&user).unwrap(), r#"{"name":"ada"}"#);
+/// ```
 pub trait SerializeStruct {
     /// Must match the `Ok` type of the serializer.
     type Ok;
@@ -326,6 +522,29 @@ pub trait SerializeStruct {
 
 /// Receives the fields of a struct variant, see
 /// [`Serializer::serialize_struct_variant`].
+///
+/// ```
+/// use quarm::ser::{Serialize, SerializeStructVariant, Serializer};
+///
+/// enum Event {
+///     Click { x: i32, y: i32 },
+/// }
+///
+/// impl Serialize for Event {
+///     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+///         match self {
+///             Event::Click { x, y } => {
+///                 let mut fields = serializer.serialize_struct_variant("Event", 0, "Click", 2)?;
+///                 fields.serialize_field("x", x)?;
+///                 fields.serialize_field("y", y)?;
+///                 fields.end()
+///             }
+///         }
+///     }
+/// }
+///
+/// assert_eq!(quarm_json::to_string(&Event::Click { x: 1, y: 2 }).unwrap(), r#"{"Click":{"x":1,"y":2}}"#);
+/// ```
 pub trait SerializeStructVariant {
     /// Must match the `Ok` type of the serializer.
     type Ok;

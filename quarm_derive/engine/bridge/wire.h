@@ -24,8 +24,9 @@ class MalformedWire : public std::runtime_error {
 
 // The deepest nesting of groups the engine takes, as for source text: its
 // walks over token trees (copies, comparisons, printing, destructors)
-// recurse, so deeper input would overflow the call stack.
-inline constexpr std::size_t kMaxWireDepth = 256;
+// recurse, so deeper input would overflow the call stack. Types and
+// expressions have their own, lower limit (syntax/parse_stream.h).
+inline constexpr std::size_t kMaxWireDepth = 4096;
 
 // A well-formed buffer whose groups nest too deep. `span` is that of the
 // first group too deep; the message is a user's diagnostic.

@@ -23,15 +23,11 @@
 #include "optional.h"
 #include "syntax/lexer.h"
 #include "syntax/token.h"
+#include "testing/big_stack.h"
 
 namespace quarm::fuzz {
 
 using Failure = Optional<std::string>;
-
-// The one internal failure an input may provoke: a const parameter where the
-// deserialize frame needs the container's own type.
-inline constexpr std::string_view kConstGenericsMessage =
-    "Quarm does not support const generics yet";
 
 namespace detail {
 
@@ -99,15 +95,14 @@ inline const char* kind_name(DeriveKind kind) {
 }  // namespace detail
 
 // One derive of `input`: it returns code or compile errors whose tokens
-// carry only the input's spans and can be rebuilt by the compiler, or fails
-// with the const generics message; nothing else escapes.
+// carry only the input's spans and can be rebuilt by the compiler; no input
+// provokes an internal failure or any other exception.
 inline Failure check_derive(DeriveKind kind, const syntax::TokenStream& input) {
   const std::string where = std::string(" (derive ") + detail::kind_name(kind) + ")";
   syntax::TokenStream output;
   try {
     output = derive(kind, input);
   } catch (const InternalError& e) {
-    if (e.what() == kConstGenericsMessage) return kNone;
     return "internal error: " + std::string(e.what()) + where;
   } catch (const std::exception& e) {
     return "exception: " + std::string(e.what()) + where;
@@ -144,9 +139,8 @@ inline std::vector<syntax::TokenStream> split_definitions(const syntax::TokenStr
   return items;
 }
 
-// Bytes as Rust source: anything that lexes is derived as a whole and item
-// by item, with both derives.
-inline Failure check_derive_source(std::string_view text) {
+// The check on this thread's stack; see check_derive_source.
+inline Failure check_derive_source_here(std::string_view text) {
   syntax::Span next = 0;
   auto lexed = syntax::lex_file(text, [&next](std::size_t, std::size_t) { return ++next; });
   if (syntax::holds_alternative<syntax::ParseError>(lexed)) return kNone;
@@ -188,7 +182,6 @@ inline Failure check_expand_status(std::uint32_t kind, std::span<const std::uint
       return kNone;
     }
     case QUARM_STATUS_INTERNAL_ERROR:
-      if (message == kConstGenericsMessage) return kNone;
       return "internal error: " + message + where;
     case QUARM_STATUS_MALFORMED_INPUT:
       if (message.empty()) return "malformed input without a message" + where;
@@ -203,13 +196,31 @@ inline Failure check_expand_status(std::uint32_t kind, std::span<const std::uint
 
 }  // namespace detail
 
+// Bytes as Rust source: anything that lexes is derived as a whole and item
+// by item, with both derives.
+//
+// The checks run on a large stack of their own: fuzzing and replay builds
+// are sanitizer builds, whose frames are several times those of the shipped
+// engine, so nesting at the engine's limits would overflow the 8 MiB main
+// thread there and nowhere else (testing/nesting_limits_test.cpp holds the
+// real engine to its stack budget).
+inline Failure check_derive_source(std::string_view text) {
+  Failure failure;
+  test_stack::run_on_big_stack([&] { failure = check_derive_source_here(text); });
+  return failure;
+}
+
 // Bytes as an input buffer of the C ABI, for both derives and one unknown
 // kind: the engine answers with output or a clean failure status.
 inline Failure check_wire(std::span<const std::uint8_t> bytes) {
-  for (std::uint32_t kind : {QUARM_DERIVE_SERIALIZE, QUARM_DERIVE_DESERIALIZE, 7u}) {
-    if (Failure failure = detail::check_expand_status(kind, bytes)) return failure;
-  }
-  return kNone;
+  Failure failure;
+  test_stack::run_on_big_stack([&] {
+    for (std::uint32_t kind : {QUARM_DERIVE_SERIALIZE, QUARM_DERIVE_DESERIALIZE, 7u}) {
+      failure = detail::check_expand_status(kind, bytes);
+      if (failure) return;
+    }
+  });
+  return failure;
 }
 
 }  // namespace quarm::fuzz

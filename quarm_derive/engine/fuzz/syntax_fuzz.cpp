@@ -10,6 +10,7 @@
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
+#include "testing/big_stack.h"
 
 namespace {
 
@@ -19,13 +20,10 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+void check_round_trips(std::string_view text) {
   Span next = 0;
   auto lexed = lex_file(text, [&next](std::size_t, std::size_t) { return ++next; });
-  if (quarm::syntax::holds_alternative<ParseError>(lexed)) return 0;
+  if (quarm::syntax::holds_alternative<ParseError>(lexed)) return;
   const TokenStream& tokens = quarm::syntax::get<TokenStream>(lexed);
 
   auto again = lex(to_text(tokens), [](std::size_t, std::size_t) { return kCallSite; });
@@ -39,5 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)type_generics_tokens(input->generics);
     (void)where_clause_tokens(input->generics);
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  // A sanitizer build needs more stack at the nesting limits than the main
+  // thread has (see fuzz/checks.h).
+  quarm::test_stack::run_on_big_stack([text] { check_round_trips(text); });
   return 0;
 }

@@ -23,7 +23,10 @@ namespace quarm::syntax {
 using SpanMaker = FunctionRef<Span(std::size_t begin, std::size_t end)>;
 
 struct LexLimits {
-  std::size_t max_depth = 256;  // nesting of delimited groups
+  // Nesting of delimited groups: more than types and expressions may nest
+  // (each costs little stack; tokens inside macro calls and attributes are
+  // only copied and printed).
+  std::size_t max_depth = 4096;
 };
 
 // Lexes `source`; the error case holds the first lexical error (unterminated

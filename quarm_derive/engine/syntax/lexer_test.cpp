@@ -175,11 +175,11 @@ TEST(Lexer, NestingBeyondTheLimitIsAnError) {
   auto result = lex(deep, [](std::size_t, std::size_t) { return Span{1}; });
   ASSERT_TRUE(syntax::holds_alternative<ParseError>(result));
   EXPECT_EQ(syntax::get<ParseError>(result).message(),
-            "delimiters nested too deeply (more than 256 levels)");
-  const std::string ok = std::string(256, '[') + std::string(256, ']');
+            "delimiters nested too deeply (more than 4096 levels)");
+  const std::string ok = std::string(4096, '[') + std::string(4096, ']');
   EXPECT_TRUE(syntax::holds_alternative<TokenStream>(lex_with_span(ok, 1)));
   EXPECT_TRUE(syntax::holds_alternative<ParseError>(lex(
-      ok, [](std::size_t, std::size_t) { return Span{1}; }, LexLimits{255})));
+      ok, [](std::size_t, std::size_t) { return Span{1}; }, LexLimits{4095})));
 }
 
 TEST(Lexer, LexWithSpanGivesEveryTokenTheSpan) {
@@ -221,8 +221,9 @@ TEST(Lexer, PlainTemplateLexerAgreesWithTheFullLexer) {
   };
   TokenStream out;
   for (const char* text : other) EXPECT_FALSE(lex_plain_template(text, out)) << text;
-  EXPECT_TRUE(lex_plain_template(std::string(256, '[') + std::string(256, ']'), out));
-  EXPECT_FALSE(lex_plain_template(std::string(257, '[') + std::string(257, ']'), out));
+  const std::size_t limit = LexLimits{}.max_depth;  // the full lexer's
+  EXPECT_TRUE(lex_plain_template(std::string(limit, '[') + std::string(limit, ']'), out));
+  EXPECT_FALSE(lex_plain_template(std::string(limit + 1, '[') + std::string(limit + 1, ']'), out));
 }
 
 TEST(Lexer, FileSkipsByteOrderMarkAndShebang) {

@@ -13,9 +13,12 @@ namespace quarm::syntax {
 namespace detail {
 namespace {
 
-// Longest chain of binary operators or postfix forms in one expression; each
-// link deepens the tree, which printing and destruction walk recursively.
-constexpr std::size_t kMaxChain = 1024;
+// Longest chain of binary operators or postfix forms in one expression
+// (`1 + 1 + ...` with 6001 terms is too long). Each link deepens the tree,
+// which printing and destruction walk recursively, at well under 1 KiB of
+// stack per link; the compiler itself overflows its stack on sums of about
+// 5,300 terms.
+constexpr std::size_t kMaxChain = 6000;
 
 enum class Assoc : std::uint8_t { Left, Right };
 
@@ -58,7 +61,8 @@ Expr make_expr(auto node) {
 void check_chain(const ParseStream& input, std::size_t& chain) {
   if (++chain > kMaxChain) {
     const TokenTree* next = input.peek();
-    throw ParseError("nesting too deep", next != nullptr ? next->span : input.end_span());
+    throw ParseError("expression chains more than " + std::to_string(kMaxChain) + " operators",
+                     next != nullptr ? next->span : input.end_span());
   }
 }
 
@@ -215,7 +219,10 @@ Expr parse_postfix(ParseStream& input, Expr expr) {
 }
 
 Expr parse_unary(ParseStream& input) {
-  DepthGuard guard(input);
+  // An operand of a prefix operator is one expression level deeper.
+  DepthGuard guard(input, Nesting::Expression,
+                   input.peek_punct('-') || input.peek_punct('!') || input.peek_punct('*') ||
+                       (input.peek_punct('&') && !input.peek_op("&&=")));
   if (input.peek_punct('-') || input.peek_punct('!') || input.peek_punct('*')) {
     Punct op = to_punct(input.advance());
     return make_expr(ExprUnary{op, Box<Expr>(parse_unary(input))});
@@ -231,7 +238,7 @@ Expr parse_unary(ParseStream& input) {
 }
 
 Expr parse_binary(ParseStream& input, int min_precedence) {
-  DepthGuard guard(input);
+  DepthGuard guard(input, Nesting::Expression);
   Expr left = parse_unary(input);
   std::size_t chain = 0;
   while (true) {

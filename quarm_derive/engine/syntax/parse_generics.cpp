@@ -107,7 +107,7 @@ Punctuated<TypeParamBound> parse_object_bounds(ParseStream& input, bool allow_pl
 }  // namespace detail
 
 TypeParamBound parse_type_param_bound(ParseStream& input) {
-  DepthGuard guard(input);
+  DepthGuard guard(input, Nesting::Bound);
   if (input.peek_lifetime()) return TypeParamBound{parse_lifetime(input)};
   if (input.peek_group(Delimiter::None)) {
     // A bound from a macro fragment (`T: $bound`), kept as written.

@@ -9,7 +9,6 @@ namespace quarm::syntax {
 namespace {
 
 Field parse_field(ParseStream& input, bool named) {
-  DepthGuard guard(input);
   Field field;
   field.attrs = parse_outer_attributes(input);
   field.vis = parse_visibility(input);

@@ -56,8 +56,9 @@ bool peek_segment_start(const ParseStream& input, std::size_t n) {
   return t != nullptr && t->is_ident();
 }
 
+// Paths, argument lists and qualified selves count no level of their own:
+// the types, bounds and expressions inside them do.
 Path parse_path_impl(ParseStream& input, PathStyle style, bool any_ident) {
-  DepthGuard guard(input);
   Path path;
   if (peek_path_sep(input)) path.leading_colon = take_op(input, "::");
   path.segments.items.push_back(parse_segment(input, style, any_ident));
@@ -78,6 +79,9 @@ GenericArgument parse_generic_argument(ParseStream& input) {
   if (t != nullptr && t->is_ident() && (t->raw || !is_keyword(t->text))) {
     // `Name = T`, `Name<'a> = T`, `Name: Bound`, or else a type.
     const TokenTree* start = input.position();
+    // `Name<...>` is read here, not by parse_type: it is a type level (held
+    // to the end, as the rest of the type may nest further).
+    DepthGuard guard(input, Nesting::Type, input.peek_punct('<', 1));
     Ident ident = to_ident(input.advance());
     Optional<Box<AngleBracketedArgs>> generics;
     if (input.peek_punct('<')) generics = Box<AngleBracketedArgs>(parse_angle_args(input, kNone));
@@ -128,7 +132,6 @@ void parse_path_rest(ParseStream& input, PathStyle style, Path& path, bool any_i
 }
 
 AngleBracketedArgs parse_angle_args(ParseStream& input, Optional<Op> colon2) {
-  DepthGuard guard(input);
   AngleBracketedArgs args;
   args.colon2 = std::move(colon2);
   args.lt = take_punct(input, '<');
@@ -144,7 +147,6 @@ AngleBracketedArgs parse_angle_args(ParseStream& input, Optional<Op> colon2) {
 }
 
 void parse_qualified_path(ParseStream& input, PathStyle style, Optional<QSelf>& qself, Path& path) {
-  DepthGuard guard(input);
   QSelf q;
   q.lt = take_punct(input, '<');
   q.ty = Box<Type>(parse_type(input, true));

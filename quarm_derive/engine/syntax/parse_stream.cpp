@@ -1,5 +1,6 @@
 #include "syntax/parse_stream.h"
 
+#include <string>
 #include <utility>
 
 namespace quarm::syntax {
@@ -91,16 +92,23 @@ void ParseStream::expect_end() const {
   if (!is_empty()) throw ParseError("unexpected token", cursor_->span);
 }
 
-DepthGuard::DepthGuard(const ParseStream& input) : depth_(input.depth_counter()) {
+DepthGuard::DepthGuard(const ParseStream& input, Nesting what, bool counts)
+    : depth_(counts ? input.depth_counter() : nullptr) {
+  if (depth_ == nullptr) return;
   if (*depth_ >= kMaxParseDepth) {
+    const char* name = what == Nesting::Type    ? "type"
+                       : what == Nesting::Bound ? "bound"
+                                                : "expression";
     const TokenTree* next = input.peek();
-    throw ParseError("nesting too deep", next != nullptr ? next->span : input.end_span());
+    throw ParseError(
+        std::string(name) + " nested more than " + std::to_string(kMaxParseDepth) + " levels deep",
+        next != nullptr ? next->span : input.end_span());
   }
   ++*depth_;
 }
 
 DepthGuard::~DepthGuard() {
-  --*depth_;
+  if (depth_ != nullptr) --*depth_;
 }
 
 }  // namespace quarm::syntax

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,19 @@
 
 namespace quarm::syntax {
 
-inline constexpr std::size_t kMaxParseDepth = 128;
+// Deepest nesting of types, bounds and expressions in one parse: each one
+// written inside another counts a level (`Vec<Vec<u8>>` is three, `[u8; -1]`
+// is three: the array, the length, the operand of `-`). Every recursive walk
+// of the tree (parsing, printing, copying, destruction, the derive's visitors)
+// goes one step deeper per level, at up to 5 KiB of stack per level (-O1)
+// and 8 KiB unoptimised. This keeps the engine within the stack a procedural
+// macro runs on (about 7.4 MiB left of the compiler's 8 MiB thread;
+// testing/nesting_limits_test.cpp holds it to a budget), and far above what
+// the compiler checks in derived code at its default recursion limit (127).
+inline constexpr std::size_t kMaxParseDepth = 800;
+
+// What a DepthGuard counts, named in the error beyond the limit.
+enum class Nesting : std::uint8_t { Type, Bound, Expression };
 
 class ParseStream {
  public:
@@ -67,11 +80,13 @@ class ParseStream {
   std::size_t* depth_;
 };
 
-// Increments the shared depth for the lifetime of the guard; throws
-// ParseError "nesting too deep" beyond kMaxParseDepth.
+// Increments the shared depth for the lifetime of the guard; beyond
+// kMaxParseDepth throws ParseError "type nested more than 800 levels deep"
+// (or bound, or expression) at the next token.
 class DepthGuard {
  public:
-  explicit DepthGuard(const ParseStream& input);
+  // An inactive guard (`counts` false) counts nothing.
+  DepthGuard(const ParseStream& input, Nesting what, bool counts = true);
   ~DepthGuard();
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;

@@ -9,6 +9,7 @@
 
 #include "syntax/lexer.h"
 #include "syntax/print.h"
+#include "testing/big_stack.h"
 
 namespace quarm::syntax {
 namespace {
@@ -482,11 +483,16 @@ syntax::OneOf<DeriveInput, ParseError> parse_text(std::string_view text, LexLimi
   return parse_derive_input(lex_counting(text, limits));
 }
 
-void expect_too_deep(std::string_view text, LexLimits limits = {}) {
+void expect_too_deep(std::string_view text, std::string_view message, LexLimits limits = {}) {
   auto result = parse_text(text, limits);
   ASSERT_TRUE(syntax::holds_alternative<ParseError>(result));
-  EXPECT_EQ(syntax::get<ParseError>(result).message(), "nesting too deep");
+  EXPECT_EQ(syntax::get<ParseError>(result).message(), message);
 }
+
+constexpr std::string_view kTypeTooDeep = "type nested more than 800 levels deep";
+constexpr std::string_view kBoundTooDeep = "bound nested more than 800 levels deep";
+constexpr std::string_view kExpressionTooDeep = "expression nested more than 800 levels deep";
+constexpr std::string_view kChainTooLong = "expression chains more than 6000 operators";
 
 std::string repeat(std::string_view s, std::size_t n) {
   std::string out;
@@ -495,26 +501,35 @@ std::string repeat(std::string_view s, std::size_t n) {
 }
 
 TEST(Parse, DeepNestingIsACleanError) {
-  const std::size_t n = 100000;
-  expect_too_deep("struct S { a: " + repeat("Vec<", n) + "u8" + repeat(">", n) + " }");
-  expect_too_deep("struct S { a: " + repeat("&", n) + "u8 }");
-  expect_too_deep("struct S { a: " + repeat("*const ", n) + "u8 }");
-  expect_too_deep("enum E { A = " + repeat("-", n) + "1 }");
-  expect_too_deep("enum E { A = 1" + repeat(" + 1", n) + " }");
-  expect_too_deep("enum E { A = x" + repeat(".f()", n) + " }");
-  expect_too_deep("struct S<T: " + repeat("A<", n) + "u8" + repeat(">", n) + ">;");
-  // Group nesting stops in the lexer at its limit; within a larger limit the
-  // parser's own limit applies.
-  const std::size_t m = 3000;
-  const LexLimits deep{m + 10};
-  expect_too_deep("struct S { a: " + repeat("(", m) + "u8" + repeat(")", m) + " }", deep);
-  expect_too_deep("struct S { a: " + repeat("[", m) + "u8" + repeat("]", m) + " }", deep);
-  expect_too_deep("enum E { A = " + repeat("(", m) + "1" + repeat(")", m) + " }", deep);
-  // Ordinary depth parses.
-  EXPECT_TRUE(syntax::holds_alternative<DeriveInput>(
-      parse_text("struct S { a: " + repeat("Vec<", 30) + "u8" + repeat(">", 30) + " }")));
-  EXPECT_TRUE(syntax::holds_alternative<DeriveInput>(
-      parse_text("struct S { a: " + repeat("(", 30) + "u8" + repeat(")", 30) + " }")));
+  // At the limits a sanitizer build needs more than the main thread's stack.
+  quarm::test_stack::run_on_big_stack([] {
+    const std::size_t n = 100000;
+    expect_too_deep("struct S { a: " + repeat("Vec<", n) + "u8" + repeat(">", n) + " }",
+                    kTypeTooDeep);
+    expect_too_deep("struct S { a: " + repeat("&", n) + "u8 }", kTypeTooDeep);
+    expect_too_deep("struct S { a: " + repeat("*const ", n) + "u8 }", kTypeTooDeep);
+    expect_too_deep("enum E { A = " + repeat("-", n) + "1 }", kExpressionTooDeep);
+    expect_too_deep("enum E { A = 1" + repeat(" + 1", n) + " }", kChainTooLong);
+    expect_too_deep("enum E { A = x" + repeat(".f()", n) + " }", kChainTooLong);
+    expect_too_deep("struct S<T: " + repeat("A<", n) + "u8" + repeat(">", n) + ">;", kTypeTooDeep);
+    expect_too_deep("struct S<T: " + repeat("A<B: ", n) + "C" + repeat(">", n) + ">;",
+                    kBoundTooDeep);
+    // Groups may nest deeper than types and expressions: in types, the
+    // parser's limit applies first, also under a larger lexer limit.
+    const std::size_t m = 3000;
+    expect_too_deep("struct S { a: " + repeat("(", m) + "u8" + repeat(")", m) + " }", kTypeTooDeep);
+    expect_too_deep("struct S { a: " + repeat("[", m) + "u8" + repeat("]", m) + " }", kTypeTooDeep);
+    expect_too_deep("enum E { A = " + repeat("(", m) + "1" + repeat(")", m) + " }",
+                    kExpressionTooDeep);
+    const LexLimits deep{m * 3};
+    expect_too_deep("struct S { a: " + repeat("(", m * 2) + "u8" + repeat(")", m * 2) + " }",
+                    kTypeTooDeep, deep);
+    // Ordinary depth parses.
+    EXPECT_TRUE(syntax::holds_alternative<DeriveInput>(
+        parse_text("struct S { a: " + repeat("Vec<", 30) + "u8" + repeat(">", 30) + " }")));
+    EXPECT_TRUE(syntax::holds_alternative<DeriveInput>(
+        parse_text("struct S { a: " + repeat("(", 30) + "u8" + repeat(")", 30) + " }")));
+  });
 }
 
 // Every token (recursively) carries `span`.

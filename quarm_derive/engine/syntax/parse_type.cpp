@@ -194,7 +194,7 @@ Type parse_type_after_path(ParseStream& input, Path path, bool allow_plus) {
 }
 
 Type parse_type(ParseStream& input, bool allow_plus) {
-  DepthGuard guard(input);
+  DepthGuard guard(input, Nesting::Type);
   const TokenTree* t = input.peek();
   if (t == nullptr) throw input.error("expected type");
   switch (t->kind) {

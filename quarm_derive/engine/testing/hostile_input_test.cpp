@@ -94,20 +94,20 @@ Expansion expand(const std::vector<std::uint8_t>& input) {
 }
 
 TEST(DeepInput, WireNestingUpToTheLimitDerives) {
-  // 255 groups inside `m!` plus the field's group: exactly the limit.
+  // 4095 groups inside `m!` plus the field's group: exactly the limit.
   Expansion result = expand(deep_macro_struct(bridge::kMaxWireDepth - 1));
   ASSERT_EQ(result.status, QUARM_STATUS_OK);
   EXPECT_NE(syntax::to_text(result.tokens).find("impl"), std::string::npos);
 }
 
 TEST(DeepInput, WireNestingBeyondTheLimitIsACompileErrorAtTheFirstGroupTooDeep) {
-  for (std::uint32_t parens : {256u, 100000u}) {
+  for (std::uint32_t parens : {4096u, 100000u}) {
     SCOPED_TRACE(parens);
     Expansion result = expand(deep_macro_struct(parens));
     ASSERT_EQ(result.status, QUARM_STATUS_OK);
-    // The 257th level is the 256th group inside `m!`: span 5 + 256.
-    const std::string message = "delimiters nested too deeply (more than 256 levels)";
-    EXPECT_EQ(result.tokens, syntax::to_compile_errors({{message, 261, 261}}));
+    // The 4097th level is the 4096th group inside `m!`: span 5 + 4096.
+    const std::string message = "delimiters nested too deeply (more than 4096 levels)";
+    EXPECT_EQ(result.tokens, syntax::to_compile_errors({{message, 4101, 4101}}));
   }
 }
 

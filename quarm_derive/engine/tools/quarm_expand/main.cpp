@@ -26,6 +26,7 @@
 #include "round_trip.h"
 #include "rustfmt.h"
 #include "sample.h"
+#include "source_lines.h"
 #include "source_map.h"
 #include "syntax/parse.h"
 #include "token_printer.h"
@@ -46,8 +47,9 @@ struct Job {
 
 class Expander {
  public:
-  Expander(const Source& source, const SourceMap& file_map, const Options& options)
-      : source_(source), file_map_(file_map), options_(options) {}
+  Expander(const Source& source, const SourceLines& lines, const SourceMap& file_map,
+           const Options& options)
+      : source_(source), lines_(lines), file_map_(file_map), options_(options) {}
 
   // Expands one derive; false when it printed a diagnostic.
   bool run(const Job& job, std::string& output) {
@@ -99,12 +101,13 @@ class Expander {
 
   void report(const std::vector<syntax::Diagnostic>& diagnostics, const SourceMap& map) {
     for (const syntax::Diagnostic& diagnostic : diagnostics) {
-      print_diagnostic(std::cerr, source_.name, source_.text, diagnostic_range(diagnostic, map),
+      print_diagnostic(std::cerr, source_.name, lines_, diagnostic_range(diagnostic, map),
                        diagnostic.message);
     }
   }
 
   const Source& source_;
+  const SourceLines& lines_;
   const SourceMap& file_map_;
   const Options& options_;
 };
@@ -162,9 +165,10 @@ int run(const Options& options) {
     source.text = std::string(builtin_sample());
   }
 
+  SourceLines lines(source.text);
   auto lexed = lex_indexed(source.text);
   if (auto* error = std::get_if<SourceDiagnostic>(&lexed)) {
-    print_diagnostic(std::cerr, source.name, source.text, error->range, error->message);
+    print_diagnostic(std::cerr, source.name, lines, error->range, error->message);
     return 1;
   }
   const IndexedTokens& file = std::get<IndexedTokens>(lexed);
@@ -180,7 +184,7 @@ int run(const Options& options) {
   }
   std::vector<DeriveRequest> requests = find_derive_requests(file.tokens);
 
-  Expander expander(source, file.map, options);
+  Expander expander(source, lines, file.map, options);
   std::string output;
   bool clean = true;
   for (const Job& job : plan(requests, options.derive)) {

@@ -17,9 +17,10 @@ struct RoundTripReport {
   std::optional<std::string> failure;
 };
 
-// Reads the top-level items of `file` one by one as type definitions (an
-// item that is not one is skipped up to its end) and compares each printed
-// definition with its own tokens: kind, text, spacing, delimiters and spans.
+// Reads the items of `file` and of its inline modules one by one, stepping
+// over inner attributes; each struct, enum or union is parsed (any other item
+// is skipped up to its end) and its printed form compared with its own
+// tokens: kind, text, spacing, delimiters and spans.
 RoundTripReport check_round_trip(const syntax::TokenStream& file);
 
 }  // namespace quarm::expand

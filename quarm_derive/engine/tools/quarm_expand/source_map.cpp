@@ -19,10 +19,6 @@ void number_preorder(syntax::TokenStream& tokens, const std::vector<ByteRange>& 
   }
 }
 
-bool is_utf8_continuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 }  // namespace
 
 std::variant<IndexedTokens, SourceDiagnostic> lex_indexed(std::string_view text) {
@@ -61,30 +57,6 @@ ByteRange diagnostic_range(const syntax::Diagnostic& diagnostic, const SourceMap
   ByteRange end = map.range_of(diagnostic.end);
   if (end.end < start.begin) return start;
   return ByteRange{start.begin, std::max(start.end, end.end)};
-}
-
-LineColumn line_column(std::string_view text, std::size_t offset) {
-  offset = std::min(offset, text.size());
-  LineColumn position;
-  for (std::size_t i = 0; i < offset; ++i) {
-    if (text[i] == '\n') {
-      position.line += 1;
-      position.column = 1;
-    } else if (!is_utf8_continuation(text[i])) {
-      position.column += 1;
-    }
-  }
-  return position;
-}
-
-std::string_view line_at(std::string_view text, std::size_t offset) {
-  offset = std::min(offset, text.size());
-  std::size_t begin = offset;
-  while (begin > 0 && text[begin - 1] != '\n') --begin;
-  std::size_t end = text.find('\n', offset);
-  if (end == std::string_view::npos) end = text.size();
-  if (end > begin && text[end - 1] == '\r') end -= 1;
-  return text.substr(begin, end - begin);
 }
 
 }  // namespace quarm::expand

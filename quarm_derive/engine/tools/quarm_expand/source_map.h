@@ -1,5 +1,5 @@
 // Source text to token trees whose spans are token indices, and back from
-// span indices to byte ranges, lines and columns.
+// span indices to byte ranges (lines and columns: source_lines.h).
 //
 // The engine sees spans as indices: 0 is the macro call site, k the k-th
 // input token in pre-order. A SourceMap keeps the byte range of every index
@@ -57,14 +57,5 @@ IndexedTokens renumber(const syntax::TokenStream& tokens, const SourceMap& map,
 // The source range covered by a diagnostic, from its start token to its end
 // token.
 ByteRange diagnostic_range(const syntax::Diagnostic& diagnostic, const SourceMap& map);
-
-struct LineColumn {
-  std::size_t line = 1;    // 1-based
-  std::size_t column = 1;  // 1-based, in characters
-};
-LineColumn line_column(std::string_view text, std::size_t offset);
-
-// The text of the line that contains `offset`, without its line break.
-std::string_view line_at(std::string_view text, std::size_t offset);
 
 }  // namespace quarm::expand

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "derive_items.h"
-#include "report.h"
+#include "source_lines.h"
 #include "syntax/token.h"
 
 namespace quarm::expand {
@@ -42,7 +42,8 @@ TEST(LexIndexed, NumbersTokensInPreorderWithTheirRanges) {
 TEST(LexIndexed, LexicalErrorPointsIntoTheSource) {
   auto lexed = lex_indexed("a\n  \"open");
   ASSERT_TRUE(std::holds_alternative<SourceDiagnostic>(lexed));
-  EXPECT_EQ(line_column("a\n  \"open", std::get<SourceDiagnostic>(lexed).range.begin).line, 2u);
+  SourceLines lines("a\n  \"open");
+  EXPECT_EQ(lines.line_column(std::get<SourceDiagnostic>(lexed).range.begin).line, 2u);
 }
 
 TEST(Renumber, StartsAtOneAndMapsZeroToTheCallSite) {
@@ -58,35 +59,6 @@ TEST(Renumber, StartsAtOneAndMapsZeroToTheCallSite) {
   EXPECT_EQ(input.tokens[0].span, 1u);
   EXPECT_EQ(text_of(kSource, input.map.range_of(input.tokens[2].children[0].span)), "u8");
   EXPECT_EQ(input.tokens[3].span, 5u);
-}
-
-TEST(LineColumn, CountsCharactersNotBytes) {
-  constexpr std::string_view kText = "ab\n\xc3\xa9x y";  // "é" is two bytes
-  EXPECT_EQ(line_column(kText, 0).column, 1u);
-  LineColumn y = line_column(kText, kText.find('y'));
-  EXPECT_EQ(y.line, 2u);
-  EXPECT_EQ(y.column, 4u);
-  EXPECT_EQ(line_at(kText, kText.find('y')), "\xc3\xa9x y");
-  EXPECT_EQ(line_at(kText, 1), "ab");
-}
-
-TEST(PrintDiagnostic, ShowsLineAndCaretUnderTheRange) {
-  constexpr std::string_view kSource = "struct P {\n\ta: Foo<Bar>,\n}\n";
-  std::size_t begin = kSource.find("Foo");
-  std::ostringstream out;
-  print_diagnostic(out, "x.rs", kSource, ByteRange{begin, begin + 8}, "bad type");
-  EXPECT_EQ(out.str(),
-            "x.rs:2:5: error: bad type\n"
-            "  |\n"
-            "2 | \ta: Foo<Bar>,\n"
-            "  | \t   ^^^^^^^^\n");
-}
-
-TEST(PrintDiagnostic, RangeOverSeveralLinesStopsAtTheFirstLineEnd) {
-  constexpr std::string_view kSource = "enum E {\n  A,\n}";
-  std::ostringstream out;
-  print_diagnostic(out, "e.rs", kSource, ByteRange{0, kSource.size()}, "m");
-  EXPECT_EQ(out.str(), "e.rs:1:1: error: m\n  |\n1 | enum E {\n  | ^^^^^^^^\n");
 }
 
 }  // namespace

@@ -53,6 +53,30 @@ if(NOT err STREQUAL "")
   message(SEND_ERROR "valid: unexpected stderr:\n${err}")
 endif()
 
+# A definition written on one long line with many errors: each diagnostic
+# shows a window of the line around its caret, so the output grows with the
+# number of errors, not with errors times the length of the line.
+set(long_line "#[derive(Serialize)] struct Long { ")
+foreach(i RANGE 1 5000)
+  string(APPEND long_line "#[quarm(foo)] f${i}: u8, ")
+endforeach()
+string(APPEND long_line "}\n")
+set(long_line_file ${CMAKE_CURRENT_BINARY_DIR}/quarm_expand_long_line.rs)
+file(WRITE ${long_line_file} "${long_line}")
+run(long_line 1 --no-fmt ${long_line_file})
+string(REGEX MATCHALL "error: unknown quarm field attribute `foo`" long_line_errors "${err}")
+list(LENGTH long_line_errors long_line_count)
+string(LENGTH "${err}" long_line_bytes)
+if(NOT long_line_count EQUAL 5000 OR long_line_bytes GREATER 2000000)
+  message(SEND_ERROR "long_line: ${long_line_count} errors in ${long_line_bytes} bytes of stderr, "
+                     "expected 5000 errors in at most 2000000 bytes")
+endif()
+# The error at `foo` of f200: 40 characters before the caret, 100 shown.
+string(REPEAT "." 40 forty_any)
+string(REPEAT " " 40 forty_blanks)
+expect(long_line err "quarm_expand_long_line.rs:1:4712: error: unknown quarm field attribute `foo`\n  \\|\n1 \\| \\.\\.\\.${forty_any}foo\\)\\] f200: u8, [^\n]*\\.\\.\\.\n  \\|    ${forty_blanks}\\^\\^\\^\n")
+file(REMOVE ${long_line_file})
+
 # --derive overrides the named derives.
 run(derive_both 0 --no-fmt --derive both ${CASES}/valid.rs)
 expect(derive_both out "#\\[derive\\(Deserialize\\)\\] on Kind")
@@ -76,6 +100,16 @@ foreach(corpus_file ${corpus_files})
 endforeach()
 run(round_trip_parse_error 1 --check-round-trip ${CASES}/parse_error.rs)
 expect(round_trip_parse_error err "parse_error.rs: a definition does not parse: expected `,`")
+# Inner attributes and inner doc comments before items, definitions inside
+# inline modules (nested, with visibility and attributes): all six definitions
+# are checked, as expansion finds them.
+run(round_trip_inner_attributes 0 --check-round-trip ${CASES}/inner_attributes.rs)
+expect(round_trip_inner_attributes out "inner_attributes.rs: 6 definitions print back to identical tokens")
+run(expand_inner_attributes 1 --no-fmt ${CASES}/inner_attributes.rs)
+foreach(derived "Serialize\\)\\] on Top" "Deserialize\\)\\] on InOuter" "Serialize\\)\\] on InTests")
+  expect(expand_inner_attributes out "// #\\[derive\\(${derived}\n")
+endforeach()
+expect(expand_inner_attributes err "inner_attributes.rs:24:9: error: Quarm does not support derive for unions\n")
 if(corpus_definitions LESS 200)
   message(SEND_ERROR "round trip: only ${corpus_definitions} corpus definitions were checked")
 endif()
