@@ -63,11 +63,18 @@ fn release(value: &mut Value, depth: usize, deeper: &mut Vec<Value>) {
         Value::Null | Value::Bool(_) | Value::Number(_) => {}
         Value::String(text) => drop(mem::take(text)),
         Value::Array(_) | Value::Object(_) if depth >= DIRECT_DROP_DEPTH && has_children(value) => {
-            deeper.push(mem::take(value));
+            defer(value, deeper);
         }
         Value::Array(elements) => drop_elements(mem::take(elements), depth + 1, deeper),
         Value::Object(map) => drop_entries(mem::take(map), depth + 1, deeper),
     }
+}
+
+/// Moves a container too deep for recursion onto `deeper`, leaving null.
+#[cold]
+#[inline(never)]
+fn defer(value: &mut Value, deeper: &mut Vec<Value>) {
+    deeper.push(mem::take(value));
 }
 
 /// Drops nested values with bounded recursion and a loop beyond it, so that
