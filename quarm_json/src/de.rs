@@ -10,7 +10,8 @@ use quarm::de::{self, DeserializeOwned, Unexpected, Visitor};
 use crate::error::{Error, ErrorCode, Found, Result, Segment, DEPTH_LIMIT};
 use crate::key::{KeyDeserializer, UnitOnly};
 use crate::number_parse::{
-    for_float_target, parse_f32_prefix, parse_number_prefix, NumberError, ParsedNumber,
+    for_float_target, parse_f32_prefix, parse_integer_prefix, parse_number_prefix, NumberError,
+    ParsedNumber,
 };
 use crate::read::Reference;
 pub use crate::read::{IoRead, Read, SliceRead};
@@ -288,7 +289,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                 // Integers beyond 64 bits (rare) leave through the error
                 // channel, so that 64-bit ones take the path of
                 // `deserialize_any`.
-                let result = match self.read_number_with(integer_prefix) {
+                let result = match self.read_number_with(parse_integer_prefix) {
                     Ok(number) => visit_number(number, visitor),
                     Err(error) => match error.into_wide_integer() {
                         Ok(digits) => visit_wide_integer(wide_integer(digits.as_bytes()), visitor),
@@ -611,32 +612,6 @@ enum NumberToken {
     TooWide(Box<str>),
 }
 
-/// Reads an integer that does not fit 64 bits as `i128`/`u128`, or keeps
-/// its digits when it does not fit those either, so that integer targets
-/// get the exact value.
-/// A number as `parse_number_prefix` reads it, but an integer that does not
-/// fit 64 bits fails with its digits (`ErrorCode::WideInteger`).
-#[inline]
-fn integer_prefix(input: &[u8]) -> std::result::Result<(ParsedNumber, usize), NumberError> {
-    let (number, len) = parse_number_prefix(input)?;
-    if let ParsedNumber::Float(_) = number {
-        if let Some(error) = wide_integer_digits(&input[..len]) {
-            return Err(error);
-        }
-    }
-    Ok((number, len))
-}
-
-/// The digits of a number that is written as an integer, as an error.
-#[cold]
-#[inline(never)]
-fn wide_integer_digits(text: &[u8]) -> Option<NumberError> {
-    is_integer_text(text).then(|| NumberError {
-        offset: text.len(),
-        code: ErrorCode::WideInteger(String::from_utf8_lossy(text).into()),
-    })
-}
-
 #[cold]
 fn visit_wide_integer<'de, V: Visitor<'de>>(token: NumberToken, visitor: V) -> Result<V::Value> {
     match token {
@@ -648,6 +623,9 @@ fn visit_wide_integer<'de, V: Visitor<'de>>(token: NumberToken, visitor: V) -> R
     }
 }
 
+/// Reads an integer that does not fit 64 bits as `i128`/`u128`, or keeps
+/// its digits when it does not fit those either, so that integer targets
+/// get the exact value.
 #[cold]
 #[inline(never)]
 fn wide_integer(text: &[u8]) -> NumberToken {
@@ -690,10 +668,6 @@ pub(crate) fn too_wide(digits: &str, expected: &dyn de::Expected) -> Error {
         Unexpected::Other(&format!("integer `{}`", digits)),
         expected,
     )
-}
-
-fn is_integer_text(text: &[u8]) -> bool {
-    !text.iter().any(|&b| matches!(b, b'.' | b'e' | b'E'))
 }
 
 fn visit_number<'de, V: Visitor<'de>>(number: ParsedNumber, visitor: V) -> Result<V::Value> {
