@@ -972,10 +972,12 @@ impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, 'de, R> {
         }
         let de = &mut *self.de;
         de.read.discard();
-        let result = match de.read.parse_str(&mut de.scratch)? {
+        // One call of the seed for both kinds of key, so that it compiles
+        // into this function.
+        let key = match de.read.parse_str(&mut de.scratch)? {
             Reference::Borrowed(text) => {
                 self.key = KeyText::Borrowed(text);
-                seed.deserialize(KeyDeserializer::Borrowed(text))
+                KeyDeserializer::Borrowed(text)
             }
             Reference::Copied(text) => {
                 de.keys.truncate(self.keys_start);
@@ -984,10 +986,10 @@ impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, 'de, R> {
                     start: self.keys_start,
                     len: text.len(),
                 };
-                seed.deserialize(KeyDeserializer::Copied(text))
+                KeyDeserializer::Copied(text)
             }
         };
-        result.map(Some)
+        seed.deserialize(key).map(Some)
     }
 
     fn next_value_seed<V>(&mut self, seed: V) -> Result<V::Value>
