@@ -15,6 +15,27 @@ use crate::Failure;
 /// compiler IR (LTO) would not link into it.
 const REQUIRED_FLAGS: [&str; 3] = ["-std=c++20", "-fPIC", "-fno-lto"];
 
+/// For g++ only (the probe finds out whether the compiler takes them without
+/// a warning): inline fewer functions declared `inline` into their callers,
+/// and skip `-O1` passes that cost build time but save the engine few
+/// instructions (loop header copying, code sinking, copy and constant
+/// propagation, points-to analysis, interprocedural side-effect analysis).
+/// Together 0.78x the CPU time of a unit for about 7 % more instructions per
+/// derive (bench/bridge/README.md).
+const GCC_TUNING_FLAGS: [&str; 11] = [
+    "--param=max-inline-insns-single=10",
+    "-fno-tree-ch",
+    "-fno-tree-sink",
+    "-fno-tree-copy-prop",
+    "-fno-tree-ccp",
+    "-fno-tree-bit-ccp",
+    "-fno-tree-pta",
+    "-fno-ipa-modref",
+    "-fno-ipa-pure-const",
+    "-fno-ipa-reference",
+    "-fno-ipa-reference-addressable",
+];
+
 pub struct Compiler {
     /// The program and any words before the compiler (`ccache g++`).
     pub command: Vec<String>,
@@ -22,6 +43,9 @@ pub struct Compiler {
     pub origin: String,
     /// `CPPFLAGS` then `CXXFLAGS`, as make's implicit rule orders them.
     pub user_flags: Vec<String>,
+    /// `GCC_TUNING_FLAGS` once the probe found that the compiler takes
+    /// them, else empty.
+    pub tuning_flags: Vec<&'static str>,
 }
 
 impl Compiler {
@@ -50,6 +74,7 @@ impl Compiler {
             command,
             origin,
             user_flags,
+            tuning_flags: Vec::new(),
         })
     }
 
@@ -66,6 +91,7 @@ impl Compiler {
         command
             .args(&self.command[1..])
             .arg(opt_level)
+            .args(&self.tuning_flags)
             .args(&self.user_flags)
             .args(REQUIRED_FLAGS)
             .arg("-I")
@@ -90,10 +116,25 @@ impl Compiler {
     /// failing wrapper or an old compiler is one clear error instead of one
     /// per unit. The probe is written into `dir`, which also proves the
     /// build directory writable.
-    pub fn probe(&self, dir: &Path) -> Result<(), Failure> {
+    ///
+    /// The probe is first compiled with the tuning flags and `-Werror`; a
+    /// compiler that does not know them (clang warns) is probed again
+    /// without them, and the units are compiled without them.
+    pub fn probe(&mut self, dir: &Path) -> Result<(), Failure> {
         let source = dir.join("probe.cpp");
         fs::write(&source, PROBE).map_err(|e| Failure::unwritable(dir, &e))?;
         let object = dir.join("probe.o");
+        self.tuning_flags = GCC_TUNING_FLAGS.to_vec();
+        let tuned = self
+            .compile("-O0", dir, &source, &object)
+            .arg("-Werror")
+            .output()
+            .map_err(|e| self.cannot_run(&e))?;
+        if tuned.status.success() {
+            let _ = fs::remove_file(&object);
+            return Ok(());
+        }
+        self.tuning_flags.clear();
         let output = self
             .compile("-O0", dir, &source, &object)
             .output()

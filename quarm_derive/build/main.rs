@@ -64,7 +64,7 @@ fn build() -> Result<(), Failure> {
     let archive = out_dir.join(ARCHIVE_NAME);
     remove_if_present(&archive).map_err(|e| Failure::unwritable(&out_dir, &e))?;
 
-    let compiler = Compiler::from_env(&host)?;
+    let mut compiler = Compiler::from_env(&host)?;
     let build_dir = out_dir.join("engine");
     fs::create_dir_all(&build_dir).map_err(|e| Failure::unwritable(&out_dir, &e))?;
     compiler.probe(&build_dir)?;

@@ -9,13 +9,13 @@ use std::path::PathBuf;
 use quarm_json::Value;
 
 fn suite_dir() -> PathBuf {
-    PathBuf::from(env!("CARGO_MANIFEST_DIR")).join("../../shared/json-test-suite/test_parsing")
+    PathBuf::from(env!("CARGO_MANIFEST_DIR")).join("tests/data/json-test-suite/test_parsing")
 }
 
 #[test]
 fn parsing_suite() {
     let mut entries: Vec<_> = fs::read_dir(suite_dir())
-        .expect("the JSON test suite is in ../shared")
+        .unwrap_or_else(|error| panic!("{}: {error}", suite_dir().display()))
         .map(|entry| entry.unwrap().path())
         .filter(|path| path.extension().is_some_and(|ext| ext == "json"))
         .collect();

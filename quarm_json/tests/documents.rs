@@ -8,7 +8,7 @@ use quarm_json::Value;
 
 fn document(name: &str) -> Vec<u8> {
     let path = PathBuf::from(env!("CARGO_MANIFEST_DIR"))
-        .join("../../shared/json-benchmark-data")
+        .join("tests/data/json-benchmark-data")
         .join(name);
     fs::read(&path).unwrap_or_else(|error| panic!("{}: {error}", path.display()))
 }
@@ -57,4 +57,52 @@ fn twitter_keeps_unicode_escapes_and_exact_ids() {
     let text = first["text"].as_str().unwrap();
     assert!(text.starts_with("@aym0566x"), "{text}");
     assert!(text.contains('\u{540d}'), "{text}");
+}
+
+/// Object keys in the order the text holds them, depth first: every string
+/// literal that a `:` follows is a key.
+fn keys_in_text_order(text: &[u8]) -> Vec<String> {
+    let mut keys = Vec::new();
+    let mut i = 0;
+    while i < text.len() {
+        if text[i] != b'"' {
+            i += 1;
+            continue;
+        }
+        let start = i;
+        i += 1;
+        while text[i] != b'"' {
+            i += if text[i] == b'\\' { 2 } else { 1 };
+        }
+        i += 1;
+        let mut next = i;
+        while text[next].is_ascii_whitespace() {
+            next += 1;
+        }
+        if text[next] == b':' {
+            let literal = std::str::from_utf8(&text[start..i]).unwrap();
+            keys.push(quarm_json::from_str::<String>(literal).unwrap());
+        }
+    }
+    keys
+}
+
+/// With `preserve_order` a parsed document prints its keys in the order of
+/// the source; by default objects print sorted, which reorders twitter's
+/// (citm_catalog's are sorted already).
+#[test]
+fn benchmark_documents_keep_key_order_with_preserve_order() {
+    for name in ["canada.json", "citm_catalog.json", "twitter.json"] {
+        let bytes = document(name);
+        let value: Value = quarm_json::from_slice(&bytes).unwrap();
+        let printed = quarm_json::to_string(&value).unwrap();
+        let source_keys = keys_in_text_order(&bytes);
+        let printed_keys = keys_in_text_order(printed.as_bytes());
+        assert_eq!(printed_keys.len(), source_keys.len(), "{name}");
+        if cfg!(feature = "preserve_order") {
+            assert_eq!(printed_keys, source_keys, "{name}");
+        } else if name == "twitter.json" {
+            assert_ne!(printed_keys, source_keys, "{name}");
+        }
+    }
 }

@@ -4,9 +4,10 @@
 // they exist to find.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <variant>
 #include <vector>
@@ -17,6 +18,87 @@
 #include "lib.h"
 #include "syntax/lexer.h"
 #include "syntax/token.h"
+
+// Heap use of the code under test. The replaceable global allocation
+// functions below count on the calling thread while a HeapCount lives there;
+// nothing else changes for the rest of the test program. Sanitizer builds keep
+// their own allocation functions and count nothing.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUARM_COUNT_HEAP 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUARM_COUNT_HEAP 0
+#endif
+#endif
+#ifndef QUARM_COUNT_HEAP
+#define QUARM_COUNT_HEAP 1
+#endif
+
+namespace {
+
+struct HeapUse {
+  std::size_t allocations = 0;
+  std::size_t bytes = 0;
+};
+
+thread_local HeapUse* active_heap_use = nullptr;
+
+constexpr bool kHeapIsCounted = QUARM_COUNT_HEAP != 0;
+
+// Counts while alive; scopes do not nest.
+class HeapCount {
+ public:
+  HeapCount() : previous_(active_heap_use) { active_heap_use = &use_; }
+  ~HeapCount() { active_heap_use = previous_; }
+  HeapCount(const HeapCount&) = delete;
+  HeapCount& operator=(const HeapCount&) = delete;
+  const HeapUse& use() const { return use_; }
+
+ private:
+  HeapUse use_;
+  HeapUse* previous_;
+};
+
+[[maybe_unused]] void* counted_allocation(std::size_t size, std::size_t alignment) {
+  if (active_heap_use != nullptr) {
+    ++active_heap_use->allocations;
+    active_heap_use->bytes += size;
+  }
+  if (size == 0) size = 1;
+  void* memory = nullptr;
+  if (alignment <= alignof(std::max_align_t)) {
+    memory = std::malloc(size);
+  } else {
+    // aligned_alloc wants a size that is a multiple of the alignment.
+    memory = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+  }
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
+}
+
+}  // namespace
+
+#if QUARM_COUNT_HEAP
+// The array and nothrow forms call these.
+void* operator new(std::size_t size) {
+  return counted_allocation(size, 0);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return counted_allocation(size, static_cast<std::size_t>(alignment));
+}
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::align_val_t) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
+  std::free(memory);
+}
+#endif
 
 namespace quarm {
 namespace {
@@ -134,16 +216,17 @@ struct LargeCase {
   const char* name;
   std::size_t n;
   std::string (*source)(std::size_t n);
+  bool has_errors = false;  // derives to compile errors (one per copy), not code
 };
 
-// prefix, n copies of `item` with each `#` replaced by the copy's index,
+// prefix, n copies of `item` with each `$` replaced by the copy's index,
 // suffix.
 std::string repeated(std::string_view prefix, std::string_view item, std::size_t n,
                      std::string_view suffix) {
   std::string out(prefix);
   for (std::size_t i = 0; i < n; ++i) {
     for (char c : item) {
-      if (c == '#') {
+      if (c == '$') {
         out += std::to_string(i);
       } else {
         out += c;
@@ -155,20 +238,20 @@ std::string repeated(std::string_view prefix, std::string_view item, std::size_t
 }
 
 const LargeCase kLargeCases[] = {
-    {"named_fields", 250, [](std::size_t n) { return repeated("struct S {", "f#: u8,", n, "}"); }},
+    {"named_fields", 250, [](std::size_t n) { return repeated("struct S {", "f$: u8,", n, "}"); }},
     {"tuple_fields", 500, [](std::size_t n) { return repeated("struct S(", "u8,", n, ");"); }},
-    {"unit_variants", 1000, [](std::size_t n) { return repeated("enum E {", "V#,", n, "}"); }},
+    {"unit_variants", 1000, [](std::size_t n) { return repeated("enum E {", "V$,", n, "}"); }},
     {"adjacent_struct_variants", 100,
      [](std::size_t n) {
-       return repeated("#[quarm(tag = \"t\", content = \"c\")] enum E {", "V#{a: u8},", n, "}");
+       return repeated("#[quarm(tag = \"t\", content = \"c\")] enum E {", "V${a: u8},", n, "}");
      }},
     {"flattened_fields", 250,
-     [](std::size_t n) { return repeated("struct S {", "#[quarm(flatten)] f#: u8,", n, "}"); }},
+     [](std::size_t n) { return repeated("struct S {", "#[quarm(flatten)] f$: u8,", n, "}"); }},
     {"unknown_attributes", 500,
-     [](std::size_t n) { return repeated("struct S {", "#[quarm(bogus)] f#: u8,", n, "}"); }},
+     [](std::size_t n) { return repeated("struct S {", "#[quarm(bogus)] f$: u8,", n, "}"); }, true},
     {"duplicate_renames", 250,
      [](std::size_t n) {
-       return repeated("struct S {", "#[quarm(rename = \"x\")] f#: u8,", n, "}");
+       return repeated("struct S {", "#[quarm(rename = \"x\")] f$: u8,", n, "}");
      }},
     {"where_predicates", 2500,
      [](std::size_t n) {
@@ -176,7 +259,7 @@ const LargeCase kLargeCases[] = {
      }},
     {"aliases", 2500,
      [](std::size_t n) {
-       return repeated("struct S { #[quarm(", "alias = \"a#\",", n, ")] a: u8 }");
+       return repeated("struct S { #[quarm(", "alias = \"a$\",", n, ")] a: u8 }");
      }},
     {"long_rename", 250000,
      [](std::size_t n) {
@@ -190,10 +273,37 @@ const LargeCase kLargeCases[] = {
      [](std::size_t n) { return repeated("/// ", "x", n, "\nstruct S { a: u8 }"); }},
 };
 
-double seconds_to_derive(DeriveKind kind, const TokenStream& input) {
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(derive(kind, input).empty());
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// What one derive call produced and how much heap it used: counted work,
+// which is the same on an idle machine, a loaded one and a slow build.
+struct DeriveWork {
+  std::size_t output_tokens = 0;  // every token tree, groups and their contents
+  std::size_t output_bytes = 0;   // text of identifiers, punctuation and literals
+  std::size_t allocations = 0;
+  std::size_t allocated_bytes = 0;
+  std::size_t compile_errors = 0;  // `compile_error` invocations in the output
+};
+
+void count_output(const TokenStream& tokens, DeriveWork& work) {
+  for (const syntax::TokenTree& token : tokens) {
+    ++work.output_tokens;
+    work.output_bytes += token.text.size();
+    if (token.is_ident("compile_error")) ++work.compile_errors;
+    count_output(token.children, work);
+  }
+}
+
+DeriveWork work_to_derive(DeriveKind kind, const TokenStream& input) {
+  DeriveWork work;
+  TokenStream output;
+  {
+    const HeapCount heap;
+    output = derive(kind, input);
+    work.allocations = heap.use().allocations;
+    work.allocated_bytes = heap.use().bytes;
+  }
+  EXPECT_FALSE(output.empty());
+  count_output(output, work);
+  return work;
 }
 
 TokenStream lex_numbered(const std::string& source) {
@@ -204,22 +314,57 @@ TokenStream lex_numbered(const std::string& source) {
   return tokens != nullptr ? std::move(*tokens) : TokenStream{};
 }
 
-// Four times the input may take about four times as long, not sixteen. A
-// ratio rather than a time bound keeps the test meaningful on a slow or
-// loaded machine and in a sanitizer build. (Release build, 100000 fields
-// or variants: about 1 s to serialize, 3 to 8 s to deserialize, all of it
-// proportional to the output.)
-TEST(LargeInput, DeriveTimeGrowsLinearly) {
+// Four times the input may cost about four times the work, not sixteen: the
+// output and the heap use (number of allocations and bytes allocated) must
+// grow less than eightfold. Counts, not seconds, so that the test cannot
+// fail because the machine is busy. (Times are measured by hand, as ratios,
+// with the benchmarks in bench/.) Sanitizer builds own the allocator, so
+// there only the output is counted.
+TEST(LargeInput, DeriveWorkGrowsLinearly) {
+  constexpr double kMaxRatio = 8;
+  const auto ratio = [](std::size_t large, std::size_t small) {
+    return static_cast<double>(large) / static_cast<double>(small == 0 ? 1 : small);
+  };
   for (const LargeCase& c : kLargeCases) {
     SCOPED_TRACE(c.name);
     const TokenStream small = lex_numbered(c.source(c.n));
     const TokenStream large = lex_numbered(c.source(4 * c.n));
     for (DeriveKind kind : {DeriveKind::Serialize, DeriveKind::Deserialize}) {
-      const double small_time = seconds_to_derive(kind, small);
-      const double large_time = seconds_to_derive(kind, large);
-      EXPECT_LT(large_time, 10 * small_time + 0.2) << small_time << " s, then " << large_time;
+      SCOPED_TRACE(kind == DeriveKind::Serialize ? "Serialize" : "Deserialize");
+      const DeriveWork a = work_to_derive(kind, small);
+      const DeriveWork b = work_to_derive(kind, large);
+      // The case derives what it is meant to: code, or one error per copy.
+      if (c.has_errors) {
+        EXPECT_EQ(a.compile_errors, c.n);
+        EXPECT_EQ(b.compile_errors, 4 * c.n);
+      } else {
+        EXPECT_EQ(b.compile_errors, 0u);
+      }
+      EXPECT_LT(ratio(b.output_tokens, a.output_tokens), kMaxRatio)
+          << a.output_tokens << " output tokens, then " << b.output_tokens;
+      EXPECT_LT(ratio(b.output_bytes, a.output_bytes), kMaxRatio)
+          << a.output_bytes << " bytes of output text, then " << b.output_bytes;
+      if (kHeapIsCounted) {
+        EXPECT_GT(a.allocations, 0u);
+        EXPECT_LT(ratio(b.allocations, a.allocations), kMaxRatio)
+            << a.allocations << " allocations, then " << b.allocations;
+        EXPECT_LT(ratio(b.allocated_bytes, a.allocated_bytes), kMaxRatio)
+            << a.allocated_bytes << " bytes allocated, then " << b.allocated_bytes;
+      }
     }
   }
+}
+
+// The counter itself: it sees allocations made while it is alive, and only
+// those.
+TEST(LargeInput, HeapCountSeesTheAllocationsOfItsScope) {
+  if (!kHeapIsCounted) GTEST_SKIP() << "the sanitizer owns the allocator";
+  std::vector<int> before(10);
+  const HeapCount heap;
+  std::vector<std::string> strings;
+  for (int i = 0; i < 3; ++i) strings.push_back(std::string(100, 'x'));
+  EXPECT_GE(heap.use().allocations, 3u);
+  EXPECT_GE(heap.use().bytes, 300u);
 }
 
 TEST(FuzzChecks, ReportOutputTheCompilerCouldNotRebuild) {
