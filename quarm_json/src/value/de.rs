@@ -8,6 +8,7 @@ use quarm::de::{self, DeserializeOwned, DeserializeSeed, IntoDeserializer, Visit
 use crate::error::{Error, ErrorCode, Result};
 use crate::key::{KeyDeserializer, UnitOnly};
 use crate::value::deep::{check_depth, Parts};
+use crate::value::map::Entry;
 use crate::value::{Map, Number, Value};
 
 impl<'de> de::Deserialize<'de> for Value {
@@ -134,7 +135,13 @@ impl<'de> Visitor<'de> for MapVisitor {
     fn visit_map<A: de::MapAccess<'de>>(self, mut access: A) -> std::result::Result<Map, A::Error> {
         let mut map = Map::new();
         while let Some((key, value)) = access.next_entry::<String, Value>()? {
-            map.insert(key, value);
+            // The entry, not `insert`: no replaced value comes back to drop.
+            match map.entry(key) {
+                Entry::Vacant(entry) => {
+                    entry.insert(value);
+                }
+                Entry::Occupied(mut entry) => *entry.get_mut() = value,
+            }
         }
         Ok(map)
     }
