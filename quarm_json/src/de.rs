@@ -1117,6 +1117,24 @@ pub fn from_str<'a, T: de::Deserialize<'a>>(text: &'a str) -> Result<T> {
 
 /// Reads a `T` from JSON bytes, which must be UTF-8. Strings without
 /// escapes are lent from `bytes`, so `T` may hold `&'a str`.
+///
+/// ```
+/// use quarm::Deserialize;
+///
+/// #[derive(Deserialize, Debug, PartialEq)]
+/// struct Entry<'a> {
+///     name: &'a str,
+///     size: u64,
+/// }
+///
+/// let bytes = br#"{"name": "notes.txt", "size": 512}"#;
+/// let entry: Entry = quarm_json::from_slice(bytes).unwrap();
+/// assert_eq!(entry, Entry { name: "notes.txt", size: 512 });
+///
+/// // Bytes that are not UTF-8 are an error with a position.
+/// let error = quarm_json::from_slice::<String>(b"\"\xff\"").unwrap_err();
+/// assert_eq!((error.line(), error.column()), (1, 2));
+/// ```
 pub fn from_slice<'a, T: de::Deserialize<'a>>(bytes: &'a [u8]) -> Result<T> {
     from_source(Deserializer::from_slice(bytes))
 }
