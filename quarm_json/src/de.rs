@@ -10,7 +10,8 @@ use quarm::de::{self, DeserializeOwned, Unexpected, Visitor};
 use crate::error::{Error, ErrorCode, Found, Result, Segment, DEPTH_LIMIT};
 use crate::key::{KeyDeserializer, UnitOnly};
 use crate::number_parse::{
-    for_float_target, parse_f32_prefix, parse_number_prefix, NumberError, ParsedNumber,
+    for_float_target, parse_f32_prefix, parse_integer_prefix, parse_number_prefix, NumberError,
+    ParsedNumber,
 };
 use crate::read::Reference;
 pub use crate::read::{IoRead, Read, SliceRead};
@@ -288,7 +289,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                 // Integers beyond 64 bits (rare) leave through the error
                 // channel, so that 64-bit ones take the path of
                 // `deserialize_any`.
-                let result = match self.read_number_with(integer_prefix) {
+                let result = match self.read_number_with(parse_integer_prefix) {
                     Ok(number) => visit_number(number, visitor),
                     Err(error) => match error.into_wide_integer() {
                         Ok(digits) => visit_wide_integer(wide_integer(digits.as_bytes()), visitor),
@@ -611,32 +612,6 @@ enum NumberToken {
     TooWide(Box<str>),
 }
 
-/// Reads an integer that does not fit 64 bits as `i128`/`u128`, or keeps
-/// its digits when it does not fit those either, so that integer targets
-/// get the exact value.
-/// A number as `parse_number_prefix` reads it, but an integer that does not
-/// fit 64 bits fails with its digits (`ErrorCode::WideInteger`).
-#[inline]
-fn integer_prefix(input: &[u8]) -> std::result::Result<(ParsedNumber, usize), NumberError> {
-    let (number, len) = parse_number_prefix(input)?;
-    if let ParsedNumber::Float(_) = number {
-        if let Some(error) = wide_integer_digits(&input[..len]) {
-            return Err(error);
-        }
-    }
-    Ok((number, len))
-}
-
-/// The digits of a number that is written as an integer, as an error.
-#[cold]
-#[inline(never)]
-fn wide_integer_digits(text: &[u8]) -> Option<NumberError> {
-    is_integer_text(text).then(|| NumberError {
-        offset: text.len(),
-        code: ErrorCode::WideInteger(String::from_utf8_lossy(text).into()),
-    })
-}
-
 #[cold]
 fn visit_wide_integer<'de, V: Visitor<'de>>(token: NumberToken, visitor: V) -> Result<V::Value> {
     match token {
@@ -648,6 +623,9 @@ fn visit_wide_integer<'de, V: Visitor<'de>>(token: NumberToken, visitor: V) -> R
     }
 }
 
+/// Reads an integer that does not fit 64 bits as `i128`/`u128`, or keeps
+/// its digits when it does not fit those either, so that integer targets
+/// get the exact value.
 #[cold]
 #[inline(never)]
 fn wide_integer(text: &[u8]) -> NumberToken {
@@ -678,9 +656,9 @@ fn single_float(input: &[u8]) -> std::result::Result<(NumberToken, usize), Numbe
 }
 
 /// Any number, with `-0` as negative zero.
-fn double_float(input: &[u8]) -> std::result::Result<(NumberToken, usize), NumberError> {
+fn double_float(input: &[u8]) -> std::result::Result<(ParsedNumber, usize), NumberError> {
     let (number, len) = parse_number_prefix(input)?;
-    Ok((NumberToken::Number(for_float_target(number)), len))
+    Ok((for_float_target(number), len))
 }
 
 /// "invalid value: integer `...`, expected ..." with the digits as written.
@@ -690,10 +668,6 @@ pub(crate) fn too_wide(digits: &str, expected: &dyn de::Expected) -> Error {
         Unexpected::Other(&format!("integer `{}`", digits)),
         expected,
     )
-}
-
-fn is_integer_text(text: &[u8]) -> bool {
-    !text.iter().any(|&b| matches!(b, b'.' | b'e' | b'E'))
 }
 
 fn visit_number<'de, V: Visitor<'de>>(number: ParsedNumber, visitor: V) -> Result<V::Value> {
@@ -785,7 +759,12 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
 
     fn deserialize_f64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         match self.skip_whitespace()? {
-            Some(b'-' | b'0'..=b'9') => self.visit_number_token(visitor, double_float),
+            Some(b'-' | b'0'..=b'9') => {
+                // A plain `ParsedNumber`, not a `NumberToken`: every number
+                // fits an `f64` target, and the smaller result is cheaper.
+                let number = self.read_number_with(double_float)?;
+                visit_number(number, visitor).map_err(|error| self.fix_position(error))
+            }
             _ => self.deserialize_any(visitor),
         }
     }
@@ -993,10 +972,12 @@ impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, 'de, R> {
         }
         let de = &mut *self.de;
         de.read.discard();
-        let result = match de.read.parse_str(&mut de.scratch)? {
+        // One call of the seed for both kinds of key, so that it compiles
+        // into this function.
+        let key = match de.read.parse_str(&mut de.scratch)? {
             Reference::Borrowed(text) => {
                 self.key = KeyText::Borrowed(text);
-                seed.deserialize(KeyDeserializer::Borrowed(text))
+                KeyDeserializer::Borrowed(text)
             }
             Reference::Copied(text) => {
                 de.keys.truncate(self.keys_start);
@@ -1005,10 +986,10 @@ impl<'de, 'a, R: Read<'de>> de::MapAccess<'de> for MapAccess<'a, 'de, R> {
                     start: self.keys_start,
                     len: text.len(),
                 };
-                seed.deserialize(KeyDeserializer::Copied(text))
+                KeyDeserializer::Copied(text)
             }
         };
-        result.map(Some)
+        seed.deserialize(key).map(Some)
     }
 
     fn next_value_seed<V>(&mut self, seed: V) -> Result<V::Value>
@@ -1136,6 +1117,24 @@ pub fn from_str<'a, T: de::Deserialize<'a>>(text: &'a str) -> Result<T> {
 
 /// Reads a `T` from JSON bytes, which must be UTF-8. Strings without
 /// escapes are lent from `bytes`, so `T` may hold `&'a str`.
+///
+/// ```
+/// use quarm::Deserialize;
+///
+/// #[derive(Deserialize, Debug, PartialEq)]
+/// struct Entry<'a> {
+///     name: &'a str,
+///     size: u64,
+/// }
+///
+/// let bytes = br#"{"name": "notes.txt", "size": 512}"#;
+/// let entry: Entry = quarm_json::from_slice(bytes).unwrap();
+/// assert_eq!(entry, Entry { name: "notes.txt", size: 512 });
+///
+/// // Bytes that are not UTF-8 are an error with a position.
+/// let error = quarm_json::from_slice::<String>(b"\"\xff\"").unwrap_err();
+/// assert_eq!((error.line(), error.column()), (1, 2));
+/// ```
 pub fn from_slice<'a, T: de::Deserialize<'a>>(bytes: &'a [u8]) -> Result<T> {
     from_source(Deserializer::from_slice(bytes))
 }

@@ -5,6 +5,26 @@ use std::io::{self, Write};
 /// Writes the punctuation around values. The serializer calls these hooks
 /// in document order; `first` tells whether an element or key is the first
 /// in its container.
+///
+/// A formatter that writes a space after every comma:
+///
+/// ```
+/// use std::io::{self, Write};
+/// use quarm::Serialize;
+/// use quarm_json::ser::{Formatter, Serializer};
+///
+/// struct Spaced;
+///
+/// impl Formatter for Spaced {
+///     fn begin_array_value<W: ?Sized + Write>(&mut self, writer: &mut W, first: bool) -> io::Result<()> {
+///         if first { Ok(()) } else { writer.write_all(b", ") }
+///     }
+/// }
+///
+/// let mut out = Vec::new();
+/// vec![1, 2, 3].serialize(&mut Serializer::with_formatter(&mut out, Spaced)).unwrap();
+/// assert_eq!(out, b"[1, 2, 3]");
+/// ```
 pub trait Formatter {
     /// Before the first element of an array.
     fn begin_array<W: ?Sized + Write>(&mut self, writer: &mut W) -> io::Result<()> {

@@ -93,6 +93,31 @@ pub(crate) fn parse_number_prefix(text: &[u8]) -> Result<(ParsedNumber, usize), 
     parse_number_in_full(text)
 }
 
+/// A number as `parse_number_prefix` reads it, for an integer target: an
+/// integer that does not fit 64 bits fails with its digits
+/// (`ErrorCode::WideInteger`). Only the general path can meet one, so the
+/// common path costs nothing extra.
+pub(crate) fn parse_integer_prefix(text: &[u8]) -> Result<(ParsedNumber, usize), NumberError> {
+    if let Some(parsed) = parse_plain_number(text) {
+        return Ok(parsed);
+    }
+    parse_integer_in_full(text)
+}
+
+/// `parse_number_in_full`, with integers beyond 64 bits as errors.
+fn parse_integer_in_full(text: &[u8]) -> Result<(ParsedNumber, usize), NumberError> {
+    let scanned = scan(text)?;
+    let len = scanned.len;
+    let is_integer = scanned.is_integer;
+    match convert(scanned)? {
+        ParsedNumber::Float(_) if is_integer => Err(NumberError {
+            offset: len,
+            code: ErrorCode::WideInteger(String::from_utf8_lossy(&text[..len]).into()),
+        }),
+        number => Ok((number, len)),
+    }
+}
+
 /// The general path: any number of digits, exponents, errors.
 fn parse_number_in_full(text: &[u8]) -> Result<(ParsedNumber, usize), NumberError> {
     let scanned = scan(text)?;
@@ -251,7 +276,7 @@ fn found_at(text: &[u8], offset: usize) -> Found {
 /// The common case in one pass: an integer or a decimal fraction without
 /// exponent, of at most 19 digits. `None` sends everything else (and every
 /// error) to the general path.
-#[inline]
+#[inline(always)]
 fn parse_plain_number(text: &[u8]) -> Option<(ParsedNumber, usize)> {
     let negative = text.first() == Some(&b'-');
     let mut index = usize::from(negative);

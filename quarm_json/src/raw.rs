@@ -72,6 +72,15 @@ impl RawValue {
 }
 
 /// Writes `value` as compact JSON and keeps the text as a `RawValue`.
+///
+/// ```
+/// use quarm_json::value::RawValue;
+///
+/// let raw: Box<RawValue> = quarm_json::to_raw_value(&[1, 2]).unwrap();
+/// assert_eq!(raw.get(), "[1,2]");
+/// // Written back as it is, inside other output.
+/// assert_eq!(quarm_json::to_string(&(&raw, 3)).unwrap(), "[[1,2],3]");
+/// ```
 pub fn to_raw_value<T: ?Sized + Serialize>(value: &T) -> Result<Box<RawValue>> {
     let json = crate::to_string(value)?;
     Ok(RawValue::from_owned(json.into_boxed_str()))

@@ -61,6 +61,19 @@ impl<'de, 's, T: ?Sized> Reference<'de, 's, T> {
 
 /// An input the parser reads from: [`SliceRead`] or [`IoRead`]. The
 /// methods are the parser's own and not meant to be called.
+///
+/// Both inputs drive a [`Deserializer`](crate::Deserializer):
+///
+/// ```
+/// use quarm::Deserialize;
+/// use quarm_json::de::{Deserializer, IoRead, SliceRead};
+///
+/// let text = "[1, 2]";
+/// let mut from_slice = Deserializer::new(SliceRead::new(text.as_bytes()));
+/// let mut from_reader = Deserializer::new(IoRead::new(text.as_bytes()));
+/// assert_eq!(Vec::<u8>::deserialize(&mut from_slice).unwrap(), [1, 2]);
+/// assert_eq!(Vec::<u8>::deserialize(&mut from_reader).unwrap(), [1, 2]);
+/// ```
 pub trait Read<'de> {
     /// The next byte without consuming it; `None` at the end of the input.
     fn peek(&mut self) -> Result<Option<u8>, Error>;

@@ -696,6 +696,12 @@ impl<'a, W: Write, F: Formatter> ser::Serializer for MapKeySerializer<'a, W, F> 
 
 /// Writes `value` as compact JSON into `writer`, through a buffer (wrapping
 /// the writer in a `BufWriter` gains nothing).
+///
+/// ```
+/// let mut out = Vec::new();
+/// quarm_json::to_writer(&mut out, &vec![("a", 1)]).unwrap();
+/// assert_eq!(out, br#"[["a",1]]"#);
+/// ```
 pub fn to_writer<W: Write, T: ?Sized + Serialize>(writer: W, value: &T) -> Result<()> {
     let mut buffered = io::BufWriter::with_capacity(BUFFER_SIZE, writer);
     value.serialize(&mut Serializer::new(&mut buffered))?;
@@ -703,6 +709,15 @@ pub fn to_writer<W: Write, T: ?Sized + Serialize>(writer: W, value: &T) -> Resul
 }
 
 /// Writes `value` as pretty JSON into `writer`, through a buffer.
+///
+/// ```
+/// use std::collections::BTreeMap;
+///
+/// let mut out = Vec::new();
+/// let scores = BTreeMap::from([("ada", 3), ("bob", 1)]);
+/// quarm_json::to_writer_pretty(&mut out, &scores).unwrap();
+/// assert_eq!(String::from_utf8(out).unwrap(), "{\n  \"ada\": 3,\n  \"bob\": 1\n}");
+/// ```
 pub fn to_writer_pretty<W: Write, T: ?Sized + Serialize>(writer: W, value: &T) -> Result<()> {
     let mut buffered = io::BufWriter::with_capacity(BUFFER_SIZE, writer);
     value.serialize(&mut Serializer::pretty(&mut buffered))?;
@@ -713,6 +728,11 @@ pub fn to_writer_pretty<W: Write, T: ?Sized + Serialize>(writer: W, value: &T) -
 const BUFFER_SIZE: usize = 8 * 1024;
 
 /// `value` as compact JSON bytes.
+///
+/// ```
+/// assert_eq!(quarm_json::to_vec(&Some(true)).unwrap(), b"true");
+/// assert_eq!(quarm_json::to_vec(&None::<bool>).unwrap(), b"null");
+/// ```
 pub fn to_vec<T: ?Sized + Serialize>(value: &T) -> Result<Vec<u8>> {
     let mut bytes = Vec::with_capacity(128);
     value.serialize(&mut Serializer::new(&mut bytes))?;
@@ -720,6 +740,10 @@ pub fn to_vec<T: ?Sized + Serialize>(value: &T) -> Result<Vec<u8>> {
 }
 
 /// `value` as pretty JSON bytes.
+///
+/// ```
+/// assert_eq!(quarm_json::to_vec_pretty(&[[1], [2]]).unwrap(), b"[\n  [\n    1\n  ],\n  [\n    2\n  ]\n]");
+/// ```
 pub fn to_vec_pretty<T: ?Sized + Serialize>(value: &T) -> Result<Vec<u8>> {
     let mut bytes = Vec::with_capacity(128);
     value.serialize(&mut Serializer::pretty(&mut bytes))?;
@@ -743,6 +767,20 @@ pub fn to_string<T: ?Sized + Serialize>(value: &T) -> Result<String> {
 }
 
 /// `value` as pretty JSON text, indented by two spaces.
+///
+/// ```
+/// use quarm::Serialize;
+///
+/// #[derive(Serialize)]
+/// struct Config {
+///     name: &'static str,
+///     ports: Vec<u16>,
+/// }
+///
+/// let config = Config { name: "web", ports: vec![80, 443] };
+/// let expected = "{\n  \"name\": \"web\",\n  \"ports\": [\n    80,\n    443\n  ]\n}";
+/// assert_eq!(quarm_json::to_string_pretty(&config).unwrap(), expected);
+/// ```
 pub fn to_string_pretty<T: ?Sized + Serialize>(value: &T) -> Result<String> {
     to_vec_pretty(value).and_then(into_string)
 }

@@ -8,6 +8,7 @@ use quarm::de::{self, DeserializeOwned, DeserializeSeed, IntoDeserializer, Visit
 use crate::error::{Error, ErrorCode, Result};
 use crate::key::{KeyDeserializer, UnitOnly};
 use crate::value::deep::{check_depth, Parts};
+use crate::value::map::Entry;
 use crate::value::{Map, Number, Value};
 
 impl<'de> de::Deserialize<'de> for Value {
@@ -134,7 +135,13 @@ impl<'de> Visitor<'de> for MapVisitor {
     fn visit_map<A: de::MapAccess<'de>>(self, mut access: A) -> std::result::Result<Map, A::Error> {
         let mut map = Map::new();
         while let Some((key, value)) = access.next_entry::<String, Value>()? {
-            map.insert(key, value);
+            // The entry, not `insert`: no replaced value comes back to drop.
+            match map.entry(key) {
+                Entry::Vacant(entry) => {
+                    entry.insert(value);
+                }
+                Entry::Occupied(mut entry) => *entry.get_mut() = value,
+            }
         }
         Ok(map)
     }
@@ -143,6 +150,24 @@ impl<'de> Visitor<'de> for MapVisitor {
 /// Converts a `Value` into any type that can be deserialized. A value with
 /// arrays and objects nested deeper than the parser allows (128 levels) is
 /// an error.
+///
+/// ```
+/// use quarm::Deserialize;
+/// use quarm_json::json;
+///
+/// #[derive(Deserialize, Debug, PartialEq)]
+/// struct User {
+///     id: u32,
+///     tags: Vec<String>,
+/// }
+///
+/// let value = json!({ "id": 7, "tags": ["admin"] });
+/// let user: User = quarm_json::from_value(value).unwrap();
+/// assert_eq!(user, User { id: 7, tags: vec!["admin".to_string()] });
+///
+/// let error = quarm_json::from_value::<User>(json!({ "id": -1, "tags": [] })).unwrap_err();
+/// assert!(error.to_string().starts_with("invalid value: integer `-1`, expected u32"), "{error}");
+/// ```
 pub fn from_value<T: DeserializeOwned>(value: Value) -> Result<T> {
     check_depth(&value)?;
     T::deserialize(value)

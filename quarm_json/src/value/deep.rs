@@ -1,5 +1,6 @@
-//! Dropping and cloning `Value`s of any depth without recursion, so that a
-//! value built by hand thousands of levels deep cannot exhaust the stack.
+//! Dropping and cloning `Value`s of any depth with bounded stack use, so
+//! that a value built by hand thousands of levels deep cannot exhaust the
+//! stack.
 //! (Documents read by the parser are at most 128 levels deep, and the
 //! serializer refuses deeper values.)
 
@@ -10,7 +11,13 @@ use quarm::ser::{self, Serialize, SerializeMap, SerializeSeq, Serializer};
 
 use crate::value::{Map, Number, Value};
 
-/// Whether the value holds other values whose drop or clone would recurse.
+/// How many levels of nested containers a drop empties by recursion before
+/// it hands deeper ones to its loop: deep enough that parsed documents
+/// (at most 128 levels) rarely reach the loop, shallow enough that the
+/// stack it uses stays small.
+const DIRECT_DROP_DEPTH: usize = 32;
+
+/// Whether the value is an array or object with something in it.
 #[inline]
 fn has_children(value: &Value) -> bool {
     match value {
@@ -20,53 +27,77 @@ fn has_children(value: &Value) -> bool {
     }
 }
 
-/// Whether the value holds containers that hold values: dropping it
-/// recurses more than one level.
-#[inline]
-fn has_grandchildren(value: &Value) -> bool {
-    match value {
-        Value::Array(elements) => elements.iter().any(has_children),
-        Value::Object(map) => map.values().any(has_children),
-        _ => false,
+/// Drops the elements of an array. Each element is first emptied in place
+/// (see `release`), so that none of them holds memory any more and the
+/// buffer is freed without a call to each element's drop.
+#[inline(never)]
+fn drop_elements(mut elements: Vec<Value>, depth: usize, deeper: &mut Vec<Value>) {
+    for element in &mut elements {
+        release(element, depth, deeper);
+    }
+    // SAFETY: a length of 0 is within any capacity and leaves no element
+    // to read. Forgetting the elements frees nothing that needs freeing:
+    // `release` left each one as null, a boolean, a number, or an empty
+    // string, array or object without an allocation of its own.
+    unsafe { elements.set_len(0) };
+}
+
+/// Drops the entries of an object in one pass. Each value is emptied (see
+/// `release`) and then forgotten rather than dropped: it holds no memory
+/// any more, and skipping its drop keeps the loop free of calls for leaves.
+#[inline(never)]
+fn drop_entries(map: Map, depth: usize, deeper: &mut Vec<Value>) {
+    for mut value in map.into_values() {
+        release(&mut value, depth, deeper);
+        mem::forget(value);
     }
 }
 
-/// Empties `value`: its children that hold nested containers go onto
-/// `pending`, the others drop here, at most two levels deep.
-fn dismantle(value: &mut Value, pending: &mut Vec<Value>) {
+/// Frees what `value` holds, leaving it without memory of its own: its
+/// children are dropped by recursion up to `DIRECT_DROP_DEPTH` levels below
+/// the caller; a container beyond that moves onto `deeper` for the caller's
+/// loop (leaving null).
+#[inline(always)]
+fn release(value: &mut Value, depth: usize, deeper: &mut Vec<Value>) {
     match value {
-        Value::Array(elements) => {
-            for element in mem::take(elements) {
-                if has_grandchildren(&element) {
-                    pending.push(element);
-                }
-            }
+        Value::Null | Value::Bool(_) | Value::Number(_) => {}
+        Value::String(text) => drop(mem::take(text)),
+        Value::Array(_) | Value::Object(_) if depth >= DIRECT_DROP_DEPTH && has_children(value) => {
+            defer(value, deeper);
         }
-        Value::Object(map) => {
-            for (_, entry) in mem::take(map) {
-                if has_grandchildren(&entry) {
-                    pending.push(entry);
-                }
-            }
-        }
-        _ => {}
+        Value::Array(elements) => drop_elements(mem::take(elements), depth + 1, deeper),
+        Value::Object(map) => drop_entries(mem::take(map), depth + 1, deeper),
     }
 }
 
-/// Drops nested values with a loop instead of recursion, so that dropping
-/// never recurses more than a few levels, while flat parts of a document
-/// (an array of numbers) drop as usual.
+/// Moves a container too deep for recursion onto `deeper`, leaving null.
+#[cold]
+#[inline(never)]
+fn defer(value: &mut Value, deeper: &mut Vec<Value>) {
+    deeper.push(mem::take(value));
+}
+
+/// Drops nested values with bounded recursion and a loop beyond it, so that
+/// dropping a value of any depth uses a small, fixed amount of stack, while
+/// each value is visited once (leaves and emptied containers return at
+/// once).
 impl Drop for Value {
     #[inline]
     fn drop(&mut self) {
-        if !has_grandchildren(self) {
-            return;
+        if has_children(self) {
+            drop_children(self);
         }
-        let mut pending = Vec::new();
-        dismantle(self, &mut pending);
-        while let Some(mut value) = pending.pop() {
-            dismantle(&mut value, &mut pending);
-        }
+    }
+}
+
+/// Empties a value that has children; out of line, so that the drop of a
+/// leaf stays a check that compiles into its caller.
+#[inline(never)]
+fn drop_children(value: &mut Value) {
+    let mut deeper = Vec::new();
+    release(value, 0, &mut deeper);
+    while let Some(mut value) = deeper.pop() {
+        release(&mut value, 0, &mut deeper);
     }
 }
 

@@ -25,7 +25,12 @@ value_from_integer!(u8 u16 u32 u64 usize i8 i16 i32 i64 isize);
 /// A finite float as a number; NaN and infinities as `null`.
 impl From<f64> for Value {
     fn from(value: f64) -> Value {
-        Number::from_f64(value).map_or(Value::Null, Value::Number)
+        // A `match`, not `map_or`: an unused default `Value` would still be
+        // dropped through `Value`'s drop.
+        match Number::from_f64(value) {
+            Some(number) => Value::Number(number),
+            None => Value::Null,
+        }
     }
 }
 
@@ -87,7 +92,10 @@ impl<T: Into<Value>, const N: usize> From<[T; N]> for Value {
 /// `None` as `null`.
 impl<T: Into<Value>> From<Option<T>> for Value {
     fn from(value: Option<T>) -> Value {
-        value.map_or(Value::Null, Into::into)
+        match value {
+            Some(value) => value.into(),
+            None => Value::Null,
+        }
     }
 }
 

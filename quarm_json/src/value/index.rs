@@ -10,6 +10,18 @@ use crate::value::{Map, Value};
 ///
 /// The trait is sealed; its methods are used through `Value::get`,
 /// `Value::get_mut` and the `[]` operator.
+///
+/// ```
+/// use quarm_json::json;
+///
+/// let mut value = json!({ "items": [10, 20] });
+/// assert_eq!(value["items"][1], 20);
+/// assert_eq!(value.get("items").and_then(|items| items.get(0)), Some(&json!(10)));
+/// // A missing key reads as null; writing to one inserts it.
+/// assert!(value["missing"].is_null());
+/// value["count"] = json!(2);
+/// assert_eq!(value.get("count"), Some(&json!(2)));
+/// ```
 pub trait Index: private::Sealed {
     /// The entry or element, if `value` has it.
     #[doc(hidden)]

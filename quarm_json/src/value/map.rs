@@ -424,6 +424,7 @@ impl<'a> VacantEntry<'a> {
     }
 
     /// Inserts `value` for the key and returns it.
+    #[inline]
     pub fn insert(self, value: Value) -> &'a mut Value {
         self.inner.insert(value)
     }

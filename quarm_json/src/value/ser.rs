@@ -31,6 +31,18 @@ impl Serialize for Map {
 ///
 /// It takes the value by value, so `to_value(x)` consumes `x`; pass a
 /// reference (`to_value(&x)`) to keep it.
+///
+/// ```
+/// use std::collections::BTreeMap;
+/// use quarm_json::{json, Value};
+///
+/// assert_eq!(quarm_json::to_value(1u8).unwrap(), json!(1));
+///
+/// let ids = BTreeMap::from([(1, "one"), (2, "two")]);
+/// let value: Value = quarm_json::to_value(&ids).unwrap();
+/// // Map keys become strings, as in JSON text.
+/// assert_eq!(value, json!({ "1": "one", "2": "two" }));
+/// ```
 pub fn to_value<T: Serialize>(value: T) -> Result<Value> {
     value.serialize(ValueSerializer)
 }
