@@ -2,7 +2,9 @@
 //! It stays in this crate, whose build script links the engine archive,
 //! so the archive's symbols are referenced where the archive is linked.
 
-use quarm_derive_bridge::call::{ABI_VERSION, STATUS_OK};
+use quarm_derive_bridge::call::{
+    ABI_VERSION, DEEP_NESTING_LIMIT, DEEP_NESTING_STACK, STATUS_OK, STATUS_TOO_DEEP,
+};
 use quarm_derive_bridge::{DeriveKind, Failure};
 
 #[repr(C)]
@@ -19,11 +21,22 @@ extern "C" {
         input_len: usize,
         output: *mut RawBuffer,
     ) -> u32;
+    fn quarm_engine_expand_with_limits(
+        kind: u32,
+        input: *const u8,
+        input_len: usize,
+        max_depth: usize,
+        output: *mut RawBuffer,
+    ) -> u32;
     fn quarm_engine_free(buffer: RawBuffer);
 }
 
 /// A buffer owned by the engine, released on drop.
 pub struct EngineBuffer(RawBuffer);
+
+// SAFETY: the buffer is plain malloc'ed memory owned by this value alone;
+// quarm_engine_free releases it with free, which any thread may call.
+unsafe impl Send for EngineBuffer {}
 
 impl AsRef<[u8]> for EngineBuffer {
     fn as_ref(&self) -> &[u8] {
@@ -48,11 +61,34 @@ impl Drop for EngineBuffer {
 }
 
 /// Runs the engine on a wire buffer; the result buffer holds the output wire.
+/// A definition nested beyond what the compiler's thread has stack for runs
+/// again, at the deep limit, on a thread with a stack large enough for it.
 pub fn expand(kind: DeriveKind, input: &[u8]) -> Result<EngineBuffer, Failure> {
-    expand_raw(kind as u32, input)
+    match expand_raw(kind as u32, input, None) {
+        Err(failure) if failure.status == STATUS_TOO_DEEP => expand_deep(kind as u32, input),
+        result => result,
+    }
 }
 
-fn expand_raw(kind: u32, input: &[u8]) -> Result<EngineBuffer, Failure> {
+fn expand_deep(kind: u32, input: &[u8]) -> Result<EngineBuffer, Failure> {
+    std::thread::scope(|scope| {
+        let thread = std::thread::Builder::new()
+            .name("quarm-derive-deep".to_string())
+            .stack_size(DEEP_NESTING_STACK)
+            .spawn_scoped(scope, || expand_raw(kind, input, Some(DEEP_NESTING_LIMIT)));
+        match thread {
+            Ok(thread) => thread.join().unwrap_or_else(|panic| std::panic::resume_unwind(panic)),
+            Err(error) => Err(Failure {
+                status: STATUS_TOO_DEEP,
+                message: format!("the derive engine could not start a thread for a deeply nested definition: {error}"),
+            }),
+        }
+    })
+}
+
+/// One engine call; `max_depth` asks for a nesting limit other than the
+/// normal one (the caller provides the stack it needs).
+fn expand_raw(kind: u32, input: &[u8], max_depth: Option<usize>) -> Result<EngineBuffer, Failure> {
     // SAFETY: a plain function of the engine without arguments.
     let version = unsafe { quarm_engine_abi_version() };
     if version != ABI_VERSION {
@@ -65,7 +101,14 @@ fn expand_raw(kind: u32, input: &[u8]) -> Result<EngineBuffer, Failure> {
     // SAFETY: `input` is valid for `input.len()` bytes during the call, and
     // `raw` is a valid place for the engine to write the result buffer into;
     // the engine catches everything on its side and always sets `raw`.
-    let status = unsafe { quarm_engine_expand(kind, input.as_ptr(), input.len(), &mut raw) };
+    let status = unsafe {
+        match max_depth {
+            None => quarm_engine_expand(kind, input.as_ptr(), input.len(), &mut raw),
+            Some(depth) => {
+                quarm_engine_expand_with_limits(kind, input.as_ptr(), input.len(), depth, &mut raw)
+            }
+        }
+    };
     let buffer = EngineBuffer(raw);
     if status == STATUS_OK {
         return Ok(buffer);
@@ -76,11 +119,11 @@ fn expand_raw(kind: u32, input: &[u8]) -> Result<EngineBuffer, Failure> {
 #[cfg(test)]
 mod tests {
     use super::*;
-    use quarm_derive_bridge::call::STATUS_MALFORMED_INPUT;
-    use quarm_derive_bridge::wire::{decode, Writer};
+    use quarm_derive_bridge::call::{NESTING_LIMIT, STATUS_MALFORMED_INPUT};
+    use quarm_derive_bridge::wire::{decode, Delim, NodeKind, Writer};
 
     fn failure(kind: u32, input: &[u8]) -> Failure {
-        match expand_raw(kind, input) {
+        match expand_raw(kind, input, None) {
             Ok(buffer) => panic!("expanded to {} bytes", buffer.as_ref().len()),
             Err(failure) => failure,
         }
@@ -107,6 +150,85 @@ mod tests {
             failure(9, &input).message,
             "the derive engine failed with status 4: unknown derive kind 9"
         );
+    }
+
+    /// `struct S { a: Vec<...<u8>...> }` with `depth` nested `Vec`s.
+    fn nested_vec_field(depth: usize) -> Vec<u8> {
+        let mut w = Writer::new();
+        w.ident("struct", false, 1);
+        w.ident("S", false, 1);
+        let body = w.group(Delim::Brace, 1);
+        w.ident("a", false, 1);
+        w.punct(':', false, 1);
+        for _ in 0..depth {
+            w.ident("Vec", false, 1);
+            w.punct('<', false, 1);
+        }
+        w.ident("u8", false, 1);
+        for _ in 0..depth {
+            w.punct('>', true, 1);
+        }
+        w.end_group(body, 3 + 3 * depth);
+        w.finish(3)
+    }
+
+    /// The string literals of an expansion's output.
+    fn literals(output: &[u8]) -> Vec<String> {
+        let (nodes, _) = decode(output, 2).unwrap();
+        let texts = nodes.iter().filter_map(|node| match node.kind {
+            NodeKind::Literal(text) => Some(text.to_string()),
+            _ => None,
+        });
+        texts.collect()
+    }
+
+    #[test]
+    fn nesting_beyond_the_normal_limit_expands_on_a_large_stack() {
+        // The compiler runs a derive on a thread of 8 MiB.
+        let thread = std::thread::Builder::new().stack_size(8 << 20).spawn(|| {
+            for depth in [
+                NESTING_LIMIT - 1,
+                NESTING_LIMIT,
+                1200,
+                DEEP_NESTING_LIMIT - 1,
+            ] {
+                for kind in [DeriveKind::Serialize, DeriveKind::Deserialize] {
+                    let output = expand(kind, &nested_vec_field(depth))
+                        .unwrap_or_else(|f| panic!("depth {depth}: {f}"));
+                    let errors = literals(output.as_ref());
+                    assert!(
+                        !errors.iter().any(|text| text.contains("nested more than")),
+                        "depth {depth}: {errors:?}"
+                    );
+                }
+            }
+            let beyond = expand(
+                DeriveKind::Deserialize,
+                &nested_vec_field(DEEP_NESTING_LIMIT),
+            )
+            .unwrap_or_else(|f| panic!("{f}"));
+            assert_eq!(
+                literals(beyond.as_ref()),
+                ["\"type nested more than 8000 levels deep\""]
+            );
+        });
+        thread.unwrap().join().unwrap();
+    }
+
+    #[test]
+    fn the_normal_call_reports_nesting_beyond_its_limit() {
+        let thread = std::thread::Builder::new().stack_size(8 << 20).spawn(|| {
+            let input = nested_vec_field(NESTING_LIMIT);
+            let failure = match expand_raw(DeriveKind::Serialize as u32, &input, None) {
+                Ok(_) => panic!("expanded beyond the normal limit"),
+                Err(failure) => failure,
+            };
+            assert_eq!(failure.status, STATUS_TOO_DEEP);
+            assert!(failure
+                .message
+                .ends_with(": type nested more than 800 levels deep"));
+        });
+        thread.unwrap().join().unwrap();
     }
 
     #[test]

@@ -3,12 +3,23 @@
 use std::fmt;
 
 /// The ABI version this crate speaks (engine/bridge/quarm_engine.h).
-pub const ABI_VERSION: u32 = 1;
+pub const ABI_VERSION: u32 = 2;
 
 pub const STATUS_OK: u32 = 0;
 pub const STATUS_INTERNAL_ERROR: u32 = 1;
 pub const STATUS_MALFORMED_INPUT: u32 = 2;
 pub const STATUS_OUT_OF_MEMORY: u32 = 3;
+/// The definition nests beyond the normal limit: run again with
+/// [`DEEP_NESTING_LIMIT`] on a thread of [`DEEP_NESTING_STACK`] bytes.
+pub const STATUS_TOO_DEEP: u32 = 5;
+
+/// Nesting limit of a definition's types, bounds and expressions on the
+/// compiler's thread, and on the large-stack thread of a retry.
+pub const NESTING_LIMIT: usize = 800;
+pub const DEEP_NESTING_LIMIT: usize = 8000;
+/// Stack of the retry thread: address space reserved, only the pages the
+/// engine touches are ever committed.
+pub const DEEP_NESTING_STACK: usize = 256 << 20;
 
 #[derive(Clone, Copy, Debug, PartialEq, Eq)]
 pub enum DeriveKind {

@@ -45,7 +45,7 @@ DeriveKind derive_kind(std::uint32_t kind) {
   }
 }
 
-std::uint32_t run(DeriveFunction derive, std::uint32_t kind, const std::uint8_t* input,
+std::uint32_t run(DeriveRef derive, std::uint32_t kind, const std::uint8_t* input,
                   std::size_t input_len, quarm_buffer* output) {
   DeriveKind derive_as;
   try {
@@ -69,7 +69,7 @@ std::uint32_t run(DeriveFunction derive, std::uint32_t kind, const std::uint8_t*
 
 }  // namespace
 
-std::uint32_t expand_with(DeriveFunction derive, std::uint32_t kind, const std::uint8_t* input,
+std::uint32_t expand_with(DeriveRef derive, std::uint32_t kind, const std::uint8_t* input,
                           std::size_t input_len, quarm_buffer* output) noexcept {
   if (output == nullptr) return QUARM_STATUS_MALFORMED_INPUT;
   *output = quarm_buffer{nullptr, 0};
@@ -82,6 +82,8 @@ std::uint32_t expand_with(DeriveFunction derive, std::uint32_t kind, const std::
   try {
     try {
       return run(derive, kind, input, input_len, output);
+    } catch (const NestingTooDeep& e) {
+      return hand_out(e.what(), QUARM_STATUS_TOO_DEEP, output);
     } catch (const std::bad_alloc&) {
       return QUARM_STATUS_OUT_OF_MEMORY;
     } catch (const InternalError& e) {

@@ -6,17 +6,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 
 #include "bridge/quarm_engine.h"
+#include "function_ref.h"
 #include "lib.h"
 #include "syntax/token.h"
 
 namespace quarm::bridge {
 
 using DeriveFunction = syntax::TokenStream (*)(DeriveKind, const syntax::TokenStream&);
+using DeriveRef = FunctionRef<syntax::TokenStream(DeriveKind, const syntax::TokenStream&)>;
+
+// Thrown by a derive function when the definition nests beyond the limit it
+// runs with; becomes QUARM_STATUS_TOO_DEEP with the message.
+struct NestingTooDeep : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // The body of quarm_engine_expand with `derive` as the engine.
-std::uint32_t expand_with(DeriveFunction derive, std::uint32_t kind, const std::uint8_t* input,
+std::uint32_t expand_with(DeriveRef derive, std::uint32_t kind, const std::uint8_t* input,
                           std::size_t input_len, quarm_buffer* output) noexcept;
 
 }  // namespace quarm::bridge

@@ -93,6 +93,10 @@ TEST(Expand, EveryExceptionBecomesAStatus) {
       {[](DeriveKind, const TokenStream&) -> TokenStream { throw std::bad_alloc(); },
        QUARM_STATUS_OUT_OF_MEMORY, ""},
       {[](DeriveKind, const TokenStream&) -> TokenStream {
+         throw NestingTooDeep("type nested more than 800 levels deep");
+       },
+       QUARM_STATUS_TOO_DEEP, "type nested more than 800 levels deep"},
+      {[](DeriveKind, const TokenStream&) -> TokenStream {
          TokenTree bad;
          bad.kind = syntax::TokenKind::Punct;
          bad.text = "::";

@@ -22,7 +22,7 @@ extern "C" {
 
 /* Version of this ABI and of the wire format; the host refuses to run
  * against an engine that reports a different one. */
-#define QUARM_ENGINE_ABI_VERSION 1u
+#define QUARM_ENGINE_ABI_VERSION 2u
 
 /* Derive kinds (the `kind` argument of quarm_engine_expand). */
 #define QUARM_DERIVE_SERIALIZE 0u
@@ -34,6 +34,17 @@ extern "C" {
 #define QUARM_STATUS_MALFORMED_INPUT 2u /* output: what is wrong with the input buffer */
 #define QUARM_STATUS_OUT_OF_MEMORY 3u   /* output: empty */
 #define QUARM_STATUS_BAD_KIND 4u        /* output: message naming the kind */
+#define QUARM_STATUS_TOO_DEEP 5u        /* output: message naming the construct and the limit */
+
+/* Nesting limits of a definition's types, bounds and expressions.
+ * quarm_engine_expand runs at QUARM_NESTING_LIMIT, within the stack the
+ * compiler gives a procedural macro, and returns QUARM_STATUS_TOO_DEEP for a
+ * definition nested deeper. The host then calls
+ * quarm_engine_expand_with_limits with QUARM_DEEP_NESTING_LIMIT on a thread
+ * with at least QUARM_DEEP_NESTING_STACK bytes of stack. */
+#define QUARM_NESTING_LIMIT 800u
+#define QUARM_DEEP_NESTING_LIMIT 8000u
+#define QUARM_DEEP_NESTING_STACK (256u << 20)
 
 /* A buffer allocated by the engine. `data` is NULL when `len` is 0. */
 typedef struct quarm_buffer {
@@ -50,7 +61,14 @@ uint32_t quarm_engine_abi_version(void);
 uint32_t quarm_engine_expand(uint32_t kind, const uint8_t* input, size_t input_len,
                              quarm_buffer* output);
 
-/* Releases a buffer returned through quarm_engine_expand. Accepts an empty
+/* Like quarm_engine_expand with `max_depth` levels as the nesting limit;
+ * a definition nested deeper gives its compile error (status OK), never
+ * QUARM_STATUS_TOO_DEEP. The engine needs stack in proportion to
+ * `max_depth` (see QUARM_DEEP_NESTING_STACK). */
+uint32_t quarm_engine_expand_with_limits(uint32_t kind, const uint8_t* input, size_t input_len,
+                                         size_t max_depth, quarm_buffer* output);
+
+/* Releases a buffer returned through either expand call. Accepts an empty
  * buffer. */
 void quarm_engine_free(quarm_buffer buffer);
 

@@ -189,6 +189,13 @@ inline Failure check_expand_status(std::uint32_t kind, std::span<const std::uint
     case QUARM_STATUS_BAD_KIND:
       if (known_kind) return "known kind refused" + where;
       return kNone;
+    case QUARM_STATUS_TOO_DEEP:
+      // The host retries at the deep limit on a large stack.
+      if (!known_kind) return "unknown kind parsed" + where;
+      if (message.find("levels deep") == std::string::npos) {
+        return "too deep without the limit's message: " + message + where;
+      }
+      return kNone;
     default:
       return "status " + std::to_string(status) + where;
   }

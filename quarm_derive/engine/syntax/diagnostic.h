@@ -22,6 +22,9 @@ struct Diagnostic {
 // the derive entry point).
 struct ParseError {
   std::vector<Diagnostic> diagnostics;
+  // Set when the parse stopped at its nesting limit (DepthGuard): a run with
+  // a higher limit may succeed.
+  bool nesting_limit = false;
 
   ParseError() = default;
   ParseError(std::string message, Span start, Span end)

@@ -42,8 +42,10 @@ Ident parse_ident_any(ParseStream& input);
 // A path whose segments may be keywords (attribute item paths).
 Path parse_path_any(ParseStream& input);
 
-// Whole-input parses: the node must use every token.
-syntax::OneOf<DeriveInput, ParseError> parse_derive_input(const TokenStream& tokens);
+// Whole-input parses: the node must use every token. `max_depth` bounds the
+// nesting of types, bounds and expressions (see kMaxParseDepth).
+syntax::OneOf<DeriveInput, ParseError> parse_derive_input(const TokenStream& tokens,
+                                                          std::size_t max_depth = kMaxParseDepth);
 
 // Parsing the contents of a string literal: `value` is lexed with every token
 // carrying `span` and parsed whole.

@@ -176,9 +176,11 @@ DeriveInput parse_derive_input(ParseStream& input) {
   return out;
 }
 
-syntax::OneOf<DeriveInput, ParseError> parse_derive_input(const TokenStream& tokens) {
+syntax::OneOf<DeriveInput, ParseError> parse_derive_input(const TokenStream& tokens,
+                                                          std::size_t max_depth) {
   try {
-    ParseStream input(tokens, last_span(tokens));
+    std::size_t depth = 0;
+    ParseStream input(tokens, last_span(tokens), &depth, max_depth);
     DeriveInput out = parse_derive_input(input);
     input.expect_end();
     return out;

@@ -5,23 +5,29 @@
 
 namespace quarm::syntax {
 
-ParseStream::ParseStream(const TokenStream& tokens, Span end_span, std::size_t* depth)
-    : ParseStream(tokens.data(), tokens.data() + tokens.size(), end_span, depth) {}
+ParseStream::ParseStream(const TokenStream& tokens, Span end_span, std::size_t* depth,
+                         std::size_t max_depth)
+    : ParseStream(tokens.data(), tokens.data() + tokens.size(), end_span, depth, max_depth) {}
 
 ParseStream::ParseStream(const TokenTree* begin, const TokenTree* end, Span end_span,
-                         std::size_t* depth)
-    : cursor_(begin), end_(end), end_span_(end_span), depth_(depth) {
+                         std::size_t* depth, std::size_t max_depth)
+    : cursor_(begin), end_(end), end_span_(end_span), depth_(depth), max_depth_(max_depth) {
   if (depth_ == nullptr) depth_ = &local_depth_;
 }
 
 ParseStream::ParseStream(const ParseStream& other)
-    : cursor_(other.cursor_), end_(other.end_), end_span_(other.end_span_), depth_(other.depth_) {}
+    : cursor_(other.cursor_),
+      end_(other.end_),
+      end_span_(other.end_span_),
+      depth_(other.depth_),
+      max_depth_(other.max_depth_) {}
 
 ParseStream& ParseStream::operator=(const ParseStream& other) {
   cursor_ = other.cursor_;
   end_ = other.end_;
   end_span_ = other.end_span_;
   depth_ = other.depth_;
+  max_depth_ = other.max_depth_;
   return *this;
 }
 
@@ -66,7 +72,8 @@ const TokenTree& ParseStream::advance() {
 
 ParseStream ParseStream::nested(const TokenTree& group) const {
   const TokenStream& children = group.children;
-  return ParseStream(children.data(), children.data() + children.size(), group.span, depth_);
+  return ParseStream(children.data(), children.data() + children.size(), group.span, depth_,
+                     max_depth_);
 }
 
 ParseError ParseStream::error(std::string message) const {
@@ -95,14 +102,17 @@ void ParseStream::expect_end() const {
 DepthGuard::DepthGuard(const ParseStream& input, Nesting what, bool counts)
     : depth_(counts ? input.depth_counter() : nullptr) {
   if (depth_ == nullptr) return;
-  if (*depth_ >= kMaxParseDepth) {
+  const std::size_t limit = input.max_depth();
+  if (*depth_ >= limit) {
     const char* name = what == Nesting::Type    ? "type"
                        : what == Nesting::Bound ? "bound"
                                                 : "expression";
     const TokenTree* next = input.peek();
-    throw ParseError(
-        std::string(name) + " nested more than " + std::to_string(kMaxParseDepth) + " levels deep",
+    ParseError error(
+        std::string(name) + " nested more than " + std::to_string(limit) + " levels deep",
         next != nullptr ? next->span : input.end_span());
+    error.nesting_limit = true;
+    throw error;
   }
   ++*depth_;
 }

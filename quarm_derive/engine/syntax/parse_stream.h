@@ -26,18 +26,25 @@ namespace quarm::syntax {
 // testing/nesting_limits_test.cpp holds it to a budget), and far above what
 // the compiler checks in derived code at its default recursion limit (127).
 inline constexpr std::size_t kMaxParseDepth = 800;
+// The limit of a run on a large stack, which the host starts when a
+// definition nests beyond kMaxParseDepth: above what the compiler itself
+// accepts for every construct (its own stack gives out at about 4,200
+// nested generic arguments).
+inline constexpr std::size_t kDeepParseDepth = 8000;
 
 // What a DepthGuard counts, named in the error beyond the limit.
 enum class Nesting : std::uint8_t { Type, Bound, Expression };
 
 class ParseStream {
  public:
-  // `end_span`: where an error about missing input points.
-  ParseStream(const TokenStream& tokens, Span end_span, std::size_t* depth = nullptr);
+  // `end_span`: where an error about missing input points; `max_depth`: the
+  // nesting limit DepthGuard enforces.
+  ParseStream(const TokenStream& tokens, Span end_span, std::size_t* depth = nullptr,
+              std::size_t max_depth = kMaxParseDepth);
   ParseStream(const TokenTree* begin, const TokenTree* end, Span end_span,
-              std::size_t* depth = nullptr);
-  // A copy shares the depth counter of the original (which must outlive it
-  // when it owns the counter).
+              std::size_t* depth = nullptr, std::size_t max_depth = kMaxParseDepth);
+  // A copy shares the depth counter and the limit of the original (which
+  // must outlive it when it owns the counter).
   ParseStream(const ParseStream& other);
   ParseStream& operator=(const ParseStream& other);
 
@@ -57,8 +64,10 @@ class ParseStream {
   void reset(const TokenTree* position) { cursor_ = position; }
   Span end_span() const { return end_span_; }
   std::size_t* depth_counter() const { return depth_; }
+  std::size_t max_depth() const { return max_depth_; }
 
-  // A stream over the contents of the group `group`, sharing the depth counter.
+  // A stream over the contents of the group `group`, sharing the depth
+  // counter and the limit.
   ParseStream nested(const TokenTree& group) const;
 
   // An error at the next token, or at the end span when input is exhausted
@@ -78,11 +87,13 @@ class ParseStream {
   Span end_span_;
   std::size_t local_depth_ = 0;
   std::size_t* depth_;
+  std::size_t max_depth_;
 };
 
-// Increments the shared depth for the lifetime of the guard; beyond
-// kMaxParseDepth throws ParseError "type nested more than 800 levels deep"
-// (or bound, or expression) at the next token.
+// Increments the shared depth for the lifetime of the guard; beyond the
+// stream's max_depth throws ParseError "type nested more than 800 levels
+// deep" (or bound, or expression, and the limit) at the next token, marked
+// `nesting_limit`.
 class DepthGuard {
  public:
   // An inactive guard (`counts` false) counts nothing.
