@@ -15,6 +15,8 @@ use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::Command;
 
+mod support;
+
 /// A reference page and the engine sources of the reader it documents.
 struct Page {
     file: &'static str,
@@ -176,7 +178,7 @@ fn every_keyword_has_an_entry_with_a_running_example() {
 #[test]
 fn compile_fail_examples_report_the_error_they_name() {
     let root = workspace();
-    let link_args = link_args(&root.join("tests"));
+    let link_args = support::link_args(&root.join("tests"), &["quarm", "quarm_json", "quarm_test"]);
     let scratch = env::temp_dir().join(format!("quarm-docs-reference-{}", std::process::id()));
     fs::create_dir_all(&scratch).unwrap();
 
@@ -269,56 +271,4 @@ fn check_case(
             "{place}: expected `{wanted}`, rustc said:\n{stderr}"
         ))
     }
-}
-
-/// `--extern` and `-L` arguments for the workspace crates the examples use,
-/// built by cargo into this test's target directory.
-fn link_args(manifest_dir: &Path) -> Vec<String> {
-    let cargo = env::var("CARGO").unwrap_or_else(|_| "cargo".to_string());
-    let exe = env::current_exe().unwrap();
-    let profile_dir = exe
-        .parent()
-        .and_then(Path::parent)
-        .expect("target/<profile>/deps");
-    let mut command = Command::new(cargo);
-    command
-        .current_dir(manifest_dir)
-        .args([
-            "build",
-            "--offline",
-            "--lib",
-            "--message-format=json",
-            "--manifest-path",
-        ])
-        .arg(manifest_dir.join("Cargo.toml"))
-        .arg("--target-dir")
-        .arg(profile_dir.parent().unwrap());
-    if profile_dir.file_name().is_some_and(|p| p == "release") {
-        command.arg("--release");
-    }
-    let output = command.output().expect("running cargo");
-    assert!(
-        output.status.success(),
-        "{}",
-        String::from_utf8_lossy(&output.stderr)
-    );
-    let stdout = String::from_utf8_lossy(&output.stdout);
-    let mut args = Vec::new();
-    for name in ["quarm", "quarm_json", "quarm_test"] {
-        let marker = format!("\"name\":\"{name}\"");
-        let rlib = stdout
-            .lines()
-            .filter(|l| l.contains("\"reason\":\"compiler-artifact\"") && l.contains(&marker))
-            .find_map(|l| {
-                let end = l.find(".rlib\"")? + ".rlib".len();
-                let start = l[..end].rfind('"')? + 1;
-                Some(PathBuf::from(&l[start..end]))
-            })
-            .unwrap_or_else(|| panic!("cargo reported no library for `{name}`"));
-        args.push("-L".to_string());
-        args.push(format!("dependency={}", rlib.parent().unwrap().display()));
-        args.push("--extern".to_string());
-        args.push(format!("{name}={}", rlib.display()));
-    }
-    args
 }
