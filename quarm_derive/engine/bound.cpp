@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "dummy.h"
+#include "vec.h"
 
 namespace quarm::bound {
 
@@ -92,7 +92,7 @@ class FindTyParams {
   }
 
   bool is_relevant(const std::string& name) const { return relevant_type_params_.contains(name); }
-  const std::vector<syntax::Type>& associated_type_usage() const { return associated_type_usage_; }
+  const Vec<syntax::Type>& associated_type_usage() const { return associated_type_usage_; }
 
  private:
   void visit_type(const syntax::Type& ty) {
@@ -164,7 +164,7 @@ class FindTyParams {
 
   std::set<std::string> all_type_params_;
   std::set<std::string> relevant_type_params_;
-  std::vector<syntax::Type> associated_type_usage_;
+  Vec<syntax::Type> associated_type_usage_;
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ Expansion derive_within(DeriveKind kind, const syntax::TokenStream& input, std::
   auto result = kind == DeriveKind::Serialize ? ser::expand_derive_serialize(definition)
                                               : de::expand_derive_deserialize(definition);
   if (auto* tokens = syntax::get_if<syntax::TokenStream>(&result)) return {std::move(*tokens), {}};
-  const auto& diagnostics = syntax::get<std::vector<syntax::Diagnostic>>(result);
+  const auto& diagnostics = syntax::get<Vec<syntax::Diagnostic>>(result);
   // A failure without a diagnostic would print as empty output: the derive
   // would silently generate nothing.
   if (diagnostics.empty()) throw InternalError("derive failed without a diagnostic");

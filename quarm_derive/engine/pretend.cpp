@@ -6,10 +6,10 @@
 
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "syntax/print.h"
 #include "syntax/quote.h"
+#include "vec.h"
 
 namespace quarm {
 
@@ -19,7 +19,7 @@ using syntax::Binding;
 using syntax::Template;
 using syntax::TokenStream;
 
-Binding::List members_of(const std::vector<internals::Field>& fields) {
+Binding::List members_of(const Vec<internals::Field>& fields) {
   Binding::List out;
   for (const auto& field : fields) out.push_back(syntax::to_tokens(field.member));
   return out;
@@ -38,7 +38,7 @@ TokenStream ty_generics(const internals::Container& cont) {
 }
 
 TokenStream pretend_fields_used_struct(const internals::Container& cont,
-                                       const std::vector<internals::Field>& fields) {
+                                       const Vec<internals::Field>& fields) {
   static const Template kStruct{R"(
     match _quarm::__private::None::<&#type_ident #ty_generics> {
         _quarm::__private::Some(#type_ident { #(#members: #placeholders),* }) => {}
@@ -54,7 +54,7 @@ TokenStream pretend_fields_used_struct(const internals::Container& cont,
 }
 
 TokenStream pretend_fields_used_struct_packed(const internals::Container& cont,
-                                              const std::vector<internals::Field>& fields) {
+                                              const Vec<internals::Field>& fields) {
   static const Template kPacked{R"(
     match _quarm::__private::None::<&#type_ident #ty_generics> {
         _quarm::__private::Some(__v @ #type_ident { #(#members: _),* }) => {
@@ -71,7 +71,7 @@ TokenStream pretend_fields_used_struct_packed(const internals::Container& cont,
 }
 
 TokenStream pretend_fields_used_enum(const internals::Container& cont,
-                                     const std::vector<internals::Variant>& variants) {
+                                     const Vec<internals::Variant>& variants) {
   static const Template kPattern{"#type_ident::#variant_ident { #(#members: #placeholders),* }"};
   static const Template kEnum{R"(
     match _quarm::__private::None::<&#type_ident #ty_generics> {

@@ -7,11 +7,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "bridge/wire.h"
 #include "internal_error.h"
 #include "syntax/diagnostic.h"
+#include "vec.h"
 
 namespace quarm::bridge {
 namespace {
@@ -29,7 +29,7 @@ std::uint32_t hand_out(std::string_view bytes, std::uint32_t status, quarm_buffe
 }
 
 std::uint32_t hand_out_tokens(const syntax::TokenStream& tokens, quarm_buffer* output) {
-  std::vector<std::uint8_t> bytes = encode_wire(tokens);
+  Vec<std::uint8_t> bytes = encode_wire(tokens);
   return hand_out(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                   QUARM_STATUS_OK, output);
 }

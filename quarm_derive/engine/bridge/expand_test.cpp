@@ -1,11 +1,11 @@
 #include "bridge/expand.h"
+#include "vec.h"
 
 #include <gtest/gtest.h>
 
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "bridge/wire.h"
 #include "internal_error.h"
@@ -18,13 +18,13 @@ using syntax::TokenTree;
 
 struct Result {
   std::uint32_t status;
-  std::vector<std::uint8_t> bytes;
+  quarm::Vec<std::uint8_t> bytes;
 };
 
-Result call(DeriveFunction derive, std::uint32_t kind, const std::vector<std::uint8_t>& input) {
+Result call(DeriveFunction derive, std::uint32_t kind, const quarm::Vec<std::uint8_t>& input) {
   quarm_buffer out{reinterpret_cast<std::uint8_t*>(1), 99};  // garbage the call must overwrite
   std::uint32_t status = expand_with(derive, kind, input.data(), input.size(), &out);
-  Result r{status, std::vector<std::uint8_t>(out.data, out.data + out.len)};
+  Result r{status, quarm::Vec<std::uint8_t>(out.data, out.data + out.len)};
   std::free(out.data);
   return r;
 }
@@ -48,7 +48,7 @@ TokenStream echo(DeriveKind kind, const TokenStream& input) {
 }
 
 TEST(Expand, PassesKindAndTokensThrough) {
-  std::vector<std::uint8_t> input = encode_wire({ident("Point", 1)});
+  quarm::Vec<std::uint8_t> input = encode_wire({ident("Point", 1)});
   Result ser = call(&echo, QUARM_DERIVE_SERIALIZE, input);
   ASSERT_EQ(ser.status, QUARM_STATUS_OK);
   EXPECT_EQ(decode_wire(ser.bytes), (TokenStream{ident("ser", 0), ident("Point", 1)}));
@@ -81,7 +81,7 @@ TEST(Expand, EveryExceptionBecomesAStatus) {
     std::uint32_t status;
     const char* message;
   };
-  const std::vector<Case> cases{
+  const quarm::Vec<Case> cases{
       {[](DeriveKind, const TokenStream&) -> TokenStream {
          throw InternalError("forgot to check for errors");
        },

@@ -126,10 +126,10 @@ class Writer {
 
   void bytes(const char* data, std::size_t n) { out_.insert(out_.end(), data, data + n); }
 
-  std::vector<std::uint8_t> take() { return std::move(out_); }
+  Vec<std::uint8_t> take() { return std::move(out_); }
 
  private:
-  std::vector<std::uint8_t> out_;
+  Vec<std::uint8_t> out_;
 };
 
 void write_record(Writer& out, const TokenTree& token) {
@@ -178,7 +178,7 @@ TokenStream decode_wire(std::span<const std::uint8_t> bytes, std::size_t max_dep
     TokenStream* stream;
     std::uint32_t left;
   };
-  std::vector<Level> stack{{&top, count}};
+  Vec<Level> stack{{&top, count}};
   Optional<syntax::Span> too_deep;
   while (!stack.empty()) {
     if (stack.back().left == 0) {
@@ -208,7 +208,7 @@ TokenStream decode_wire(std::span<const std::uint8_t> bytes, std::size_t max_dep
   return top;
 }
 
-std::vector<std::uint8_t> encode_wire(const TokenStream& tokens) {
+Vec<std::uint8_t> encode_wire(const TokenStream& tokens) {
   Writer out;
   out.bytes(kMagic, sizeof kMagic);
   out.u32(kWireVersion);
@@ -217,7 +217,7 @@ std::vector<std::uint8_t> encode_wire(const TokenStream& tokens) {
     const TokenStream* stream;
     std::size_t next;
   };
-  std::vector<Level> stack{{&tokens, 0}};
+  Vec<Level> stack{{&tokens, 0}};
   while (!stack.empty()) {
     Level& level = stack.back();
     if (level.next == level.stream->size()) {

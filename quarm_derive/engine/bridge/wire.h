@@ -8,9 +8,9 @@
 #include <span>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "syntax/token.h"
+#include "vec.h"
 
 namespace quarm::bridge {
 
@@ -48,6 +48,6 @@ syntax::TokenStream decode_wire(std::span<const std::uint8_t> bytes,
 
 // Encodes `tokens`; throws InternalError for a token the format cannot hold
 // (punctuation that is not one ASCII character, text longer than 4 GiB).
-std::vector<std::uint8_t> encode_wire(const syntax::TokenStream& tokens);
+Vec<std::uint8_t> encode_wire(const syntax::TokenStream& tokens);
 
 }  // namespace quarm::bridge

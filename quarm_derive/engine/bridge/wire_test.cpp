@@ -1,10 +1,10 @@
 #include "bridge/wire.h"
+#include "vec.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace quarm::bridge {
 namespace {
@@ -50,18 +50,18 @@ TokenTree group(Delimiter d, TokenStream children, syntax::Span span) {
   return t;
 }
 
-std::vector<std::uint8_t> header(std::uint32_t count) {
+quarm::Vec<std::uint8_t> header(std::uint32_t count) {
   return {'Q', 'T', 'K', 'S', 1, 0, 0, 0, static_cast<std::uint8_t>(count), 0, 0, 0};
 }
 
-void append(std::vector<std::uint8_t>& out, std::vector<std::uint8_t> more) {
+void append(quarm::Vec<std::uint8_t>& out, quarm::Vec<std::uint8_t> more) {
   out.insert(out.end(), more.begin(), more.end());
 }
 
 TEST(Wire, EncodesTheDocumentedLayout) {
   TokenStream tokens{ident("r", 1, true),
                      group(Delimiter::Bracket, {punct('\'', Spacing::Joint, 3)}, 2)};
-  std::vector<std::uint8_t> expected = header(2);
+  quarm::Vec<std::uint8_t> expected = header(2);
   append(expected, {0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 'r'});
   append(expected, {3, 2, 2, 0, 0, 0, 1, 0, 0, 0});
   append(expected, {1, 1, 3, 0, 0, 0, 1, 0, 0, 0, '\''});
@@ -89,7 +89,7 @@ TEST(Wire, RoundTripsEveryKindFlagAndDelimiter) {
 
 TEST(Wire, NestingDepthUsesNoCallStack) {
   constexpr int kDepth = 200000;
-  std::vector<std::uint8_t> bytes = header(1);
+  quarm::Vec<std::uint8_t> bytes = header(1);
   for (int i = 0; i < kDepth; ++i) {
     append(bytes, {3, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(i + 1 < kDepth ? 1 : 0), 0, 0, 0});
   }
@@ -106,17 +106,17 @@ TEST(Wire, NestingDepthUsesNoCallStack) {
 
 struct MalformedCase {
   const char* name;
-  std::vector<std::uint8_t> bytes;
+  quarm::Vec<std::uint8_t> bytes;
   const char* message;
 };
 
 TEST(Wire, RejectsMalformedBuffers) {
-  auto with = [](std::uint32_t count, std::vector<std::uint8_t> records) {
-    std::vector<std::uint8_t> out = header(count);
+  auto with = [](std::uint32_t count, quarm::Vec<std::uint8_t> records) {
+    quarm::Vec<std::uint8_t> out = header(count);
     append(out, std::move(records));
     return out;
   };
-  const std::vector<MalformedCase> cases{
+  const quarm::Vec<MalformedCase> cases{
       {"empty", {}, "buffer ends inside magic"},
       {"magic", {'Q', 'T', 'K', 'X', 1, 0, 0, 0, 0, 0, 0, 0}, "wrong magic"},
       {"version", {'Q', 'T', 'K', 'S', 2, 0, 0, 0, 0, 0, 0, 0}, "version 2, expected 1"},

@@ -7,7 +7,6 @@
 #include <set>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "fragment.h"
 #include "internals/ast.h"
@@ -15,6 +14,7 @@
 #include "optional.h"
 #include "syntax/ast.h"
 #include "syntax/token.h"
+#include "vec.h"
 
 namespace quarm::de {
 
@@ -188,15 +188,14 @@ struct IdentifierEntry {
   std::set<std::string> aliases;
 };
 
-TokenStream deserialize_field_identifier(const std::vector<IdentifierEntry>& entries,
+TokenStream deserialize_field_identifier(const Vec<IdentifierEntry>& entries,
                                          const internals::attr::Container& cattrs);
-Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& entries,
+Fragment deserialize_generated_identifier(const Vec<IdentifierEntry>& entries,
                                           const internals::attr::Container& cattrs, bool is_variant,
                                           const Optional<TokenStream>& extra_variant,
                                           const Optional<TokenStream>& fallthrough);
-Fragment deserialize_identifier(const TokenStream& this_value,
-                                const std::vector<IdentifierEntry>& entries, bool is_variant,
-                                const Optional<TokenStream>& fallthrough,
+Fragment deserialize_identifier(const TokenStream& this_value, const Vec<IdentifierEntry>& entries,
+                                bool is_variant, const Optional<TokenStream>& fallthrough,
                                 const Optional<TokenStream>& fallthrough_borrowed,
                                 bool collect_other_fields, const Optional<std::string>& expecting);
 Fragment deserialize_custom_identifier(const Parameters& params, Variants variants,

@@ -48,7 +48,7 @@ Fragment deserialize_transparent(const internals::Container& cont, const Paramet
     path = kDeserialize.expand({}, field_span(*transparent));
   }
 
-  std::vector<TokenStream> assigns;
+  Vec<TokenStream> assigns;
   for (const auto& field : fields) {
     static const syntax::Template kTransparentAssign{"#member: __transparent"};
     static const syntax::Template kDefaultAssign{"#member: #value"};

@@ -39,8 +39,8 @@ Fragment deserialize_custom_identifier(const Parameters& params, Variants varian
     }
   }
 
-  std::vector<IdentifierEntry> entries;
-  std::vector<TokenStream> names;
+  Vec<IdentifierEntry> entries;
+  Vec<TokenStream> names;
   for (const auto& variant : ordinary) {
     entries.push_back(
         {variant.attrs.name().deserialize_name(), variant.ident, variant.attrs.aliases()});

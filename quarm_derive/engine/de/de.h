@@ -1,14 +1,13 @@
 // The Deserialize derive.
 #pragma once
 
-#include <vector>
-
 #include "syntax/ast.h"
 #include "syntax/diagnostic.h"
+#include "vec.h"
 
 namespace quarm::de {
 
-using ExpandResult = syntax::OneOf<syntax::TokenStream, std::vector<syntax::Diagnostic>>;
+using ExpandResult = syntax::OneOf<syntax::TokenStream, Vec<syntax::Diagnostic>>;
 
 // The complete output for `#[derive(Deserialize)]` on `input` (rewritten in
 // place first), or every diagnostic collected.

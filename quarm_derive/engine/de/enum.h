@@ -78,8 +78,8 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
 
 // `__Field::__field{i} => #body` for every variant not skipped for
 // deserializing, its body printed as a match arm's right-hand side.
-std::vector<TokenStream> variant_arms(Variants variants,
-                                      const FunctionRef<Fragment(const internals::Variant&)>& body);
+Vec<TokenStream> variant_arms(Variants variants,
+                              const FunctionRef<Fragment(const internals::Variant&)>& body);
 // The identifier `__deserializer`, which the variant readers read from.
 TokenStream deserializer_ident();
 

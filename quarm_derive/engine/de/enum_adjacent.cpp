@@ -18,7 +18,7 @@ namespace {
 TokenStream no_content_result(const Parameters& params, Variants variants,
                               const TokenStream& content,
                               const TokenStream& missing_content_error) {
-  std::vector<TokenStream> arms;
+  Vec<TokenStream> arms;
   bool has_rest = false;
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const internals::Variant& variant = variants[i];
@@ -75,7 +75,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
   VariantEnum variant_enum = prepare_enum_variant_enum(variants, cattrs);
 
   const TokenStream deserializer = deserializer_ident();
-  std::vector<TokenStream> arms = variant_arms(variants, [&](const internals::Variant& variant) {
+  Vec<TokenStream> arms = variant_arms(variants, [&](const internals::Variant& variant) {
     return deserialize_untagged_variant(params, variant, cattrs, deserializer);
   });
 

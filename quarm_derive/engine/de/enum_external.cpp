@@ -44,8 +44,8 @@ Fragment deserialize_homogeneous_enum(const Parameters& params, Variants variant
 }
 
 VariantEnum prepare_enum_variant_enum(Variants variants, const internals::attr::Container& cattrs) {
-  std::vector<IdentifierEntry> entries;
-  std::vector<TokenStream> names;
+  Vec<IdentifierEntry> entries;
+  Vec<TokenStream> names;
   Optional<TokenStream> other_arm;
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const internals::Variant& variant = variants[i];
@@ -75,7 +75,7 @@ Fragment deserialize_externally_tagged_enum(const Parameters& params, Variants v
   const std::string expecting = cattrs.expecting().value_or("enum " + params.type_name());
   VariantEnum variant_enum = prepare_enum_variant_enum(variants, cattrs);
 
-  std::vector<TokenStream> arms;
+  Vec<TokenStream> arms;
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const internals::Variant& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;
@@ -243,14 +243,14 @@ TokenStream unwrap_to_variant_closure(const Parameters& params, const internals:
   const TokenStream wrap_value = wrapped ? kWrappedValue.expand({}) : kBareValue.expand({});
   const TokenStream path = variant_path(params, variant.ident);
 
-  std::vector<TokenStream> positions;
-  std::vector<TokenStream> members;
+  Vec<TokenStream> positions;
+  Vec<TokenStream> members;
   for (std::size_t i = 0; i < variant.fields.size(); ++i) {
     positions.push_back({syntax::make_unsuffixed_int(i)});
     members.push_back(syntax::to_tokens(variant.fields[i].member));
   }
 
-  const std::vector<syntax::Binding> bindings = {
+  const Vec<syntax::Binding> bindings = {
       {"wrap_param", wrap_param},          {"wrap_value", wrap_value},      {"variant_path", path},
       {"positions", std::move(positions)}, {"members", std::move(members)},
   };
@@ -284,9 +284,9 @@ TokenStream unwrap_to_variant_closure(const Parameters& params, const internals:
   return kUnit.expand(bindings);
 }
 
-std::vector<TokenStream> variant_arms(
-    Variants variants, const FunctionRef<Fragment(const internals::Variant&)>& body) {
-  std::vector<TokenStream> arms;
+Vec<TokenStream> variant_arms(Variants variants,
+                              const FunctionRef<Fragment(const internals::Variant&)>& body) {
+  Vec<TokenStream> arms;
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const internals::Variant& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;
@@ -311,7 +311,7 @@ TokenStream variant_path(const Parameters& params, const syntax::Ident& variant_
 }
 
 TokenStream variant_field_types(const internals::Variant& variant) {
-  std::vector<TokenStream> types;
+  Vec<TokenStream> types;
   for (const auto& field : variant.fields) types.push_back(syntax::to_tokens(*field.ty));
   static const syntax::Template kFieldTypes{"(#(#types),*)"};
   return kFieldTypes.expand({{"types", std::move(types)}});

@@ -17,7 +17,7 @@ Fragment deserialize_internally_tagged_enum(const Parameters& params, Variants v
   VariantEnum variant_enum = prepare_enum_variant_enum(variants, cattrs);
 
   const TokenStream deserializer = deserializer_ident();
-  std::vector<TokenStream> arms = variant_arms(variants, [&](const internals::Variant& variant) {
+  Vec<TokenStream> arms = variant_arms(variants, [&](const internals::Variant& variant) {
     return deserialize_internally_tagged_variant(params, variant, cattrs, deserializer);
   });
 

@@ -25,7 +25,7 @@ Fragment deserialize_untagged_enum_after(const Parameters& params, Variants vari
                                          const internals::attr::Container& cattrs,
                                          Optional<TokenStream> tagged_attempt) {
   const TokenStream deserializer = deserializer_ident();
-  std::vector<TokenStream> candidates;
+  Vec<TokenStream> candidates;
   for (const internals::Variant& variant : variants) {
     if (variant.attrs.skip_deserializing()) continue;
     candidates.push_back(

@@ -9,20 +9,20 @@ namespace quarm::de {
 namespace {
 
 struct Arms {
-  std::vector<TokenStream> string_arms;
-  std::vector<TokenStream> byte_arms;
-  std::vector<TokenStream> index_arms;
+  Vec<TokenStream> string_arms;
+  Vec<TokenStream> byte_arms;
+  Vec<TokenStream> index_arms;
 };
 
-Arms identifier_arms(const TokenStream& this_value, const std::vector<IdentifierEntry>& entries) {
+Arms identifier_arms(const TokenStream& this_value, const Vec<IdentifierEntry>& entries) {
   static const syntax::Template kNameArm{
       "#(#names)|* => _quarm::__private::Ok(#this_value::#ident)"};
   static const syntax::Template kIndexArm{"#index => _quarm::__private::Ok(#this_value::#ident)"};
   Arms arms;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const auto& entry = entries[i];
-    std::vector<TokenStream> names;
-    std::vector<TokenStream> byte_names;
+    Vec<TokenStream> names;
+    Vec<TokenStream> byte_names;
     for (const auto& alias : entry.aliases) {
       names.push_back(string_literal(alias));
       byte_names.push_back(byte_string_literal(alias));
@@ -77,8 +77,8 @@ TokenStream collecting_methods() {
   return out;
 }
 
-TokenStream index_method(const std::vector<TokenStream>& index_arms, bool is_variant,
-                         std::size_t count, const Optional<TokenStream>& fallthrough) {
+TokenStream index_method(const Vec<TokenStream>& index_arms, bool is_variant, std::size_t count,
+                         const Optional<TokenStream>& fallthrough) {
   TokenStream u64_fallthrough;
   if (fallthrough) {
     u64_fallthrough = *fallthrough;
@@ -110,9 +110,8 @@ TokenStream index_method(const std::vector<TokenStream>& index_arms, bool is_var
 
 }  // namespace
 
-Fragment deserialize_identifier(const TokenStream& this_value,
-                                const std::vector<IdentifierEntry>& entries, bool is_variant,
-                                const Optional<TokenStream>& fallthrough,
+Fragment deserialize_identifier(const TokenStream& this_value, const Vec<IdentifierEntry>& entries,
+                                bool is_variant, const Optional<TokenStream>& fallthrough,
                                 const Optional<TokenStream>& fallthrough_borrowed,
                                 bool collect_other_fields, const Optional<std::string>& expecting) {
   const Arms arms = identifier_arms(this_value, entries);
@@ -249,7 +248,7 @@ Fragment deserialize_identifier(const TokenStream& this_value,
   }));
 }
 
-Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& entries,
+Fragment deserialize_generated_identifier(const Vec<IdentifierEntry>& entries,
                                           const internals::attr::Container& cattrs, bool is_variant,
                                           const Optional<TokenStream>& extra_variant,
                                           const Optional<TokenStream>& fallthrough) {
@@ -258,7 +257,7 @@ Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& en
   static const syntax::Template kDeLifetime{"<'de>"};
   const TokenStream lifetime = collect ? kDeLifetime.expand({}) : TokenStream{};
 
-  std::vector<TokenStream> idents;
+  Vec<TokenStream> idents;
   for (const auto& entry : entries) idents.push_back(syntax::to_tokens(entry.ident));
 
   const TokenStream visitor_impl = as_stmts(deserialize_identifier(
@@ -299,7 +298,7 @@ Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& en
   }));
 }
 
-TokenStream deserialize_field_identifier(const std::vector<IdentifierEntry>& entries,
+TokenStream deserialize_field_identifier(const Vec<IdentifierEntry>& entries,
                                          const internals::attr::Container& cattrs) {
   Optional<TokenStream> extra_variant;
   Optional<TokenStream> fallthrough;

@@ -130,8 +130,8 @@ Fragment deserialize_map(const TokenStream& type_path, const Parameters& params,
   TokenStream let_values;
   TokenStream extract_values;
   TokenStream extract_collected;
-  std::vector<TokenStream> members;
-  std::vector<TokenStream> values;
+  Vec<TokenStream> members;
+  Vec<TokenStream> values;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const auto& field = fields[i];
     const TokenStream name = syntax::to_tokens(field_i(i));

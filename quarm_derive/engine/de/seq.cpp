@@ -50,8 +50,8 @@ Fragment deserialize_seq(const TokenStream& type_path, const Parameters& params,
       (count == 1 ? " with 1 element" : " with " + std::to_string(count) + " elements"));
 
   TokenStream statements;
-  std::vector<TokenStream> vars;
-  std::vector<TokenStream> members;
+  Vec<TokenStream> vars;
+  Vec<TokenStream> members;
   std::size_t index = 0;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const auto& field = fields[i];

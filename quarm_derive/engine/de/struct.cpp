@@ -9,8 +9,8 @@ namespace quarm::de {
 namespace {
 
 // The fields the identifier recognises: neither skipped nor flattened.
-std::vector<IdentifierEntry> field_entries(Fields fields) {
-  std::vector<IdentifierEntry> entries;
+Vec<IdentifierEntry> field_entries(Fields fields) {
+  Vec<IdentifierEntry> entries;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const auto& attrs = fields[i].attrs;
     if (attrs.skip_deserializing() || attrs.flatten()) continue;
@@ -19,8 +19,8 @@ std::vector<IdentifierEntry> field_entries(Fields fields) {
   return entries;
 }
 
-TokenStream fields_const(const std::vector<IdentifierEntry>& entries) {
-  std::vector<TokenStream> accepted;
+TokenStream fields_const(const Vec<IdentifierEntry>& entries) {
+  Vec<TokenStream> accepted;
   for (const auto& entry : entries) {
     for (const auto& alias : entry.aliases) accepted.push_back(string_literal(alias));
   }

@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <vector>
 
 #include "bridge/quarm_engine.h"
 #include "bridge/wire.h"
@@ -24,6 +23,7 @@
 #include "syntax/lexer.h"
 #include "syntax/token.h"
 #include "testing/big_stack.h"
+#include "vec.h"
 
 namespace quarm::fuzz {
 
@@ -120,8 +120,8 @@ inline Failure check_derive(DeriveKind kind, const syntax::TokenStream& input) {
 // The top-level items of a lexed file that look like definitions: each runs
 // from the end of the previous item (a `;` or a brace group at top level) to
 // the end of its own, and holds `struct`, `enum` or `union`.
-inline std::vector<syntax::TokenStream> split_definitions(const syntax::TokenStream& file) {
-  std::vector<syntax::TokenStream> items;
+inline quarm::Vec<syntax::TokenStream> split_definitions(const syntax::TokenStream& file) {
+  quarm::Vec<syntax::TokenStream> items;
   syntax::TokenStream current;
   bool is_definition = false;
   for (const syntax::TokenTree& token : file) {
@@ -145,7 +145,7 @@ inline Failure check_derive_source_here(std::string_view text) {
   auto lexed = syntax::lex_file(text, [&next](std::size_t, std::size_t) { return ++next; });
   if (syntax::holds_alternative<syntax::ParseError>(lexed)) return kNone;
   const syntax::TokenStream& file = syntax::get<syntax::TokenStream>(lexed);
-  std::vector<syntax::TokenStream> inputs = split_definitions(file);
+  quarm::Vec<syntax::TokenStream> inputs = split_definitions(file);
   if (inputs.size() != 1) inputs.push_back(file);
   for (const syntax::TokenStream& input : inputs) {
     for (DeriveKind kind : {DeriveKind::Serialize, DeriveKind::Deserialize}) {
@@ -161,7 +161,7 @@ inline Failure check_expand_status(std::uint32_t kind, std::span<const std::uint
   quarm_buffer output{nullptr, 0};
   const std::uint32_t status = quarm_engine_expand(kind, bytes.data(), bytes.size(), &output);
   const std::string message(reinterpret_cast<const char*>(output.data), output.len);
-  const std::vector<std::uint8_t> body(output.data, output.data + output.len);
+  const quarm::Vec<std::uint8_t> body(output.data, output.data + output.len);
   quarm_engine_free(output);
   const std::string where = " (kind " + std::to_string(kind) + ")";
   const bool known_kind = kind == QUARM_DERIVE_SERIALIZE || kind == QUARM_DERIVE_DESERIALIZE;

@@ -10,7 +10,7 @@ namespace {
 
 struct FieldList {
   Style style = Style::Unit;
-  std::vector<Field> fields;
+  Vec<Field> fields;
 };
 
 FieldList fields_from_ast(const Ctxt& cx, const syntax::Fields& fields,
@@ -42,9 +42,9 @@ FieldList fields_from_ast(const Ctxt& cx, const syntax::Fields& fields,
   return out;
 }
 
-std::vector<Variant> enum_from_ast(const Ctxt& cx, const syntax::DataEnum& data,
-                                   const Default& container_default) {
-  std::vector<Variant> variants;
+Vec<Variant> enum_from_ast(const Ctxt& cx, const syntax::DataEnum& data,
+                           const Default& container_default) {
+  Vec<Variant> variants;
   for (const syntax::Variant& parsed : data.variants.items) {
     Variant variant;
     variant.attrs = attr::Variant::from_ast(cx, parsed);
@@ -85,8 +85,8 @@ void print(syntax::TokenStream& out, const Member& member) {
   }
 }
 
-std::vector<const Field*> Data::all_fields() const {
-  std::vector<const Field*> out;
+Vec<const Field*> Data::all_fields() const {
+  Vec<const Field*> out;
   if (is_enum()) {
     for (const Variant& variant : variants) {
       for (const Field& field : variant.fields) out.push_back(&field);

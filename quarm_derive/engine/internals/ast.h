@@ -2,12 +2,11 @@
 // validated. Nodes point into the parsed definition, which outlives the tree.
 #pragma once
 
-#include <vector>
-
 #include "internals/attr.h"
 #include "internals/ctxt.h"
 #include "optional.h"
 #include "syntax/ast.h"
+#include "vec.h"
 
 namespace quarm::internals {
 
@@ -40,20 +39,20 @@ struct Variant {
   syntax::Ident ident;
   attr::Variant attrs;
   Style style = Style::Unit;
-  std::vector<Field> fields;
+  Vec<Field> fields;
   const syntax::Variant* original = nullptr;
 };
 
 struct Data {
   enum Kind { Enum, Struct };
   Kind kind = Struct;
-  std::vector<Variant> variants;  // Enum
-  Style style = Style::Unit;      // Struct
-  std::vector<Field> fields;      // Struct
+  Vec<Variant> variants;      // Enum
+  Style style = Style::Unit;  // Struct
+  Vec<Field> fields;          // Struct
 
   bool is_enum() const { return kind == Enum; }
   // Every field: a struct's in order, or each variant's in turn.
-  std::vector<const Field*> all_fields() const;
+  Vec<const Field*> all_fields() const;
   bool has_getter() const;
 };
 

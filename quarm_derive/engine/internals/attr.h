@@ -5,12 +5,12 @@
 
 #include <set>
 #include <string>
-#include <vector>
 
 #include "internals/case.h"
 #include "internals/ctxt.h"
 #include "optional.h"
 #include "syntax/ast.h"
+#include "vec.h"
 
 namespace quarm::internals {
 
@@ -68,7 +68,7 @@ struct BorrowAttribute {
   Optional<LifetimeSet> lifetimes;  // absent for a bare `borrow`
 };
 
-using WherePredicates = std::vector<syntax::WherePredicate>;
+using WherePredicates = Vec<syntax::WherePredicate>;
 
 namespace attr {
 

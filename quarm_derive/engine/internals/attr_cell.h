@@ -4,12 +4,12 @@
 
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "internals/ctxt.h"
 #include "internals/symbol.h"
 #include "optional.h"
 #include "syntax/print.h"
+#include "vec.h"
 
 namespace quarm::internals {
 
@@ -115,7 +115,7 @@ class VecAttr {
     return values_.front();
   }
 
-  const std::vector<T>& get() const { return values_; }
+  const Vec<T>& get() const { return values_; }
 
  private:
   VecAttr(const Ctxt& cx, Symbol name) : cx_(&cx), name_(name) {}
@@ -123,7 +123,7 @@ class VecAttr {
   const Ctxt* cx_;
   Symbol name_;
   syntax::TokenStream second_tokens_;
-  std::vector<T> values_;
+  Vec<T> values_;
 };
 
 }  // namespace quarm::internals

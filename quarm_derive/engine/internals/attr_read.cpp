@@ -42,7 +42,7 @@ void Item::report(const Ctxt& cx, std::string message) const {
   cx.add_parse_error(error(std::move(message)));
 }
 
-void read_quarm_attributes(const Ctxt& cx, const std::vector<syntax::Attribute>& attrs,
+void read_quarm_attributes(const Ctxt& cx, const Vec<syntax::Attribute>& attrs,
                            const ItemHandler& handler) {
   for (const syntax::Attribute& attr : attrs) {
     if (!(*attr.path == kQuarm)) continue;

@@ -9,7 +9,6 @@
 
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "function_ref.h"
 #include "internals/attr.h"
@@ -19,6 +18,7 @@
 #include "optional.h"
 #include "syntax/ast.h"
 #include "syntax/parse_stream.h"
+#include "vec.h"
 
 namespace quarm::internals {
 
@@ -49,7 +49,7 @@ using ItemHandler = FunctionRef<void(Item&)>;
 // Runs `handler` for every item of every `#[quarm(...)]` attribute in
 // `attrs`, in source order. An error thrown by the handler (or by the list's
 // syntax) ends that attribute and is recorded with Ctxt::add_parse_error.
-void read_quarm_attributes(const Ctxt& cx, const std::vector<syntax::Attribute>& attrs,
+void read_quarm_attributes(const Ctxt& cx, const Vec<syntax::Attribute>& attrs,
                            const ItemHandler& handler);
 
 // Runs `handler` for every item of the parenthesised list that follows the
@@ -119,7 +119,7 @@ Renames get_renames(const Ctxt& cx, Symbol attr_name, const Item& item);
 
 struct MultipleRenames {
   Optional<syntax::Lit> serialize;
-  std::vector<syntax::Lit> deserialize;
+  Vec<syntax::Lit> deserialize;
 };
 MultipleRenames get_multiple_renames(const Ctxt& cx, const Item& item);
 

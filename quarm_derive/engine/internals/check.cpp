@@ -81,7 +81,7 @@ void check_flatten(const Ctxt& cx, const Container& cont) {
 
 void check_identifier(const Ctxt& cx, const Container& cont) {
   if (!cont.data.is_enum()) return;
-  const std::vector<Variant>& variants = cont.data.variants;
+  const Vec<Variant>& variants = cont.data.variants;
   Identifier identifier = cont.attrs.identifier();
   bool untagged = cont.attrs.tag().kind == TagType::None;
   for (std::size_t i = 0; i < variants.size(); ++i) {

@@ -8,7 +8,7 @@
 
 namespace quarm::internals {
 
-Ctxt::Ctxt() : errors_(std::vector<syntax::Diagnostic>{}) {}
+Ctxt::Ctxt() : errors_(Vec<syntax::Diagnostic>{}) {}
 
 Ctxt::~Ctxt() noexcept(false) {
   // While another exception unwinds the stack, that one is the failure to
@@ -29,9 +29,9 @@ void Ctxt::add_parse_error(const syntax::ParseError& error) const {
   errors_->insert(errors_->end(), error.diagnostics.begin(), error.diagnostics.end());
 }
 
-std::vector<syntax::Diagnostic> Ctxt::check() {
+Vec<syntax::Diagnostic> Ctxt::check() {
   if (!errors_) throw InternalError("context checked twice");
-  std::vector<syntax::Diagnostic> errors = std::move(*errors_);
+  Vec<syntax::Diagnostic> errors = std::move(*errors_);
   errors_.reset();
   return errors;
 }

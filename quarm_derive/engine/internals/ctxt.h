@@ -7,12 +7,12 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "optional.h"
 #include "syntax/diagnostic.h"
 #include "syntax/print.h"
 #include "syntax/token.h"
+#include "vec.h"
 
 namespace quarm::internals {
 
@@ -37,10 +37,10 @@ class Ctxt {
 
   // Disarms the context; returns every diagnostic in reporting order (empty
   // on success).
-  std::vector<syntax::Diagnostic> check();
+  Vec<syntax::Diagnostic> check();
 
  private:
-  mutable Optional<std::vector<syntax::Diagnostic>> errors_;
+  mutable Optional<Vec<syntax::Diagnostic>> errors_;
 };
 
 // Overload for a token sequence itself.

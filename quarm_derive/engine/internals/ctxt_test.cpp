@@ -31,8 +31,8 @@ TEST(Ctxt, ReportsComeBackInOrderAndPrintAsOneInvocationEach) {
   cx.error_spanned_by(syntax::TokenStream{tokens[0]}, "A");
   cx.error_spanned_by(syntax::TokenStream{tokens[1]}, "B");
   cx.error_spanned_by(syntax::TokenStream{tokens[2]}, "C");
-  std::vector<Diagnostic> errors = cx.check();
-  EXPECT_EQ(errors, (std::vector<Diagnostic>{{"A", 1, 1}, {"B", 2, 2}, {"C", 3, 3}}));
+  quarm::Vec<Diagnostic> errors = cx.check();
+  EXPECT_EQ(errors, (quarm::Vec<Diagnostic>{{"A", 1, 1}, {"B", 2, 2}, {"C", 3, 3}}));
   syntax::TokenStream printed = syntax::to_compile_errors(errors);
   EXPECT_EQ(syntax::to_text(printed),
             syntax::to_text(syntax::get<syntax::TokenStream>(syntax::lex_with_span(
@@ -48,7 +48,7 @@ TEST(Ctxt, SpansRunFromFirstToLastToken) {
   cx.error_spanned_by(path_tokens, "path");
   auto path = syntax::get<syntax::Path>(syntax::parse_str_path("x", 9));
   cx.error_spanned_by(path, "single token");
-  EXPECT_EQ(cx.check(), (std::vector<Diagnostic>{
+  EXPECT_EQ(cx.check(), (quarm::Vec<Diagnostic>{
                             {"empty", syntax::kCallSite, syntax::kCallSite},
                             {"path", 1, 7},
                             {"single token", 9, 9},
@@ -61,7 +61,7 @@ TEST(Ctxt, ParseErrorsAreKeptWhole) {
   error.diagnostics = {{"expected `,`", 4, 4}, {"unexpected token", 5, 8}};
   cx.error_spanned_by(syntax::TokenStream{}, "before");
   cx.add_parse_error(error);
-  std::vector<Diagnostic> errors = cx.check();
+  quarm::Vec<Diagnostic> errors = cx.check();
   ASSERT_EQ(errors.size(), 3u);
   EXPECT_EQ(errors[1], error.diagnostics[0]);
   EXPECT_EQ(errors[2], error.diagnostics[1]);

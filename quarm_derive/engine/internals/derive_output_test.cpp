@@ -4,17 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "internals/model_test_support.h"
 #include "lib.h"
+#include "vec.h"
 
 namespace quarm::internals {
 namespace {
 
 // The message of every `::core::compile_error! { "..." }` in `output`.
-std::vector<std::string> compile_error_messages(const syntax::TokenStream& output) {
-  std::vector<std::string> messages;
+quarm::Vec<std::string> compile_error_messages(const syntax::TokenStream& output) {
+  quarm::Vec<std::string> messages;
   for (std::size_t i = 0; i + 2 < output.size(); ++i) {
     if (output[i].is_ident("compile_error") && output[i + 2].is_group(syntax::Delimiter::Brace) &&
         output[i + 2].children.size() == 1) {
@@ -35,7 +35,7 @@ enum E {
     syntax::TokenStream output = derive(kind, source.tokens);
     EXPECT_EQ(
         compile_error_messages(output),
-        (std::vector<std::string>{
+        (quarm::Vec<std::string>{
             "\"expected quarm rename attribute to be a string: `rename = \\\"...\\\"`\"",
             "\"unknown quarm variant attribute `x`\"", "\"field `b` has no lifetimes to borrow\"",
             "\"#[quarm(transparent)] is not allowed on an enum\""}));

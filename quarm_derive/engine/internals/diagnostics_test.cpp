@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "internals/model_test_support.h"
+#include "vec.h"
 
 namespace quarm::internals {
 namespace {
@@ -15,7 +15,7 @@ using testing::build_model;
 
 struct DiagnosticCase {
   const char* source;
-  std::vector<std::string> expected;
+  quarm::Vec<std::string> expected;
   Derive derive = Derive::Serialize;
 };
 
@@ -27,7 +27,7 @@ std::string unknown_rule(const std::string& value) {
   return "unknown rename rule `rename_all = \"" + value + "\"`, " + kRuleList;
 }
 
-void run_cases(const std::vector<DiagnosticCase>& cases) {
+void run_cases(const quarm::Vec<DiagnosticCase>& cases) {
   for (const DiagnosticCase& c : cases) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(build_model(c.source, c.derive).diagnostics, c.expected);

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "internals/model_test_support.h"
+#include "vec.h"
 
 namespace quarm::internals {
 namespace {
@@ -19,11 +19,11 @@ struct ModelCase {
   Derive derive = Derive::Serialize;
 };
 
-void run_cases(const std::vector<ModelCase>& cases) {
+void run_cases(const quarm::Vec<ModelCase>& cases) {
   for (const ModelCase& c : cases) {
     SCOPED_TRACE(c.source);
     testing::ModelOutcome outcome = build_model(c.source, c.derive);
-    EXPECT_EQ(outcome.diagnostics, std::vector<std::string>{});
+    EXPECT_EQ(outcome.diagnostics, quarm::Vec<std::string>{});
     EXPECT_EQ(outcome.dump, c.dump);
   }
 }
@@ -266,7 +266,7 @@ TEST(Model, HugeAndDeepLiteralContents) {
   std::string long_name(200000, 'n');
   testing::ModelOutcome renamed =
       build_model("struct S { #[quarm(rename = \"" + long_name + "\")] f: u8 }");
-  EXPECT_EQ(renamed.diagnostics, std::vector<std::string>{});
+  EXPECT_EQ(renamed.diagnostics, quarm::Vec<std::string>{});
   EXPECT_NE(renamed.dump.find(long_name), std::string::npos);
 
   std::string deep_type = "T: " + std::string(20000, '(') + "u8" + std::string(20000, ')');

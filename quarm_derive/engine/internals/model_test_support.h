@@ -7,20 +7,20 @@
 
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "internals/ast.h"
 #include "internals/ctxt.h"
 #include "internals/receiver.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
+#include "vec.h"
 
 namespace quarm::internals::testing {
 
 struct LexedSource {
   std::string text;
   // Byte range of span k at index k - 1.
-  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  Vec<std::pair<std::size_t, std::size_t>> ranges;
   syntax::TokenStream tokens;
 };
 
@@ -62,9 +62,9 @@ inline std::string describe_span(const LexedSource& source, syntax::Span start, 
   return occurrence == 1 ? covered : covered + "#" + std::to_string(occurrence);
 }
 
-inline std::vector<std::string> describe(const LexedSource& source,
-                                         const std::vector<syntax::Diagnostic>& diagnostics) {
-  std::vector<std::string> out;
+inline Vec<std::string> describe(const LexedSource& source,
+                                 const Vec<syntax::Diagnostic>& diagnostics) {
+  Vec<std::string> out;
   for (const syntax::Diagnostic& d : diagnostics) {
     out.push_back(d.message + " @ " + describe_span(source, d.start, d.end));
   }
@@ -72,8 +72,8 @@ inline std::vector<std::string> describe(const LexedSource& source,
 }
 
 struct ModelOutcome {
-  std::vector<std::string> diagnostics;  // "message @ covered text"
-  std::string dump;                      // empty for a union
+  Vec<std::string> diagnostics;  // "message @ covered text"
+  std::string dump;              // empty for a union
 };
 
 // Parses `text` as a definition, replaces `Self`, builds and checks the

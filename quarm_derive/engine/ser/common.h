@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "fragment.h"
 #include "function_ref.h"
@@ -16,13 +15,14 @@
 #include "optional.h"
 #include "syntax/ast.h"
 #include "syntax/token.h"
+#include "vec.h"
 
 namespace quarm::ser {
 
 using syntax::TokenStream;
 using Fields = std::span<const internals::Field>;
 using Variants = std::span<const internals::Variant>;
-using Statements = std::vector<TokenStream>;
+using Statements = Vec<TokenStream>;
 
 // ---- Parameters and the frame's shared functions (parameters.cpp) ----------
 
@@ -95,8 +95,8 @@ Statements serialize_struct_visitor(Fields fields, const Parameters& params, boo
 TokenStream wrap_serialize_field_with(const Parameters& params, const syntax::Type& field_ty,
                                       const syntax::ExprPath& with, TokenStream field_expr);
 TokenStream wrap_serialize_with(const Parameters& params, const syntax::ExprPath& with,
-                                const std::vector<const syntax::Type*>& field_tys,
-                                std::vector<TokenStream> field_exprs);
+                                const Vec<const syntax::Type*>& field_tys,
+                                Vec<TokenStream> field_exprs);
 TokenStream wrap_serialize_variant_with(const Parameters& params, const syntax::ExprPath& with,
                                         const internals::Variant& variant);
 

@@ -1,14 +1,13 @@
 // The Serialize derive.
 #pragma once
 
-#include <vector>
-
 #include "syntax/ast.h"
 #include "syntax/diagnostic.h"
+#include "vec.h"
 
 namespace quarm::ser {
 
-using ExpandResult = syntax::OneOf<syntax::TokenStream, std::vector<syntax::Diagnostic>>;
+using ExpandResult = syntax::OneOf<syntax::TokenStream, Vec<syntax::Diagnostic>>;
 
 // The complete output for `#[derive(Serialize)]` on `input` (which is
 // rewritten in place first: `Self` becomes the type's own path), or every

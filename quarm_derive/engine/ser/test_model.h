@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "internals/ast.h"
 #include "internals/ctxt.h"
@@ -15,6 +14,7 @@
 #include "syntax/diagnostic.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
+#include "vec.h"
 
 namespace quarm::testing {
 
@@ -32,7 +32,7 @@ inline syntax::TokenStream lex_source(const std::string& text) {
 struct Model {
   std::unique_ptr<syntax::DeriveInput> input;
   Optional<internals::Container> cont;
-  std::vector<syntax::Diagnostic> diagnostics;
+  Vec<syntax::Diagnostic> diagnostics;
 };
 
 inline Model build_model(const std::string& source,

@@ -11,14 +11,14 @@ namespace quarm::ser {
 
 TokenStream wrap_serialize_field_with(const Parameters& params, const syntax::Type& field_ty,
                                       const syntax::ExprPath& with, TokenStream field_expr) {
-  std::vector<TokenStream> exprs;
+  Vec<TokenStream> exprs;
   exprs.push_back(std::move(field_expr));
   return wrap_serialize_with(params, with, {&field_ty}, std::move(exprs));
 }
 
 TokenStream wrap_serialize_with(const Parameters& params, const syntax::ExprPath& with,
-                                const std::vector<const syntax::Type*>& field_tys,
-                                std::vector<TokenStream> field_exprs) {
+                                const Vec<const syntax::Type*>& field_tys,
+                                Vec<TokenStream> field_exprs) {
   static const syntax::Template kWrapper{R"(
     {
         #[doc(hidden)]
@@ -65,8 +65,8 @@ TokenStream wrap_serialize_with(const Parameters& params, const syntax::ExprPath
 
 TokenStream wrap_serialize_variant_with(const Parameters& params, const syntax::ExprPath& with,
                                         const internals::Variant& variant) {
-  std::vector<const syntax::Type*> tys;
-  std::vector<TokenStream> exprs;
+  Vec<const syntax::Type*> tys;
+  Vec<TokenStream> exprs;
   for (std::size_t i = 0; i < variant.fields.size(); ++i) {
     const internals::Field& field = variant.fields[i];
     tys.push_back(field.ty);

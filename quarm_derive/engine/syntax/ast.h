@@ -10,12 +10,12 @@
 #include <cstddef>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "optional.h"
 #include "syntax/box.h"
 #include "syntax/one_of.h"
 #include "syntax/token.h"
+#include "vec.h"
 
 namespace quarm::syntax {
 
@@ -53,8 +53,8 @@ struct Lit {
 // or, with a trailing separator, `items.size()`.
 template <class T, class P = Punct>
 struct Punctuated {
-  std::vector<T> items;
-  std::vector<P> separators;
+  Vec<T> items;
+  Vec<P> separators;
 
   bool empty() const { return items.empty(); }
   std::size_t size() const { return items.size(); }
@@ -228,14 +228,14 @@ struct TypeParamBound {
 };
 
 struct LifetimeParam {
-  std::vector<Attribute> attrs;
+  Vec<Attribute> attrs;
   Lifetime lifetime;
   Optional<Punct> colon;
   Punctuated<Lifetime> bounds;  // separated by `+`
 };
 
 struct TypeParam {
-  std::vector<Attribute> attrs;
+  Vec<Attribute> attrs;
   Ident ident;
   Optional<Punct> colon;
   Punctuated<TypeParamBound> bounds;  // separated by `+`
@@ -244,7 +244,7 @@ struct TypeParam {
 };
 
 struct ConstParam {
-  std::vector<Attribute> attrs;
+  Vec<Attribute> attrs;
   Ident const_kw;
   Ident ident;
   Punct colon;
@@ -324,14 +324,14 @@ struct Abi {
 };
 
 struct BareFnArg {
-  std::vector<Attribute> attrs;
+  Vec<Attribute> attrs;
   Optional<Ident> name;  // `name` or `_`
   Optional<Punct> colon;
   Box<Type> ty;
 };
 
 struct BareVariadic {
-  std::vector<Attribute> attrs;
+  Vec<Attribute> attrs;
   Optional<Ident> name;
   Optional<Punct> colon;
   Op dots;  // `...`
@@ -545,7 +545,7 @@ struct Expr {
 // ---- Items ----------------------------------------------------------------
 
 struct Field {
-  std::vector<Attribute> attrs;
+  Vec<Attribute> attrs;
   Visibility vis;
   Optional<Ident> ident;  // absent for unnamed fields
   Optional<Punct> colon;
@@ -572,7 +572,7 @@ struct Discriminant {
 };
 
 struct Variant {
-  std::vector<Attribute> attrs;
+  Vec<Attribute> attrs;
   Ident ident;
   Fields fields;
   Optional<Discriminant> discriminant;
@@ -602,7 +602,7 @@ using Data = OneOf<DataStruct, DataEnum, DataUnion>;
 
 // The whole annotated definition handed to a derive.
 struct DeriveInput {
-  std::vector<Attribute> attrs;
+  Vec<Attribute> attrs;
   Visibility vis;
   Ident ident;
   Generics generics;

@@ -2,7 +2,7 @@
 
 namespace quarm::syntax {
 
-TokenStream to_compile_errors(const std::vector<Diagnostic>& diagnostics) {
+TokenStream to_compile_errors(const Vec<Diagnostic>& diagnostics) {
   TokenStream out;
   for (const Diagnostic& d : diagnostics) {
     out.push_back(make_punct(':', Spacing::Joint, d.start));

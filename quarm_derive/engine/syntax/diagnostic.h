@@ -3,9 +3,9 @@
 
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "syntax/token.h"
+#include "vec.h"
 
 namespace quarm::syntax {
 
@@ -21,7 +21,7 @@ struct Diagnostic {
 // functions and caught where a failure is recoverable (attribute readers,
 // the derive entry point).
 struct ParseError {
-  std::vector<Diagnostic> diagnostics;
+  Vec<Diagnostic> diagnostics;
   // Set when the parse stopped at its nesting limit (DepthGuard): a run with
   // a higher limit may succeed.
   bool nesting_limit = false;
@@ -37,6 +37,6 @@ struct ParseError {
 // Prints diagnostics as `::core::compile_error! { "message" }` invocations:
 // `::core::compile_error!` carries the start span, the brace group and the
 // string the end span.
-TokenStream to_compile_errors(const std::vector<Diagnostic>& diagnostics);
+TokenStream to_compile_errors(const Vec<Diagnostic>& diagnostics);
 
 }  // namespace quarm::syntax

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "syntax/literal.h"
 #include "syntax/unicode.h"
+#include "vec.h"
 
 namespace quarm::syntax {
 namespace {
@@ -77,7 +77,7 @@ class Scanner {
       : src_(source), pos_(start), limits_(limits) {}
 
   // Fills `tokens`; returns the first error, if any.
-  std::optional<LexFailure> run(std::vector<FlatToken>& tokens) {
+  std::optional<LexFailure> run(Vec<FlatToken>& tokens) {
     tokens_ = &tokens;
     try {
       while (true) {
@@ -464,7 +464,7 @@ class Scanner {
   // A punctuation character is joint when another punctuation token follows
   // with nothing in between. Doc comment tokens are always alone.
   void set_spacing() {
-    std::vector<FlatToken>& tokens = *tokens_;
+    Vec<FlatToken>& tokens = *tokens_;
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
       FlatToken& t = tokens[i];
       if (t.kind != FlatKind::Punct || t.from_doc || t.joint) continue;
@@ -476,13 +476,13 @@ class Scanner {
   std::string_view src_;
   std::size_t pos_;
   LexLimits limits_;
-  std::vector<FlatToken>* tokens_ = nullptr;
-  std::vector<std::size_t> open_stack_;
+  Vec<FlatToken>* tokens_ = nullptr;
+  Vec<std::size_t> open_stack_;
 };
 
-TokenStream build_trees(const std::vector<FlatToken>& flat, const SpanMaker& make_span) {
+TokenStream build_trees(const Vec<FlatToken>& flat, const SpanMaker& make_span) {
   TokenStream top;
-  std::vector<TokenStream*> stack{&top};
+  Vec<TokenStream*> stack{&top};
   for (std::size_t i = 0; i < flat.size(); ++i) {
     const FlatToken& t = flat[i];
     TokenStream& out = *stack.back();
@@ -511,7 +511,7 @@ TokenStream build_trees(const std::vector<FlatToken>& flat, const SpanMaker& mak
 
 syntax::OneOf<TokenStream, ParseError> lex_from(std::string_view source, std::size_t start,
                                                 const SpanMaker& make_span, LexLimits limits) {
-  std::vector<FlatToken> flat;
+  Vec<FlatToken> flat;
   if (std::optional<LexFailure> failure = Scanner(source, start, limits).run(flat)) {
     const Span span = make_span(failure->begin, failure->end);
     return ParseError(std::move(failure->message), span);
@@ -696,7 +696,7 @@ class PlainTemplateLexer {
   TokenStream build() const {
     TokenStream top;
     top.reserve(top_children_);
-    std::vector<TokenStream*> stack{&top};
+    Vec<TokenStream*> stack{&top};
     for (const Flat& t : flat_) {
       if (t.close) {
         stack.pop_back();
@@ -718,8 +718,8 @@ class PlainTemplateLexer {
 
   std::string_view text_;
   std::size_t pos_ = 0;
-  std::vector<Flat> flat_;
-  std::vector<std::uint32_t> open_;  // flat indices of the open groups, kTopLevel first
+  Vec<Flat> flat_;
+  Vec<std::uint32_t> open_;  // flat indices of the open groups, kTopLevel first
   std::uint32_t top_children_ = 0;
 };
 

@@ -1,9 +1,9 @@
 #include "syntax/lexer.h"
+#include "vec.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace quarm::syntax {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 // span k.
 struct Lexed {
   TokenStream tokens;
-  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  quarm::Vec<std::pair<std::size_t, std::size_t>> ranges;
 };
 
 Lexed lex_ok(std::string_view text) {
@@ -63,7 +63,7 @@ TEST(Lexer, IdentifiersIncludeUnderscoreRawAndUnicode) {
 }
 
 TEST(Lexer, LiteralsKeepTheirExactText) {
-  const std::vector<std::string> literals = {
+  const quarm::Vec<std::string> literals = {
       "1",          "1_000",       "0x_ff_u8",   "0o777",        "0b1010",      "1u8",
       "1e10",       "1.5e-3",      "1E+7",       "1.0f32",       "1.",          "2.5_f64",
       "\"s\"",      "\"\\\"\"",    "\"a\\\nb\"", "r\"raw\"",     "r#\"a\"b\"#", "r##\"#\"##",
@@ -135,7 +135,7 @@ class LexerErrorTest : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(LexerErrorTest, ReportsMessageAndRange) {
   const ErrorCase& c = GetParam();
-  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  quarm::Vec<std::pair<std::size_t, std::size_t>> ranges;
   auto result = lex(c.text, [&ranges](std::size_t begin, std::size_t end) {
     ranges.emplace_back(begin, end);
     return static_cast<Span>(ranges.size());
@@ -228,7 +228,7 @@ TEST(Lexer, PlainTemplateLexerAgreesWithTheFullLexer) {
 
 TEST(Lexer, FileSkipsByteOrderMarkAndShebang) {
   const auto lex_file_debug = [](std::string_view text) {
-    std::vector<std::size_t> begins;
+    quarm::Vec<std::size_t> begins;
     auto result = lex_file(text, [&begins](std::size_t begin, std::size_t) {
       begins.push_back(begin);
       return static_cast<Span>(begins.size());
@@ -237,7 +237,7 @@ TEST(Lexer, FileSkipsByteOrderMarkAndShebang) {
     return std::make_pair(debug_string(syntax::get<TokenStream>(result)), begins);
   };
   EXPECT_EQ(lex_file_debug("\xEF\xBB\xBFx").first, "Ident(x @1)");
-  EXPECT_EQ(lex_file_debug("\xEF\xBB\xBFx").second, std::vector<std::size_t>{3});
+  EXPECT_EQ(lex_file_debug("\xEF\xBB\xBFx").second, quarm::Vec<std::size_t>{3});
   EXPECT_EQ(lex_file_debug("#!/usr/bin/env run\nx").first, "Ident(x @1)");
   EXPECT_EQ(lex_file_debug("#![doc = \"a\"]").first,
             "Punct(# Joint @1) Punct(! Alone @2) Group(Bracket [Ident(doc @4) Punct(= Alone @5) "

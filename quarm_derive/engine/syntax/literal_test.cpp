@@ -1,9 +1,9 @@
 #include "syntax/literal.h"
+#include "vec.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace quarm::syntax {
 namespace {
@@ -15,7 +15,7 @@ struct KindCase {
 };
 
 TEST(Literal, KindAndSuffix) {
-  const std::vector<KindCase> cases = {
+  const quarm::Vec<KindCase> cases = {
       {"\"a\"", LitKind::Str, ""},
       {"\"a\"x", LitKind::Str, "x"},
       {"r\"a\"", LitKind::Str, ""},
@@ -52,7 +52,7 @@ TEST(Literal, KindAndSuffix) {
 }
 
 TEST(Literal, StringValue) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
+  const quarm::Vec<std::pair<std::string, std::string>> cases = {
       {"\"plain\"", "plain"},
       {"\"\\n\\r\\t\\\\\\0\\'\\\"\"", std::string("\n\r\t\\\0'\"", 7)},
       {"\"\\x41\\u{1F600}\\u{1_F6_00}\"", "A\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},
@@ -72,7 +72,7 @@ TEST(Literal, StringValue) {
 }
 
 TEST(Literal, DebugQuotedMatchesRustDebug) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
+  const quarm::Vec<std::pair<std::string, std::string>> cases = {
       {"plain", "\"plain\""},
       {"q\"b\\", "\"q\\\"b\\\\\""},
       {"'", "\"'\""},

@@ -7,12 +7,12 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 #include "optional.h"
 #include "syntax/ast.h"
 #include "syntax/diagnostic.h"
 #include "syntax/parse_stream.h"
+#include "vec.h"
 
 namespace quarm::syntax {
 
@@ -23,8 +23,8 @@ enum class PathStyle : std::uint8_t {
 };
 
 DeriveInput parse_derive_input(ParseStream& input);
-std::vector<Attribute> parse_outer_attributes(ParseStream& input);
-std::vector<Attribute> parse_inner_attributes(ParseStream& input);  // `#![...]`
+Vec<Attribute> parse_outer_attributes(ParseStream& input);
+Vec<Attribute> parse_inner_attributes(ParseStream& input);  // `#![...]`
 Visibility parse_visibility(ParseStream& input);
 Generics parse_generics(ParseStream& input);  // `<...>` only, no where clause
 Optional<WhereClause> parse_where_clause(ParseStream& input);
@@ -53,8 +53,8 @@ syntax::OneOf<Path, ParseError> parse_str_path(std::string_view value, Span span
 syntax::OneOf<ExprPath, ParseError> parse_str_expr_path(std::string_view value, Span span);
 syntax::OneOf<Type, ParseError> parse_str_type(std::string_view value, Span span);
 // Comma-separated where-predicates with an optional trailing comma; "" is empty.
-syntax::OneOf<std::vector<WherePredicate>, ParseError> parse_str_where_predicates(
-    std::string_view value, Span span);
+syntax::OneOf<Vec<WherePredicate>, ParseError> parse_str_where_predicates(std::string_view value,
+                                                                          Span span);
 // Lifetimes are read one at a time by the attribute reader from the tokens.
 syntax::OneOf<TokenStream, ParseError> lex_str(std::string_view value, Span span);
 

@@ -52,14 +52,14 @@ bool is_restriction(const TokenTree& group) {
 
 }  // namespace
 
-std::vector<Attribute> parse_outer_attributes(ParseStream& input) {
-  std::vector<Attribute> attrs;
+Vec<Attribute> parse_outer_attributes(ParseStream& input) {
+  Vec<Attribute> attrs;
   while (peek_attribute(input, false)) attrs.push_back(parse_attribute(input, false));
   return attrs;
 }
 
-std::vector<Attribute> parse_inner_attributes(ParseStream& input) {
-  std::vector<Attribute> attrs;
+Vec<Attribute> parse_inner_attributes(ParseStream& input) {
+  Vec<Attribute> attrs;
   while (peek_attribute(input, true)) attrs.push_back(parse_attribute(input, true));
   return attrs;
 }

@@ -131,7 +131,7 @@ TypeParamBound parse_type_param_bound(ParseStream& input) {
 }
 
 GenericParam parse_generic_param(ParseStream& input) {
-  std::vector<Attribute> attrs = parse_outer_attributes(input);
+  Vec<Attribute> attrs = parse_outer_attributes(input);
   if (input.peek_lifetime()) {
     LifetimeParam param;
     param.attrs = std::move(attrs);

@@ -134,8 +134,8 @@ Type parse_any_type(ParseStream& input) {
   return parse_type(input);
 }
 
-std::vector<WherePredicate> parse_predicate_list(ParseStream& input) {
-  std::vector<WherePredicate> predicates;
+Vec<WherePredicate> parse_predicate_list(ParseStream& input) {
+  Vec<WherePredicate> predicates;
   while (!input.is_empty()) {
     predicates.push_back(parse_where_predicate(input));
     if (input.is_empty()) break;
@@ -201,9 +201,9 @@ syntax::OneOf<Type, ParseError> parse_str_type(std::string_view value, Span span
   return parse_whole<Type>(value, span, parse_any_type);
 }
 
-syntax::OneOf<std::vector<WherePredicate>, ParseError> parse_str_where_predicates(
-    std::string_view value, Span span) {
-  return parse_whole<std::vector<WherePredicate>>(value, span, parse_predicate_list);
+syntax::OneOf<Vec<WherePredicate>, ParseError> parse_str_where_predicates(std::string_view value,
+                                                                          Span span) {
+  return parse_whole<Vec<WherePredicate>>(value, span, parse_predicate_list);
 }
 
 syntax::OneOf<TokenStream, ParseError> lex_str(std::string_view value, Span span) {

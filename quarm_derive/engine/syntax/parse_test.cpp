@@ -1,11 +1,11 @@
 // Parser: node structure for each grammar form, error messages and spans,
 // depth limits, and parsing the contents of string literals.
 #include "syntax/parse.h"
+#include "vec.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "syntax/lexer.h"
 #include "syntax/print.h"
@@ -104,7 +104,7 @@ std::string sexpr(const Expr& e) {
 }
 
 TEST(Parse, ExpressionPrecedence) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
+  const quarm::Vec<std::pair<std::string, std::string>> cases = {
       {"1 + 2 * 3", "(+ 1 (* 2 3))"},
       {"1 - 2 - 3", "(- (- 1 2) 3)"},
       {"1 << 2 + 1", "(<< 1 (+ 2 1))"},
@@ -151,7 +151,7 @@ const char* type_kind(const Type& t) {
 }
 
 TEST(Parse, TypeForms) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
+  const quarm::Vec<std::pair<std::string, std::string>> cases = {
       {"Vec<T>", "Path"},
       {"&'a mut T", "Reference"},
       {"&&T", "Reference"},
@@ -233,10 +233,10 @@ TEST(Parse, GenericArgumentKinds) {
       type_ok("Tr<'a, T, 3, {N}, -1, Item = u8, Item<'a> = T, Item: Clone + 'a, N = 3, (A, B)>")
           .value);
   const auto& args = syntax::get<AngleBracketedArgs>(path.path.segments.items[0].arguments).args;
-  std::vector<std::size_t> kinds;
+  quarm::Vec<std::size_t> kinds;
   for (const GenericArgument& arg : args.items) kinds.push_back(arg.value.index());
   // Lifetime, Type, ConstArg, AssocType, AssocConst, Constraint
-  EXPECT_EQ(kinds, (std::vector<std::size_t>{0, 1, 2, 2, 2, 3, 3, 5, 4, 1}));
+  EXPECT_EQ(kinds, (quarm::Vec<std::size_t>{0, 1, 2, 2, 2, 3, 3, 5, 4, 1}));
   EXPECT_TRUE(syntax::get<AssocType>(args.items[6].value).generics);
   EXPECT_EQ(syntax::get<Constraint>(args.items[7].value).bounds.size(), 2u);
 }
@@ -334,7 +334,7 @@ TEST(Parse, DataShapes) {
 }
 
 TEST(Parse, VisibilityKinds) {
-  const std::vector<std::pair<std::string, VisibilityKind>> cases = {
+  const quarm::Vec<std::pair<std::string, VisibilityKind>> cases = {
       {"struct S;", VisibilityKind::Inherited},
       {"pub struct S;", VisibilityKind::Public},
       {"pub(crate) struct S;", VisibilityKind::Restricted},
@@ -369,7 +369,7 @@ TEST(Parse, AttributeMeta) {
 
   const TokenStream inner = lex_counting("#![inner] #![doc = \"x\"] struct");
   ParseStream input(inner, kCallSite);
-  const std::vector<Attribute> attrs = parse_inner_attributes(input);
+  const quarm::Vec<Attribute> attrs = parse_inner_attributes(input);
   ASSERT_EQ(attrs.size(), 2u);
   EXPECT_TRUE(attrs[0].bang);
   EXPECT_EQ(text_of(attrs[1]), "#![doc=\"x\"]");
@@ -409,7 +409,7 @@ bool substitute(TokenStream& tokens, const TokenTree& replacement) {
 }
 
 TEST(Parse, MacroFragmentsInInvisibleGroups) {
-  const auto with_fragments = [](std::string_view text, std::vector<TokenTree> fragments) {
+  const auto with_fragments = [](std::string_view text, quarm::Vec<TokenTree> fragments) {
     TokenStream tokens = lex_counting(text);
     for (const TokenTree& f : fragments) EXPECT_TRUE(substitute(tokens, f));
     return tokens;
@@ -557,14 +557,14 @@ TEST(ParseStr, ContentsParseWithTheLiteralSpan) {
 
   const auto predicates =
       parse_str_where_predicates("T: Clone, 'a: 'b + 'c, for<'x> F: Fn(&'x u8),", 5);
-  ASSERT_TRUE(syntax::holds_alternative<std::vector<WherePredicate>>(predicates));
-  const auto& list = syntax::get<std::vector<WherePredicate>>(predicates);
+  ASSERT_TRUE(syntax::holds_alternative<quarm::Vec<WherePredicate>>(predicates));
+  const auto& list = syntax::get<quarm::Vec<WherePredicate>>(predicates);
   ASSERT_EQ(list.size(), 3u);
   for (const WherePredicate& p : list) EXPECT_TRUE(all_spans_are(to_tokens(p), 5));
 
   const auto empty = parse_str_where_predicates("", 5);
-  ASSERT_TRUE(syntax::holds_alternative<std::vector<WherePredicate>>(empty));
-  EXPECT_TRUE(syntax::get<std::vector<WherePredicate>>(empty).empty());
+  ASSERT_TRUE(syntax::holds_alternative<quarm::Vec<WherePredicate>>(empty));
+  EXPECT_TRUE(syntax::get<quarm::Vec<WherePredicate>>(empty).empty());
 
   const auto lifetimes = lex_str("'a + 'b", 5);
   ASSERT_TRUE(syntax::holds_alternative<TokenStream>(lifetimes));
@@ -578,7 +578,7 @@ TEST(ParseStr, ContentsParseWithTheLiteralSpan) {
 }
 
 TEST(ParseStr, ErrorsPointAtTheLiteral) {
-  const std::vector<std::pair<syntax::OneOf<Type, ParseError>, std::string>> types = {
+  const quarm::Vec<std::pair<syntax::OneOf<Type, ParseError>, std::string>> types = {
       {parse_str_type("Vec<", 5), "unexpected end of input, expected `>`"},
       {parse_str_type("u8 u8", 5), "unexpected token"},
       {parse_str_type("\"", 5), "unterminated double quote string"},

@@ -97,7 +97,7 @@ bool peek_bare_fn(const ParseStream& input) {
   return input.peek_ident("fn") || input.peek_ident("unsafe") || input.peek_ident("extern");
 }
 
-BareFnArg parse_bare_fn_arg(ParseStream& input, std::vector<Attribute> attrs) {
+BareFnArg parse_bare_fn_arg(ParseStream& input, Vec<Attribute> attrs) {
   BareFnArg arg;
   arg.attrs = std::move(attrs);
   const TokenTree* t = input.peek();
@@ -138,7 +138,7 @@ Type parse_bare_fn(ParseStream& input, Optional<BoundLifetimes> lifetimes) {
   fn.paren_span = group.span;
   ParseStream content = input.nested(group);
   while (!content.is_empty()) {
-    std::vector<Attribute> attrs = parse_outer_attributes(content);
+    Vec<Attribute> attrs = parse_outer_attributes(content);
     if (peek_variadic(content)) {
       BareVariadic variadic;
       variadic.attrs = std::move(attrs);

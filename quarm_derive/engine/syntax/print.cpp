@@ -20,7 +20,7 @@ void emit_op(TokenStream& out, std::string_view text, const Op& op) {
   }
 }
 
-void print_attributes(TokenStream& out, const std::vector<Attribute>& attrs) {
+void print_attributes(TokenStream& out, const Vec<Attribute>& attrs) {
   for (const Attribute& attr : attrs) print(out, attr);
 }
 

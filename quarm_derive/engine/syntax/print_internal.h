@@ -42,7 +42,7 @@ void print_punctuated(TokenStream& out, const Punctuated<T>& list, char separato
   }
 }
 
-void print_attributes(TokenStream& out, const std::vector<Attribute>& attrs);
+void print_attributes(TokenStream& out, const Vec<Attribute>& attrs);
 void print_bare_fn(TokenStream& out, const TypeBareFn& node);
 void print_return_type(TokenStream& out, const ReturnType& node);
 

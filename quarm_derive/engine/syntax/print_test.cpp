@@ -1,10 +1,10 @@
 // Printer: impl-header pieces and canonical printing of nodes built in code.
 #include "syntax/print.h"
+#include "vec.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
@@ -32,7 +32,7 @@ struct SplitCase {
 };
 
 TEST(Print, SplitForImpl) {
-  const std::vector<SplitCase> cases = {
+  const quarm::Vec<SplitCase> cases = {
       {"struct S;", "", "", ""},
       {"struct S<>;", "", "", ""},
       {"struct S<T>(T);", "<T>", "<T>", ""},

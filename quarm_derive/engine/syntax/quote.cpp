@@ -41,9 +41,9 @@ struct Template::Node {
   Kind kind = Kind::Run;
   TokenStream run;                        // Run
   Delimiter delimiter = Delimiter::None;  // Group
-  std::vector<Node> children;             // Group, Repeat
+  Vec<Node> children;                     // Group, Repeat
   std::uint16_t slot = 0;                 // Interp: index into Template::names_
-  std::vector<std::uint16_t> slots;       // Repeat: every name used in the body, nested too
+  Vec<std::uint16_t> slots;               // Repeat: every name used in the body, nested too
   std::optional<TokenTree> separator;     // Repeat
   std::size_t children_size_hint = 0;     // Group: top-level tokens the children produce at least
 };
@@ -52,7 +52,7 @@ namespace {
 
 // Top-level tokens a node list produces, counting each interpolation and
 // repetition as one: enough to reserve most of the output at once.
-std::size_t size_hint(const std::vector<Template::Node>& nodes) {
+std::size_t size_hint(const Vec<Template::Node>& nodes) {
   std::size_t n = 0;
   for (const Template::Node& node : nodes) {
     n += node.kind == Template::Node::Kind::Run ? node.run.size() : 1;
@@ -72,13 +72,13 @@ constexpr std::uint8_t kUnused = 0xFE;
 
 class Compiler {
  public:
-  Compiler(std::vector<std::string>& names, std::vector<std::uint8_t>& single_use_depth)
+  Compiler(Vec<std::string>& names, Vec<std::uint8_t>& single_use_depth)
       : names_(names), single_use_depth_(single_use_depth) {}
 
   // Compiles one level of tokens, moving them into the nodes; `used`
   // collects the slots interpolated in it.
-  std::vector<Node> compile(TokenStream& tokens, std::vector<std::uint16_t>& used) {
-    std::vector<Node> nodes;
+  Vec<Node> compile(TokenStream& tokens, Vec<std::uint16_t>& used) {
+    Vec<Node> nodes;
     std::size_t i = 0;
     while (i < tokens.size()) {
       TokenTree& token = tokens[i];
@@ -121,8 +121,8 @@ class Compiler {
 
  private:
   // At `#` `( ... )`: reads the `*` or `SEP *` after the group.
-  std::size_t compile_repetition(TokenStream& tokens, std::size_t i, std::vector<Node>& nodes,
-                                 std::vector<std::uint16_t>& used) {
+  std::size_t compile_repetition(TokenStream& tokens, std::size_t i, Vec<Node>& nodes,
+                                 Vec<std::uint16_t>& used) {
     TokenTree& body = tokens[i + 1];
     Node node;
     node.kind = Node::Kind::Repeat;
@@ -149,7 +149,7 @@ class Compiler {
   // A punctuation token written right before `#` is lexed as joint; what
   // follows is interpolated material, so it stands alone (as a separate
   // token of a token-based quote would).
-  static void end_run_before_marker(std::vector<Node>& nodes) {
+  static void end_run_before_marker(Vec<Node>& nodes) {
     if (nodes.empty() || nodes.back().kind != Node::Kind::Run) return;
     TokenTree& last = nodes.back().run.back();
     if (last.is_punct()) last.spacing = Spacing::Alone;
@@ -187,15 +187,15 @@ class Compiler {
     return static_cast<std::uint16_t>(names_.size() - 1);
   }
 
-  static void add_unique(std::vector<std::uint16_t>& slots, std::uint16_t slot) {
+  static void add_unique(Vec<std::uint16_t>& slots, std::uint16_t slot) {
     for (std::uint16_t s : slots) {
       if (s == slot) return;
     }
     slots.push_back(slot);
   }
 
-  std::vector<std::string>& names_;
-  std::vector<std::uint8_t>& single_use_depth_;
+  Vec<std::string>& names_;
+  Vec<std::uint8_t>& single_use_depth_;
   std::size_t depth_ = 0;  // repetitions around the tokens being compiled
 };
 
@@ -216,10 +216,10 @@ void set_span(TokenTree& token, Span span) {
 
 class Expander {
  public:
-  Expander(const std::vector<std::string>& names, View* views, Span span)
+  Expander(const Vec<std::string>& names, View* views, Span span)
       : names_(names), views_(views), span_(span) {}
 
-  void expand(const std::vector<Node>& nodes, TokenStream& out) const {
+  void expand(const Vec<Node>& nodes, TokenStream& out) const {
     for (const Node& node : nodes) {
       switch (node.kind) {
         case Node::Kind::Run: {
@@ -269,7 +269,7 @@ class Expander {
  private:
   void repeat(const Node& node, TokenStream& out) const {
     // The drivers are the names that are still lists at this depth.
-    std::vector<std::pair<std::uint16_t, View>> drivers;
+    Vec<std::pair<std::uint16_t, View>> drivers;
     std::optional<std::size_t> count;
     for (std::uint16_t slot : node.slots) {
       const View& view = views_[slot];
@@ -297,7 +297,7 @@ class Expander {
     for (const auto& [slot, outer] : drivers) views_[slot] = outer;
   }
 
-  const std::vector<std::string>& names_;
+  const Vec<std::string>& names_;
   View* views_;
   Span span_;
 };
@@ -319,7 +319,7 @@ Template::Template(TemplateText text) {
     }
     tokens = syntax::get<TokenStream>(std::move(lexed));
   }
-  std::vector<std::uint16_t> used;
+  Vec<std::uint16_t> used;
   nodes_ = Compiler(names_, single_use_depth_).compile(tokens, used);
   size_hint_ = size_hint(nodes_);
 }
@@ -334,7 +334,7 @@ TokenStream Template::expand(std::initializer_list<Binding> bindings, Span span)
   return out;
 }
 
-TokenStream Template::expand(const std::vector<Binding>& bindings, Span span) const {
+TokenStream Template::expand(const Vec<Binding>& bindings, Span span) const {
   TokenStream out;
   expand_bindings(out, bindings.data(), bindings.size(), span, /*consume=*/false);
   return out;
@@ -349,7 +349,7 @@ void Template::expand_bindings(TokenStream& out, const Binding* bindings, std::s
                                Span span, bool consume) const {
   constexpr std::size_t kInlineViews = 16;
   View inline_views[kInlineViews];
-  std::vector<View> heap_views;
+  Vec<View> heap_views;
   View* views = inline_views;
   if (names_.size() > kInlineViews) {
     heap_views.resize(names_.size());

@@ -26,9 +26,9 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "syntax/token.h"
+#include "vec.h"
 
 namespace quarm::syntax {
 
@@ -56,8 +56,8 @@ class TemplateText {
 class Binding {
  public:
   enum class Depth : std::uint8_t { Scalar, List, NestedList };
-  using List = std::vector<TokenStream>;
-  using NestedList = std::vector<List>;
+  using List = Vec<TokenStream>;
+  using NestedList = Vec<List>;
 
   Binding(std::string_view name, const TokenStream& tokens);
   Binding(std::string_view name, TokenStream&& tokens);
@@ -106,7 +106,7 @@ class Template {
   // used outside a repetition, a repetition without a list binding, or list
   // bindings of unequal length in one repetition throw InternalError.
   TokenStream expand(std::initializer_list<Binding> bindings, Span span = kCallSite) const;
-  TokenStream expand(const std::vector<Binding>& bindings, Span span = kCallSite) const;
+  TokenStream expand(const Vec<Binding>& bindings, Span span = kCallSite) const;
 
   // Appends the expansion to `out` (saves a copy when building up a stream).
   void expand_into(TokenStream& out, const Binding* bindings, std::size_t count,
@@ -118,13 +118,13 @@ class Template {
   void expand_bindings(TokenStream& out, const Binding* bindings, std::size_t count, Span span,
                        bool consume) const;
 
-  std::vector<Node> nodes_;
-  std::vector<std::string> names_;  // interpolated names; nodes refer to them by index
+  Vec<Node> nodes_;
+  Vec<std::string> names_;  // interpolated names; nodes refer to them by index
   // Per name: whether each value it is bound to reaches the output at most
   // once (one use, at the repetition depth of its binding), so an owned
   // value can be moved there instead of copied.
-  std::vector<std::uint8_t> single_use_depth_;  // kMultiUse, or the depth of the one use
-  std::size_t size_hint_ = 0;                   // top-level output tokens, at least
+  Vec<std::uint8_t> single_use_depth_;  // kMultiUse, or the depth of the one use
+  std::size_t size_hint_ = 0;           // top-level output tokens, at least
 };
 
 }  // namespace quarm::syntax

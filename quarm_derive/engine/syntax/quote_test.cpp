@@ -1,4 +1,5 @@
 #include "syntax/quote.h"
+#include "vec.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "internal_error.h"
 #include "syntax/lexer.h"
@@ -85,10 +85,10 @@ bool read_literals(const std::string& source, std::size_t pos, std::string& out)
 }
 
 // Every `Template kName{...}` in the shipped sources of the engine.
-std::vector<SourceTemplate> engine_templates(std::vector<std::string>& unreadable) {
+quarm::Vec<SourceTemplate> engine_templates(quarm::Vec<std::string>& unreadable) {
   namespace fs = std::filesystem;
   const fs::path engine = fs::path(QUARM_GOLDEN_DIR).parent_path().parent_path();
-  std::vector<SourceTemplate> found;
+  quarm::Vec<SourceTemplate> found;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(engine)) {
     const fs::path relative = entry.path().lexically_relative(engine);
     const std::string top = relative.begin()->string();
@@ -123,8 +123,8 @@ std::vector<SourceTemplate> engine_templates(std::vector<std::string>& unreadabl
 }
 
 TEST(Quote, EveryEngineTemplateIsWellFormed) {
-  std::vector<std::string> unreadable;
-  const std::vector<SourceTemplate> templates = engine_templates(unreadable);
+  quarm::Vec<std::string> unreadable;
+  const quarm::Vec<SourceTemplate> templates = engine_templates(unreadable);
   EXPECT_TRUE(unreadable.empty()) << "templates not written as string literals, first at "
                                   << unreadable.front();
   ASSERT_GT(templates.size(), 100u);  // the engine's generators are all templates
@@ -206,17 +206,17 @@ TEST(Template, ScalarBindingsInterpolateAnywhere) {
 
 TEST(Template, RepetitionWithSeparator) {
   static const Template kTuple{"(#(#items),*)"};
-  std::vector<TokenStream> items{lexed("a"), lexed("b + 1"), lexed("c")};
+  quarm::Vec<TokenStream> items{lexed("a"), lexed("b + 1"), lexed("c")};
   expect_tokens(kTuple.expand({{"items", items}}), "(a, b + 1, c)");
-  expect_tokens(kTuple.expand({{"items", std::vector<TokenStream>{}}}), "()");
+  expect_tokens(kTuple.expand({{"items", quarm::Vec<TokenStream>{}}}), "()");
 }
 
 TEST(Template, RepetitionZipsListsAndRepeatsScalars) {
   static const Template kArms{"match #value { #(#pats => #f(#bodies),)* }"};
   TokenStream out = kArms.expand({{"value", lexed("x")},
-                                  {"pats", std::vector{lexed("0"), lexed("1")}},
+                                  {"pats", quarm::Vec{lexed("0"), lexed("1")}},
                                   {"f", lexed("g")},
-                                  {"bodies", std::vector{lexed("\"a\""), lexed("\"b\"")}}});
+                                  {"bodies", quarm::Vec{lexed("\"a\""), lexed("\"b\"")}}});
   expect_tokens(out, "match x { 0 => g(\"a\"), 1 => g(\"b\"), }");
 }
 
@@ -224,13 +224,13 @@ TEST(Template, NestedRepetitionStepsNestedLists) {
   static const Template kEnum{"#( #variant { #( #field: u8 ),* } )*"};
   Binding::NestedList fields{{lexed("a"), lexed("b")}, {}, {lexed("c")}};
   TokenStream out = kEnum.expand(
-      {{"variant", std::vector{lexed("A"), lexed("B"), lexed("C")}}, {"field", fields}});
+      {{"variant", quarm::Vec{lexed("A"), lexed("B"), lexed("C")}}, {"field", fields}});
   expect_tokens(out, "A { a: u8, b: u8 } B { } C { c: u8 }");
 }
 
 TEST(Template, SpanAppliesToTemplateTokensOnly) {
   static const Template kCall{"f(#(#args),*)"};
-  std::vector<TokenStream> args{lexed("a", 3), lexed("b", 4)};
+  quarm::Vec<TokenStream> args{lexed("a", 3), lexed("b", 4)};
   TokenStream out = kCall.expand({{"args", args}}, 7);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0].span, 7u);  // `f`
@@ -265,7 +265,7 @@ TEST(Template, InterpolatedTokensAreCopiedExactly) {
 
 TEST(Template, ExpandIntoAppendsAndRepeatedExpansionIsStable) {
   static const Template kItem{"#(#names;)*"};
-  std::vector<TokenStream> names{lexed("a"), lexed("b")};
+  quarm::Vec<TokenStream> names{lexed("a"), lexed("b")};
   Binding binding{"names", names};
   TokenStream out = lexed("x;");
   kItem.expand_into(out, &binding, 1);
@@ -276,9 +276,9 @@ TEST(Template, ExpandIntoAppendsAndRepeatedExpansionIsStable) {
 TEST(Template, MovedAndBorrowedBindingsExpandAlike) {
   static const Template kPair{"(#a, #(#b)*)"};
   TokenStream a = lexed("1");
-  std::vector<TokenStream> b{lexed("2"), lexed("3")};
+  quarm::Vec<TokenStream> b{lexed("2"), lexed("3")};
   TokenStream borrowed = kPair.expand({{"a", a}, {"b", b}});
-  TokenStream moved = kPair.expand({{"a", TokenStream(a)}, {"b", std::vector<TokenStream>(b)}});
+  TokenStream moved = kPair.expand({{"a", TokenStream(a)}, {"b", quarm::Vec<TokenStream>(b)}});
   EXPECT_EQ(borrowed, moved);
   expect_tokens(moved, "(1, 2 3)");
 }
@@ -288,14 +288,14 @@ TEST(Template, TemporaryBindingsAreMovedOnlyWhereUsedOnce) {
   static const Template kTwice{"#a #a #(#b #items)*"};
   // Used once: moved. Used twice, or a scalar inside a repetition: copied,
   // so every use sees the whole value.
-  expect_tokens(kOnce.expand({{"a", lexed("x y")}, {"items", std::vector{lexed("1"), lexed("2")}}}),
+  expect_tokens(kOnce.expand({{"a", lexed("x y")}, {"items", quarm::Vec{lexed("1"), lexed("2")}}}),
                 "{ x y } 1, 2");
   expect_tokens(
       kTwice.expand(
-          {{"a", lexed("x")}, {"b", lexed("b")}, {"items", std::vector{lexed("1"), lexed("2")}}}),
+          {{"a", lexed("x")}, {"b", lexed("b")}, {"items", quarm::Vec{lexed("1"), lexed("2")}}}),
       "x x b 1 b 2");
   // A vector of bindings may be expanded again: it is never consumed.
-  std::vector<Binding> bindings;
+  quarm::Vec<Binding> bindings;
   bindings.emplace_back("a", lexed("z"));
   bindings.emplace_back("items", Binding::List{lexed("3")});
   EXPECT_EQ(kOnce.expand(bindings), kOnce.expand(bindings));
@@ -305,7 +305,7 @@ TEST(Template, TemporaryBindingsAreMovedOnlyWhereUsedOnce) {
 struct MisuseCase {
   const char* name;
   const Template* templ;
-  std::vector<Binding> bindings;
+  quarm::Vec<Binding> bindings;
   std::string message_part;
 };
 
@@ -314,10 +314,10 @@ TEST(Template, MisuseThrowsInternalError) {
   static const Template kRepeat{"#(#a #b),*"};
   static const Template kNested{"#(#a)*"};
   static const Template kRows{"#( #r => [#(#c),*]; )*"};
-  std::vector<TokenStream> two{lexed("1"), lexed("2")};
-  std::vector<TokenStream> three{lexed("1"), lexed("2"), lexed("3")};
+  quarm::Vec<TokenStream> two{lexed("1"), lexed("2")};
+  quarm::Vec<TokenStream> three{lexed("1"), lexed("2"), lexed("3")};
   Binding::NestedList nested{{lexed("1")}};
-  std::vector<MisuseCase> cases;
+  quarm::Vec<MisuseCase> cases;
   cases.push_back({"missing", &kScalar, {{"b", lexed("z")}}, "`a` has no binding"});
   cases.push_back({"list outside repetition", &kScalar, {{"a", two}}, "`a` is a list"});
   cases.push_back({"unequal lengths", &kRepeat, {{"a", two}, {"b", three}}, "unequal length"});

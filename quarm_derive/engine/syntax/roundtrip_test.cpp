@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
+#include "vec.h"
 
 namespace quarm::syntax {
 namespace {
@@ -27,8 +27,8 @@ struct CorpusFile {
   std::string text;
 };
 
-std::vector<CorpusFile> corpus_files() {
-  std::vector<CorpusFile> files;
+quarm::Vec<CorpusFile> corpus_files() {
+  quarm::Vec<CorpusFile> files;
   for (const auto& entry : std::filesystem::directory_iterator(corpus_dir())) {
     if (entry.path().extension() != ".rs") continue;
     std::ifstream in(entry.path(), std::ios::binary);
@@ -55,7 +55,7 @@ TokenStream without_spans(TokenStream tokens) {
 
 TEST(RoundTrip, CorpusPrintsBackToTheLexedTokens) {
   std::size_t definitions = 0;
-  const std::vector<CorpusFile> files = corpus_files();
+  const quarm::Vec<CorpusFile> files = corpus_files();
   ASSERT_FALSE(files.empty()) << corpus_dir();
   for (const CorpusFile& file : files) {
     SCOPED_TRACE(file.name);

@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "vec.h"
 
 namespace quarm::syntax {
 
@@ -22,7 +23,7 @@ enum class Spacing : std::uint8_t { Alone, Joint };
 enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
 
 struct TokenTree;
-using TokenStream = std::vector<TokenTree>;
+using TokenStream = Vec<TokenTree>;
 
 struct TokenTree {
   TokenKind kind = TokenKind::Ident;

@@ -14,17 +14,17 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "fuzz/attribute_grammar.h"
 #include "fuzz/checks.h"
+#include "vec.h"
 
 namespace quarm::fuzz {
 namespace {
 
 namespace fs = std::filesystem;
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = quarm::Vec<std::uint8_t>;
 using Check = Failure (*)(std::span<const std::uint8_t>);
 
 Failure check_source_bytes(std::span<const std::uint8_t> bytes) {
@@ -67,7 +67,7 @@ class FuzzReplay : public testing::TestWithParam<Target> {};
 TEST_P(FuzzReplay, EveryCorpusInputPassesTheTargetsChecks) {
   const fs::path dir = corpus_root() / GetParam().name;
   ASSERT_TRUE(fs::is_directory(dir)) << dir;
-  std::vector<fs::path> files;
+  quarm::Vec<fs::path> files;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
     if (entry.is_regular_file()) files.push_back(entry.path());
   }

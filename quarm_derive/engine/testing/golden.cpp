@@ -24,14 +24,14 @@ std::string trim(std::string_view s) {
 }
 
 // Every token of a tree by its pre-order index (index 0 is the call site).
-void index_tokens(const syntax::TokenStream& tokens, std::vector<const syntax::TokenTree*>& out) {
+void index_tokens(const syntax::TokenStream& tokens, quarm::Vec<const syntax::TokenTree*>& out) {
   for (const syntax::TokenTree& token : tokens) {
     out.push_back(&token);
     index_tokens(token.children, out);
   }
 }
 
-std::string token_label(const std::vector<const syntax::TokenTree*>& by_index, syntax::Span span) {
+std::string token_label(const quarm::Vec<const syntax::TokenTree*>& by_index, syntax::Span span) {
   if (span == syntax::kCallSite) return "<call site>";
   if (span >= by_index.size()) return "<no such token>";
   const syntax::TokenTree& token = *by_index[span];
@@ -48,8 +48,8 @@ std::string token_label(const std::vector<const syntax::TokenTree*>& by_index, s
 }
 
 // `error[START..END]: MESSAGE` and its `  at FIRST .. LAST` line.
-std::string format_errors(const std::vector<syntax::Diagnostic>& diagnostics,
-                          const std::vector<const syntax::TokenTree*>& by_index) {
+std::string format_errors(const quarm::Vec<syntax::Diagnostic>& diagnostics,
+                          const quarm::Vec<const syntax::TokenTree*>& by_index) {
   std::string out;
   for (const syntax::Diagnostic& d : diagnostics) {
     out += "error[" + std::to_string(d.start) + ".." + std::to_string(d.end) + "]: " + d.message +
@@ -134,7 +134,7 @@ GoldenResult run_golden(const GoldenFile& file) {
     return result;
   }
   const expand::IndexedTokens& input = std::get<expand::IndexedTokens>(lexed);
-  std::vector<const syntax::TokenTree*> by_index{nullptr};
+  quarm::Vec<const syntax::TokenTree*> by_index{nullptr};
   index_tokens(input.tokens, by_index);
 
   syntax::TokenStream output = derive(file.derive, input.tokens);
@@ -187,8 +187,8 @@ GoldenResult run_golden(const GoldenFile& file) {
   return result;
 }
 
-std::vector<std::filesystem::path> list_golden_files(const std::filesystem::path& root) {
-  std::vector<std::filesystem::path> files;
+quarm::Vec<std::filesystem::path> list_golden_files(const std::filesystem::path& root) {
+  quarm::Vec<std::filesystem::path> files;
   std::error_code error;
   for (auto it = std::filesystem::recursive_directory_iterator(root, error);
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {

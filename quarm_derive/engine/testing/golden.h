@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 #include <variant>
-#include <vector>
 
 #include "lib.h"
+#include "vec.h"
 
 namespace quarm::testing {
 
@@ -36,6 +36,6 @@ struct GoldenResult {
 GoldenResult run_golden(const GoldenFile& file);
 
 // Every `*.golden` under `root`, sorted.
-std::vector<std::filesystem::path> list_golden_files(const std::filesystem::path& root);
+quarm::Vec<std::filesystem::path> list_golden_files(const std::filesystem::path& root);
 
 }  // namespace quarm::testing

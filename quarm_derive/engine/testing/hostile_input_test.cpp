@@ -10,7 +10,6 @@
 #include <new>
 #include <string>
 #include <variant>
-#include <vector>
 
 #include "bridge/quarm_engine.h"
 #include "bridge/wire.h"
@@ -18,6 +17,7 @@
 #include "lib.h"
 #include "syntax/lexer.h"
 #include "syntax/token.h"
+#include "vec.h"
 
 // Heap use of the code under test. The replaceable global allocation
 // functions below count on the calling thread while a HeapCount lives there;
@@ -121,7 +121,7 @@ class WireWriter {
     head(3, 0);
     u32(children);
   }
-  std::vector<std::uint8_t>& bytes() { return bytes_; }
+  quarm::Vec<std::uint8_t>& bytes() { return bytes_; }
 
  private:
   void head(std::uint8_t kind, std::uint8_t flags) {
@@ -138,14 +138,14 @@ class WireWriter {
     for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
   }
 
-  std::vector<std::uint8_t> bytes_;
+  quarm::Vec<std::uint8_t> bytes_;
   std::uint32_t span_ = 0;
 };
 
 // `struct S(m!((((...))));` with `parens` nested groups inside `m!`; the
 // struct's own parenthesis makes one more level. Spans: struct 1, S 2,
 // the field group 3, m 4, ! 5, the k-th nested group 5 + k.
-std::vector<std::uint8_t> deep_macro_struct(std::uint32_t parens) {
+quarm::Vec<std::uint8_t> deep_macro_struct(std::uint32_t parens) {
   WireWriter w(4);
   w.ident("struct");
   w.ident("S");
@@ -162,7 +162,7 @@ struct Expansion {
   TokenStream tokens;
 };
 
-Expansion expand(const std::vector<std::uint8_t>& input) {
+Expansion expand(const quarm::Vec<std::uint8_t>& input) {
   quarm_buffer output{nullptr, 0};
   Expansion result{
       quarm_engine_expand(QUARM_DERIVE_DESERIALIZE, input.data(), input.size(), &output), {}};
@@ -194,7 +194,7 @@ TEST(DeepInput, WireNestingBeyondTheLimitIsACompileErrorAtTheFirstGroupTooDeep) 
 }
 
 TEST(DeepInput, TruncatedDeepBufferIsStillMalformed) {
-  std::vector<std::uint8_t> input = deep_macro_struct(100000);
+  quarm::Vec<std::uint8_t> input = deep_macro_struct(100000);
   input.resize(input.size() - 4);
   EXPECT_EQ(expand(input).status, QUARM_STATUS_MALFORMED_INPUT);
 }
@@ -206,7 +206,7 @@ TEST(DeepInput, OverlappingChildCountsAreMalformedWithoutHugeReservations) {
   constexpr std::uint32_t kLevels = 200;
   const std::uint32_t claim = 100000;
   for (std::uint32_t k = 0; k < kLevels; ++k) w.group(claim - k);
-  std::vector<std::uint8_t>& input = w.bytes();
+  quarm::Vec<std::uint8_t>& input = w.bytes();
   input.resize(input.size() + std::size_t{claim} * 10, 0);
   EXPECT_EQ(expand(input).status, QUARM_STATUS_MALFORMED_INPUT);
 }
@@ -359,9 +359,9 @@ TEST(LargeInput, DeriveWorkGrowsLinearly) {
 // those.
 TEST(LargeInput, HeapCountSeesTheAllocationsOfItsScope) {
   if (!kHeapIsCounted) GTEST_SKIP() << "the sanitizer owns the allocator";
-  std::vector<int> before(10);
+  quarm::Vec<int> before(10);
   const HeapCount heap;
-  std::vector<std::string> strings;
+  quarm::Vec<std::string> strings;
   for (int i = 0; i < 3; ++i) strings.push_back(std::string(100, 'x'));
   EXPECT_GE(heap.use().allocations, 3u);
   EXPECT_GE(heap.use().bytes, 300u);

@@ -66,7 +66,7 @@ constexpr std::size_t kDeepThreadStack =
     kSanitized ? std::size_t{1} << 30 : kDeepStackBudget + (std::size_t{8} << 20);
 
 struct Run {
-  std::vector<std::uint8_t> input;
+  quarm::Vec<std::uint8_t> input;
   std::uint32_t kind = QUARM_DERIVE_SERIALIZE;
   std::size_t max_depth = 0;  // 0: the normal call
   std::uint32_t status = 0;

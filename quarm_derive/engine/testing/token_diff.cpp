@@ -1,7 +1,7 @@
 #include "token_diff.h"
+#include "vec.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace quarm::testing {
 namespace {
@@ -41,7 +41,7 @@ const char* close_of(syntax::Delimiter d) {
   return "?";
 }
 
-void flatten(const syntax::TokenStream& tokens, std::vector<Event>& out) {
+void flatten(const syntax::TokenStream& tokens, quarm::Vec<Event>& out) {
   for (const syntax::TokenTree& token : tokens) {
     if (token.is_group()) {
       out.push_back({open_of(token.delimiter), syntax::TokenKind::Group});
@@ -53,7 +53,7 @@ void flatten(const syntax::TokenStream& tokens, std::vector<Event>& out) {
   }
 }
 
-std::string window(const std::vector<Event>& events, std::size_t at) {
+std::string window(const quarm::Vec<Event>& events, std::size_t at) {
   constexpr std::size_t kContext = 8;
   std::size_t begin = at > kContext ? at - kContext : 0;
   std::size_t end = std::min(events.size(), at + kContext + 1);
@@ -87,8 +87,8 @@ const char* kind_name(syntax::TokenKind kind) {
 
 std::optional<std::string> first_difference(const syntax::TokenStream& actual,
                                             const syntax::TokenStream& expected) {
-  std::vector<Event> a;
-  std::vector<Event> e;
+  quarm::Vec<Event> a;
+  quarm::Vec<Event> e;
   flatten(actual, a);
   flatten(expected, e);
   std::size_t n = std::min(a.size(), e.size());

@@ -4,11 +4,11 @@
 
 namespace quarm::expand {
 
-std::optional<std::vector<syntax::Diagnostic>> decode_compile_errors(
+std::optional<quarm::Vec<syntax::Diagnostic>> decode_compile_errors(
     const syntax::TokenStream& tokens) {
   constexpr std::size_t kInvocationLength = 8;  // : : core : : compile_error ! { }
   if (tokens.empty() || tokens.size() % kInvocationLength != 0) return std::nullopt;
-  std::vector<syntax::Diagnostic> diagnostics;
+  quarm::Vec<syntax::Diagnostic> diagnostics;
   for (std::size_t i = 0; i < tokens.size(); i += kInvocationLength) {
     const syntax::TokenTree* t = &tokens[i];
     bool shaped = t[0].is_punct(':') && t[1].is_punct(':') && t[2].is_ident("core") &&

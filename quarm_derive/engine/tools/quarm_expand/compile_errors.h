@@ -3,17 +3,17 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
 #include "syntax/diagnostic.h"
 #include "syntax/token.h"
+#include "vec.h"
 
 namespace quarm::expand {
 
 // The diagnostics, when `tokens` is one or more compile-error invocations and
 // nothing else; nothing otherwise. Start and end spans are those of the
 // leading `::` and of the brace group.
-std::optional<std::vector<syntax::Diagnostic>> decode_compile_errors(
+std::optional<quarm::Vec<syntax::Diagnostic>> decode_compile_errors(
     const syntax::TokenStream& tokens);
 
 }  // namespace quarm::expand

@@ -64,7 +64,7 @@ std::size_t item_end(const TokenStream& tokens, std::size_t i) {
   return tokens.size();
 }
 
-void find_in(const TokenStream& tokens, std::vector<DeriveRequest>& out) {
+void find_in(const TokenStream& tokens, quarm::Vec<DeriveRequest>& out) {
   std::size_t i = 0;
   while (i < tokens.size()) {
     if (is_inner_attribute(tokens, i)) {
@@ -112,8 +112,8 @@ void find_in(const TokenStream& tokens, std::vector<DeriveRequest>& out) {
 
 }  // namespace
 
-std::vector<DeriveRequest> find_derive_requests(const syntax::TokenStream& file) {
-  std::vector<DeriveRequest> out;
+quarm::Vec<DeriveRequest> find_derive_requests(const syntax::TokenStream& file) {
+  quarm::Vec<DeriveRequest> out;
   find_in(file, out);
   return out;
 }

@@ -3,9 +3,9 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "syntax/token.h"
+#include "vec.h"
 
 namespace quarm::expand {
 
@@ -23,6 +23,6 @@ struct DeriveRequest {
 };
 
 // Walks the items of a file (and of inline `mod name { ... }` blocks).
-std::vector<DeriveRequest> find_derive_requests(const syntax::TokenStream& file);
+quarm::Vec<DeriveRequest> find_derive_requests(const syntax::TokenStream& file);
 
 }  // namespace quarm::expand

@@ -12,7 +12,6 @@
 #include <iterator>
 #include <string>
 #include <variant>
-#include <vector>
 
 #include "compile_errors.h"
 #include "derive_items.h"
@@ -30,6 +29,7 @@
 #include "source_map.h"
 #include "syntax/parse.h"
 #include "token_printer.h"
+#include "vec.h"
 
 namespace quarm::expand {
 namespace {
@@ -99,7 +99,7 @@ class Expander {
     return true;
   }
 
-  void report(const std::vector<syntax::Diagnostic>& diagnostics, const SourceMap& map) {
+  void report(const quarm::Vec<syntax::Diagnostic>& diagnostics, const SourceMap& map) {
     for (const syntax::Diagnostic& diagnostic : diagnostics) {
       print_diagnostic(std::cerr, source_.name, lines_, diagnostic_range(diagnostic, map),
                        diagnostic.message);
@@ -127,8 +127,8 @@ std::variant<FileText, std::string> read_file(const std::string& path) {
   return FileText{std::move(text)};
 }
 
-std::vector<Job> plan(const std::vector<DeriveRequest>& requests, DeriveChoice choice) {
-  std::vector<Job> jobs;
+quarm::Vec<Job> plan(const quarm::Vec<DeriveRequest>& requests, DeriveChoice choice) {
+  quarm::Vec<Job> jobs;
   for (const DeriveRequest& request : requests) {
     // A derive not named by the type still needs a call site: the name
     // of the derive that is listed.
@@ -182,7 +182,7 @@ int run(const Options& options) {
               << " definitions print back to identical tokens\n";
     return 0;
   }
-  std::vector<DeriveRequest> requests = find_derive_requests(file.tokens);
+  quarm::Vec<DeriveRequest> requests = find_derive_requests(file.tokens);
 
   Expander expander(source, lines, file.map, options);
   std::string output;
@@ -202,7 +202,7 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
   using namespace quarm::expand;
-  std::vector<std::string> args(argv + 1, argv + argc);
+  quarm::Vec<std::string> args(argv + 1, argv + argc);
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;

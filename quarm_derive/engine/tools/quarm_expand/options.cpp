@@ -6,7 +6,7 @@ const char* const kUsage =
     "usage: quarm-expand [--derive serialize|deserialize|both] [--no-fmt] [--dump-model] "
     "[--check-round-trip] [FILE]\n";
 
-std::variant<Options, UsageError> parse_options(const std::vector<std::string>& args) {
+std::variant<Options, UsageError> parse_options(const quarm::Vec<std::string>& args) {
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];

@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 #include <variant>
-#include <vector>
+
+#include "vec.h"
 
 namespace quarm::expand {
 
@@ -22,7 +23,7 @@ struct UsageError {
   std::string message;
 };
 
-std::variant<Options, UsageError> parse_options(const std::vector<std::string>& args);
+std::variant<Options, UsageError> parse_options(const quarm::Vec<std::string>& args);
 
 extern const char* const kUsage;
 

@@ -4,7 +4,8 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
+
+#include "vec.h"
 
 namespace quarm::expand {
 
@@ -38,9 +39,9 @@ class SourceLines {
   std::size_t chars_before(std::size_t offset) const;
 
   std::string_view text_;
-  std::vector<std::size_t> line_begins_;
+  quarm::Vec<std::size_t> line_begins_;
   // chars_before_block_[k]: characters in text[0, k * kBlockBytes).
-  std::vector<std::size_t> chars_before_block_;
+  quarm::Vec<std::size_t> chars_before_block_;
 };
 
 }  // namespace quarm::expand

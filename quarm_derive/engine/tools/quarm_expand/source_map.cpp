@@ -9,8 +9,8 @@ namespace {
 
 // Gives each token its pre-order index; `ranges_by_id` holds the ranges
 // under the provisional spans the tokens carry on entry.
-void number_preorder(syntax::TokenStream& tokens, const std::vector<ByteRange>& ranges_by_id,
-                     std::vector<ByteRange>& ranges) {
+void number_preorder(syntax::TokenStream& tokens, const quarm::Vec<ByteRange>& ranges_by_id,
+                     quarm::Vec<ByteRange>& ranges) {
   for (syntax::TokenTree& token : tokens) {
     ByteRange range = token.span < ranges_by_id.size() ? ranges_by_id[token.span] : ByteRange{};
     token.span = static_cast<syntax::Span>(ranges.size());
@@ -24,7 +24,7 @@ void number_preorder(syntax::TokenStream& tokens, const std::vector<ByteRange>& 
 std::variant<IndexedTokens, SourceDiagnostic> lex_indexed(std::string_view text) {
   // The lexer hands out spans in its own order; record the range under a
   // provisional id, then renumber in pre-order.
-  std::vector<ByteRange> ranges_by_id{ByteRange{}};
+  quarm::Vec<ByteRange> ranges_by_id{ByteRange{}};
   auto make_span = [&ranges_by_id](std::size_t begin, std::size_t end) {
     ranges_by_id.push_back(ByteRange{begin, end});
     return static_cast<syntax::Span>(ranges_by_id.size() - 1);

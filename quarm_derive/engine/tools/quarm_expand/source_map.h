@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include "syntax/diagnostic.h"
 #include "syntax/token.h"
+#include "vec.h"
 
 namespace quarm::expand {
 
@@ -24,7 +24,7 @@ struct ByteRange {
 
 // ranges[span] is the source range of span index `span`.
 struct SourceMap {
-  std::vector<ByteRange> ranges;
+  quarm::Vec<ByteRange> ranges;
 
   ByteRange range_of(syntax::Span span) const {
     return span < ranges.size() ? ranges[span] : ByteRange{};

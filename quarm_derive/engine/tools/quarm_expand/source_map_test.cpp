@@ -32,7 +32,7 @@ TEST(LexIndexed, NumbersTokensInPreorderWithTheirRanges) {
   EXPECT_EQ(lexed.tokens[1].children[1].span, 4u);  // [c]
   EXPECT_EQ(lexed.tokens[1].children[1].children[0].span, 5u);
   EXPECT_EQ(lexed.tokens[2].span, 6u);
-  const std::vector<std::string> expected{"", "a", "(b [c])", "b", "[c]", "c", "d"};
+  const quarm::Vec<std::string> expected{"", "a", "(b [c])", "b", "[c]", "c", "d"};
   ASSERT_EQ(lexed.map.ranges.size(), expected.size());
   for (std::size_t k = 0; k < expected.size(); ++k) {
     EXPECT_EQ(text_of(kSource, lexed.map.ranges[k]), expected[k]) << "span " << k;
@@ -49,7 +49,7 @@ TEST(LexIndexed, LexicalErrorPointsIntoTheSource) {
 TEST(Renumber, StartsAtOneAndMapsZeroToTheCallSite) {
   constexpr std::string_view kSource = "#[derive(Serialize)] struct S(u8);";
   IndexedTokens file = lex_ok(kSource);
-  std::vector<DeriveRequest> requests = find_derive_requests(file.tokens);
+  quarm::Vec<DeriveRequest> requests = find_derive_requests(file.tokens);
   ASSERT_EQ(requests.size(), 1u);
   ASSERT_TRUE(requests[0].serialize_name.has_value());
   ByteRange call_site = file.map.range_of(requests[0].serialize_name->span);
