@@ -52,6 +52,10 @@ struct Parameters {
   BorrowedLifetimes borrowed;
   bool has_getter = false;
   bool is_packed = false;
+  // Printed once for the many templates that interpolate them.
+  TokenStream this_type_tokens;
+  TokenStream this_value_tokens;
+  TokenStream de_lifetime_tokens;  // `'de`, or `'static` when borrowed is Static
 };
 
 syntax::Generics build_generics(const internals::Container& cont,

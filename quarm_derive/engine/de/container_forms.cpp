@@ -64,7 +64,7 @@ Fragment deserialize_transparent(const internals::Container& cont, const Paramet
   )"};
   return block_fragment(kTransparent.expand({
       {"path", std::move(path)},
-      {"this_value", syntax::to_tokens(params.this_value)},
+      {"this_value", params.this_value_tokens},
       {"assigns", std::move(assigns)},
   }));
 }
@@ -102,7 +102,7 @@ Fragment deserialize_unit_struct(const Parameters& params,
     }
   )"};
   const TokenStream methods =
-      kVisitUnit.expand({{"this_value", syntax::to_tokens(params.this_value)}});
+      kVisitUnit.expand({{"this_value", params.this_value_tokens}});
 
   static const syntax::Template kUnitStruct{R"(
     #visitor_struct

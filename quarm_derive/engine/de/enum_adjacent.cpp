@@ -68,7 +68,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
   const SplitGenerics split = split_with_de_lifetime(params);
   const TokenStream tag = string_literal(tag_name);
   const TokenStream content = string_literal(content_name);
-  const TokenStream de_lifetime = lifetime_tokens(params.borrowed.de_lifetime());
+  const TokenStream& de_lifetime = params.de_lifetime_tokens;
   const std::string expecting =
       cattrs.expecting().value_or("adjacently tagged enum " + params.type_name());
 
@@ -294,7 +294,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
       {"variants_const", std::move(variant_enum.variants_const)},
       {"de_impl_generics", split.de_impl_generics},
       {"where_clause", split.where_clause},
-      {"this_type", syntax::to_tokens(params.this_type)},
+      {"this_type", params.this_type_tokens},
       {"ty_generics", split.ty_generics},
       {"de_lifetime", de_lifetime},
       {"de_ty_generics", split.de_ty_generics},

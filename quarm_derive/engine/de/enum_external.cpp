@@ -114,7 +114,7 @@ Fragment deserialize_externally_tagged_enum(const Parameters& params, Variants v
     }
   )"};
   const TokenStream visit_enum = kVisitEnum.expand({
-      {"de_lifetime", lifetime_tokens(params.borrowed.de_lifetime())},
+      {"de_lifetime", params.de_lifetime_tokens},
       {"visit_body", std::move(visit_body)},
   });
 
@@ -306,7 +306,7 @@ TokenStream deserializer_ident() {
 
 TokenStream variant_path(const Parameters& params, const syntax::Ident& variant_ident) {
   static const syntax::Template kVariantPath{"#this_value::#variant_ident"};
-  return kVariantPath.expand({{"this_value", syntax::to_tokens(params.this_value)},
+  return kVariantPath.expand({{"this_value", params.this_value_tokens},
                               {"variant_ident", syntax::to_tokens(variant_ident)}});
 }
 

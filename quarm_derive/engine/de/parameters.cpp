@@ -66,7 +66,10 @@ Parameters::Parameters(const internals::Container& cont)
       this_value(quarm::this_value(cont)),
       borrowed(borrowed_lifetimes(cont)),
       has_getter(cont.data.has_getter()),
-      is_packed(cont.attrs.is_packed()) {
+      is_packed(cont.attrs.is_packed()),
+      this_type_tokens(syntax::to_tokens(this_type)),
+      this_value_tokens(syntax::to_tokens(this_value)),
+      de_lifetime_tokens(lifetime_tokens(borrowed.de_lifetime())) {
   generics = build_generics(cont, borrowed);
 }
 

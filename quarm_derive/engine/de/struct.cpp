@@ -46,10 +46,10 @@ TokenStream visitor_seed(const Parameters& params, const SplitGenerics& split) {
   )"};
   return kVisitorSeed.expand({
       {"de_impl_generics", split.de_impl_generics},
-      {"de_lifetime", lifetime_tokens(params.borrowed.de_lifetime())},
+      {"de_lifetime", params.de_lifetime_tokens},
       {"de_ty_generics", split.de_ty_generics},
       {"where_clause", split.where_clause},
-      {"this_type", syntax::to_tokens(params.this_type)},
+      {"this_type", params.this_type_tokens},
       {"ty_generics", split.ty_generics},
   });
 }
@@ -100,7 +100,7 @@ Fragment deserialize_struct(const Parameters& params, Fields fields,
   const TokenStream type_path = construct_path(params, variant);
   const SplitGenerics split = split_with_de_lifetime(params);
   const auto entries = field_entries(fields);
-  const TokenStream de_lifetime = lifetime_tokens(params.borrowed.de_lifetime());
+  const TokenStream& de_lifetime = params.de_lifetime_tokens;
 
   TokenStream methods;
   if (kind.kind != StructKind::UntaggedVariant && !has_flatten) {

@@ -64,7 +64,7 @@ TokenStream suffixed(std::size_t value, const char* suffix) {
 
 TokenStream construct_path(const Parameters& params, const syntax::Ident* variant) {
   TokenStream construct =
-      params.has_getter ? syntax::to_tokens(params.local) : syntax::to_tokens(params.this_value);
+      params.has_getter ? syntax::to_tokens(params.local) : params.this_value_tokens;
   if (variant == nullptr) return construct;
   static const syntax::Template kVariantPath{"#construct::#variant"};
   return kVariantPath.expand({{"construct", construct}, {"variant", syntax::to_tokens(*variant)}});
@@ -74,7 +74,7 @@ TokenStream convert_from_local(const Parameters& params, TokenStream result) {
   if (!params.has_getter) return result;
   static const syntax::Template kInto{
       "_quarm::__private::Into::<#this_type #ty_generics>::into(#result)"};
-  return kInto.expand({{"this_type", syntax::to_tokens(params.this_type)},
+  return kInto.expand({{"this_type", params.this_type_tokens},
                        {"ty_generics", syntax::type_generics_tokens(params.generics)},
                        {"result", std::move(result)}});
 }

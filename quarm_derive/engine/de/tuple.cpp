@@ -35,7 +35,7 @@ TokenStream deserialize_newtype_struct(const TokenStream& type_path, const Param
     }
   )"};
   return kVisitNewtype.expand({
-      {"de_lifetime", lifetime_tokens(params.borrowed.de_lifetime())},
+      {"de_lifetime", params.de_lifetime_tokens},
       {"field_ty", field_ty},
       {"value", std::move(value)},
       {"result", std::move(result)},
@@ -74,7 +74,7 @@ Fragment deserialize_tuple(const Parameters& params, Fields fields,
   syntax::append(
       methods, kVisitSeq.expand({
                    {"visitor_var", field_count == 0 ? kIgnoredVar.expand({}) : kSeqVar.expand({})},
-                   {"de_lifetime", lifetime_tokens(params.borrowed.de_lifetime())},
+                   {"de_lifetime", params.de_lifetime_tokens},
                    {"visit_seq",
                     as_stmts(deserialize_seq(type_path, params, fields, false, cattrs, expecting))},
                }));

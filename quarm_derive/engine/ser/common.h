@@ -38,6 +38,10 @@ struct Parameters {
   syntax::Generics generics;  // with defaults removed and bounds added
   bool is_remote = false;
   bool is_packed = false;
+  // Printed once for the many templates that interpolate them.
+  TokenStream self_var_tokens;
+  TokenStream this_type_tokens;
+  TokenStream this_value_tokens;
 };
 
 syntax::Generics build_generics(const internals::Container& cont);

@@ -52,7 +52,7 @@ TokenStream skipped_variant_arm(const Parameters& params, const internals::Varia
   const std::string message = "the enum variant " + params.type_name() + "::" + variant.ident.name +
                               " cannot be serialized";
   return kArm.expand({
-      {"this_value", syntax::to_tokens(params.this_value)},
+      {"this_value", params.this_value_tokens},
       {"variant_ident", syntax::to_tokens(variant.ident)},
       {"fields_pat", std::move(fields_pat)},
       {"skipped_msg", string_literal(message)},
@@ -70,23 +70,23 @@ TokenStream variant_pattern(const Parameters& params, const internals::Variant& 
                            ? syntax::to_tokens(variant.fields[i].member)
                            : field_binding(i));
   }
-  TokenStream this_value = syntax::to_tokens(params.this_value);
+  const TokenStream& this_value = params.this_value_tokens;
   TokenStream variant_ident = syntax::to_tokens(variant.ident);
   switch (variant.style) {
     case internals::Style::Unit:
       break;
     case internals::Style::Newtype:
     case internals::Style::Tuple:
-      return kTuple.expand({{"this_value", std::move(this_value)},
+      return kTuple.expand({{"this_value", this_value},
                             {"variant_ident", std::move(variant_ident)},
                             {"bindings", std::move(bindings)}});
     case internals::Style::Struct:
-      return kStruct.expand({{"this_value", std::move(this_value)},
+      return kStruct.expand({{"this_value", this_value},
                              {"variant_ident", std::move(variant_ident)},
                              {"members", std::move(bindings)}});
   }
   return kUnit.expand(
-      {{"this_value", std::move(this_value)}, {"variant_ident", std::move(variant_ident)}});
+      {{"this_value", this_value}, {"variant_ident", std::move(variant_ident)}});
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ Fragment serialize_enum(const Parameters& params, Variants variants,
   }
   if (params.is_remote && cattrs.non_exhaustive()) arms.push_back(kNonExhaustive.expand({}));
   return expr_fragment(
-      kMatch.expand({{"self_var", syntax::to_tokens(params.self_var)}, {"arms", std::move(arms)}}));
+      kMatch.expand({{"self_var", params.self_var_tokens}, {"arms", std::move(arms)}}));
 }
 
 TokenStream serialize_variant(const Parameters& params, const internals::Variant& variant,

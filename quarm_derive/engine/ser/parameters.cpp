@@ -33,7 +33,10 @@ Parameters::Parameters(const internals::Container& cont)
       this_value(quarm::this_value(cont)),
       generics(build_generics(cont)),
       is_remote(cont.attrs.remote().has_value()),
-      is_packed(cont.attrs.is_packed()) {}
+      is_packed(cont.attrs.is_packed()),
+      self_var_tokens(syntax::to_tokens(self_var)),
+      this_type_tokens(syntax::to_tokens(this_type)),
+      this_value_tokens(syntax::to_tokens(this_value)) {}
 
 std::string Parameters::type_name() const {
   if (this_type.segments.items.empty()) throw InternalError("type path without segments");
@@ -77,16 +80,16 @@ TokenStream get_member(const Parameters& params, const internals::Field& field,
     if (getter) throw InternalError("getter is only allowed for remote impls");
     const auto& form = params.is_packed ? kPacked : kPlain;
     return form.expand(
-        {{"self_var", syntax::to_tokens(params.self_var)}, {"member", syntax::to_tokens(member)}});
+        {{"self_var", params.self_var_tokens}, {"member", syntax::to_tokens(member)}});
   }
   if (getter) {
     return kGetter.expand({{"ty", syntax::to_tokens(*field.ty)},
                            {"getter", syntax::to_tokens(*getter)},
-                           {"self_var", syntax::to_tokens(params.self_var)}});
+                           {"self_var", params.self_var_tokens}});
   }
   const auto& form = params.is_packed ? kRemotePacked : kRemote;
   return form.expand({{"ty", syntax::to_tokens(*field.ty)},
-                      {"self_var", syntax::to_tokens(params.self_var)},
+                      {"self_var", params.self_var_tokens},
                       {"member", syntax::to_tokens(member)}});
 }
 

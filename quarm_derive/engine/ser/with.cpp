@@ -55,7 +55,7 @@ TokenStream wrap_serialize_with(const Parameters& params, const syntax::ExprPath
       {"wrapper_ty_generics", syntax::type_generics_tokens(wrapper_generics)},
       {"where_clause", syntax::where_clause_tokens(params.generics)},
       {"field_tys", std::move(tys)},
-      {"this_type", syntax::to_tokens(params.this_type)},
+      {"this_type", params.this_type_tokens},
       {"ty_generics", syntax::type_generics_tokens(params.generics)},
       {"with", syntax::to_tokens(with)},
       {"field_access", std::move(field_access)},
