@@ -43,7 +43,7 @@ struct Parameters {
   explicit Parameters(const internals::Container& cont);
 
   // The name of the type in expecting texts: the last segment of this_type.
-  std::string type_name() const;
+  const std::string& type_name() const;
 
   syntax::Ident local;
   syntax::Path this_type;
@@ -94,6 +94,10 @@ syntax::Span field_span(const internals::Field& field);
 TokenStream string_literal(const std::string& value);
 TokenStream byte_string_literal(const std::string& value);
 TokenStream suffixed(std::size_t value, const char* suffix);
+// The container's `expecting` text, else `description`, a space and the type
+// name, with `::` and the variant's name for a variant.
+std::string expecting_text(const internals::attr::Container& cattrs, const Parameters& params,
+                           const char* description, const syntax::Ident* variant = nullptr);
 // A runtime path such as `_quarm::__private::Default` with call-site spans.
 syntax::Path runtime_path(const char* text);
 

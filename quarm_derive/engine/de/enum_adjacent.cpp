@@ -69,8 +69,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
   const TokenStream tag = string_literal(tag_name);
   const TokenStream content = string_literal(content_name);
   const TokenStream& de_lifetime = params.de_lifetime_tokens;
-  const std::string expecting =
-      cattrs.expecting().value_or("adjacently tagged enum " + params.type_name());
+  const std::string expecting = expecting_text(cattrs, params, "adjacently tagged enum");
 
   VariantEnum variant_enum = prepare_enum_variant_enum(variants, cattrs);
 

@@ -32,8 +32,8 @@ Fragment deserialize_untagged_enum_after(const Parameters& params, Variants vari
         as_expr(deserialize_untagged_variant(params, variant, cattrs, deserializer)));
   }
 
-  const std::string message = cattrs.expecting().value_or(
-      "data did not match any variant of untagged enum " + params.type_name());
+  const std::string message =
+      expecting_text(cattrs, params, "data did not match any variant of untagged enum");
 
   TokenStream first;
   if (tagged_attempt) {

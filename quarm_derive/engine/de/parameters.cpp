@@ -73,7 +73,7 @@ Parameters::Parameters(const internals::Container& cont)
   generics = build_generics(cont, borrowed);
 }
 
-std::string Parameters::type_name() const {
+const std::string& Parameters::type_name() const {
   if (this_type.segments.items.empty()) throw InternalError("type path without segments");
   return this_type.segments.items.back().ident.name;
 }

@@ -94,9 +94,8 @@ Fragment deserialize_struct(const Parameters& params, Fields fields,
   const bool is_plain = kind.kind == StructKind::Plain;
   const bool has_flatten = cattrs.has_flatten();
   const syntax::Ident* variant = is_plain ? nullptr : &*kind.variant;
-  const std::string expecting = cattrs.expecting().value_or(
-      is_plain ? "struct " + params.type_name()
-               : "struct variant " + params.type_name() + "::" + variant->name);
+  const std::string expecting =
+      expecting_text(cattrs, params, is_plain ? "struct" : "struct variant", variant);
   const TokenStream type_path = construct_path(params, variant);
   const SplitGenerics split = split_with_de_lifetime(params);
   const auto entries = field_entries(fields);

@@ -58,6 +58,19 @@ TokenStream byte_string_literal(const std::string& value) {
   return {syntax::make_literal(std::move(text))};
 }
 
+std::string expecting_text(const internals::attr::Container& cattrs, const Parameters& params,
+                           const char* description, const syntax::Ident* variant) {
+  if (const auto& expecting = cattrs.expecting()) return *expecting;
+  std::string text = description;
+  text += ' ';
+  text += params.type_name();
+  if (variant != nullptr) {
+    text += "::";
+    text += variant->name;
+  }
+  return text;
+}
+
 TokenStream suffixed(std::size_t value, const char* suffix) {
   return {syntax::make_suffixed_int(value, suffix)};
 }

@@ -52,9 +52,8 @@ Fragment deserialize_tuple(const Parameters& params, Fields fields,
   const bool is_newtype = is_plain && fields.size() == 1;
   const syntax::Ident* variant = is_plain ? nullptr : &*kind.variant;
 
-  const std::string expecting = cattrs.expecting().value_or(
-      is_plain ? "tuple struct " + params.type_name()
-               : "tuple variant " + params.type_name() + "::" + variant->name);
+  const std::string expecting =
+      expecting_text(cattrs, params, is_plain ? "tuple struct" : "tuple variant", variant);
   const TokenStream type_path = construct_path(params, variant);
   const SplitGenerics split = split_with_de_lifetime(params);
 

@@ -30,7 +30,7 @@ struct Parameters {
   explicit Parameters(const internals::Container& cont);
 
   // The last segment of this_type: used in messages and a few runtime calls.
-  std::string type_name() const;
+  const std::string& type_name() const;
 
   syntax::Ident self_var;  // `self`, or `__self` for a remote derive
   syntax::Path this_type;

@@ -38,7 +38,7 @@ Parameters::Parameters(const internals::Container& cont)
       this_type_tokens(syntax::to_tokens(this_type)),
       this_value_tokens(syntax::to_tokens(this_value)) {}
 
-std::string Parameters::type_name() const {
+const std::string& Parameters::type_name() const {
   if (this_type.segments.items.empty()) throw InternalError("type path without segments");
   return this_type.segments.items.back().ident.name;
 }
