@@ -79,20 +79,20 @@ TokenStream collecting_methods() {
 
 TokenStream index_method(const Vec<TokenStream>& index_arms, bool is_variant, std::size_t count,
                          const Optional<TokenStream>& fallthrough) {
-  TokenStream u64_fallthrough;
-  if (fallthrough) {
-    u64_fallthrough = *fallthrough;
-  } else {
+  TokenStream invalid_index;
+  if (!fallthrough) {
     static const syntax::Template kInvalidIndex{R"(
       _quarm::__private::Err(_quarm::de::Error::invalid_value(
           _quarm::de::Unexpected::Unsigned(__value),
           &#index_message,
       ))
     )"};
-    const std::string message =
-        std::string(is_variant ? "variant" : "field") + " index 0 <= i < " + std::to_string(count);
-    u64_fallthrough = kInvalidIndex.expand({{"index_message", string_literal(message)}});
+    std::string message = is_variant ? "variant" : "field";
+    message += " index 0 <= i < ";
+    message += std::to_string(count);
+    invalid_index = kInvalidIndex.expand({{"index_message", string_literal(message)}});
   }
+  const TokenStream& u64_fallthrough = fallthrough ? *fallthrough : invalid_index;
   static const syntax::Template kVisitU64{R"(
     fn visit_u64<__E>(self, __value: u64) -> _quarm::__private::Result<Self::Value, __E>
     where
@@ -105,7 +105,7 @@ TokenStream index_method(const Vec<TokenStream>& index_arms, bool is_variant, st
     }
   )"};
   return kVisitU64.expand(
-      {{"index_arms", index_arms}, {"u64_fallthrough", std::move(u64_fallthrough)}});
+      {{"index_arms", index_arms}, {"u64_fallthrough", u64_fallthrough}});
 }
 
 }  // namespace
@@ -142,18 +142,18 @@ Fragment deserialize_identifier(const TokenStream& this_value, const Vec<Identif
     as_borrowed_bytes_content = kBorrowedBytesContent.expand({});
   }
 
-  TokenStream fallthrough_arm;
-  if (fallthrough) {
-    fallthrough_arm = *fallthrough;
-  } else if (is_variant) {
+  // The arm for an unknown name: the caller's fallthrough, else an error.
+  TokenStream unknown_arm;
+  if (!fallthrough && is_variant) {
     static const syntax::Template kUnknownVariant{
         "_quarm::__private::Err(_quarm::de::Error::unknown_variant(__value, VARIANTS))"};
-    fallthrough_arm = kUnknownVariant.expand({});
-  } else {
+    unknown_arm = kUnknownVariant.expand({});
+  } else if (!fallthrough) {
     static const syntax::Template kUnknownField{
         "_quarm::__private::Err(_quarm::de::Error::unknown_field(__value, FIELDS))"};
-    fallthrough_arm = kUnknownField.expand({});
+    unknown_arm = kUnknownField.expand({});
   }
+  const TokenStream& fallthrough_arm = fallthrough ? *fallthrough : unknown_arm;
 
   const TokenStream visit_other =
       collect_other_fields ? collecting_methods()
@@ -192,7 +192,7 @@ Fragment deserialize_identifier(const TokenStream& this_value, const Vec<Identif
     visit_borrowed = kVisitBorrowed.expand({
         {"string_arms", arms.string_arms},
         {"as_borrowed_str_content", as_borrowed_str_content},
-        {"borrowed_arm", fallthrough_borrowed.value_or(fallthrough_arm)},
+        {"borrowed_arm", fallthrough_borrowed ? *fallthrough_borrowed : fallthrough_arm},
         {"byte_arms", arms.byte_arms},
         {"bytes_to_str", bytes_to_str},
         {"as_borrowed_bytes_content", as_borrowed_bytes_content},

@@ -49,8 +49,11 @@ TokenStream skipped_variant_arm(const Parameters& params, const internals::Varia
       fields_pat = kStructPat.expand({});
       break;
   }
-  const std::string message = "the enum variant " + params.type_name() + "::" + variant.ident.name +
-                              " cannot be serialized";
+  std::string message = "the enum variant ";
+  message += params.type_name();
+  message += "::";
+  message += variant.ident.name;
+  message += " cannot be serialized";
   return kArm.expand({
       {"this_value", params.this_value_tokens},
       {"variant_ident", syntax::to_tokens(variant.ident)},
