@@ -46,15 +46,15 @@ const std::string& Parameters::type_name() const {
 syntax::Generics build_generics(const internals::Container& cont) {
   auto generics = bound::without_defaults(*cont.generics);
   generics = bound::with_where_predicates_from_fields(
-      cont, generics,
+      cont, std::move(generics),
       [](const internals::attr::Field& field) -> const auto& { return field.ser_bound(); });
   generics = bound::with_where_predicates_from_variants(
-      cont, generics,
+      cont, std::move(generics),
       [](const internals::attr::Variant& variant) -> const auto& { return variant.ser_bound(); });
   if (const auto& predicates = cont.attrs.ser_bound()) {
-    return bound::with_where_predicates(generics, *predicates);
+    return bound::with_where_predicates(std::move(generics), *predicates);
   }
-  return bound::with_bound(cont, generics, needs_serialize_bound, serialize_bound());
+  return bound::with_bound(cont, std::move(generics), needs_serialize_bound, serialize_bound());
 }
 
 bool needs_serialize_bound(const internals::attr::Field& field,
