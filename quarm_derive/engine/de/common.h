@@ -150,6 +150,8 @@ TokenStream expr_is_missing_seq(const Optional<TokenStream>& assign_to, std::siz
                                 const std::string& expecting);
 Fragment expr_is_missing(const internals::Field& field, const internals::attr::Container& cattrs);
 syntax::Ident field_i(std::size_t i);
+// The tokens of field_i(i).
+TokenStream field_i_tokens(std::size_t i);
 
 struct DeserializeWithWrapper {
   TokenStream wrapper;     // the `__DeserializeWith` items

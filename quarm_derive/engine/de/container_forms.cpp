@@ -101,8 +101,7 @@ Fragment deserialize_unit_struct(const Parameters& params,
         _quarm::__private::Ok(#this_value)
     }
   )"};
-  const TokenStream methods =
-      kVisitUnit.expand({{"this_value", params.this_value_tokens}});
+  const TokenStream methods = kVisitUnit.expand({{"this_value", params.this_value_tokens}});
 
   static const syntax::Template kUnitStruct{R"(
     #visitor_struct

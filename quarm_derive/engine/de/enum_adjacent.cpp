@@ -23,7 +23,7 @@ TokenStream no_content_result(const Parameters& params, Variants variants,
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const internals::Variant& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;
-    const TokenStream ident = syntax::to_tokens(field_i(i));
+    const TokenStream ident = field_i_tokens(i);
     const TokenStream path = variant_path(params, variant.ident);
     if (variant.style == Style::Unit) {
       static const syntax::Template kUnitArm{

@@ -55,7 +55,7 @@ VariantEnum prepare_enum_variant_enum(Variants variants, const internals::attr::
     names.push_back(string_literal(name));
     if (variant.attrs.other() && !other_arm) {
       static const syntax::Template kOtherArm{"_quarm::__private::Ok(__Field::#ident)"};
-      other_arm = kOtherArm.expand({{"ident", syntax::to_tokens(field_i(i))}});
+      other_arm = kOtherArm.expand({{"ident", field_i_tokens(i)}});
     }
   }
 
@@ -81,7 +81,7 @@ Fragment deserialize_externally_tagged_enum(const Parameters& params, Variants v
     if (variant.attrs.skip_deserializing()) continue;
     static const syntax::Template kArm{"(__Field::#ident, __variant) => #body"};
     arms.push_back(kArm.expand({
-        {"ident", syntax::to_tokens(field_i(i))},
+        {"ident", field_i_tokens(i)},
         {"body", as_match(deserialize_externally_tagged_variant(params, variant, cattrs))},
     }));
   }
@@ -292,7 +292,7 @@ Vec<TokenStream> variant_arms(Variants variants,
     if (variant.attrs.skip_deserializing()) continue;
     static const syntax::Template kArm{"__Field::#ident => #body"};
     arms.push_back(kArm.expand({
-        {"ident", syntax::to_tokens(field_i(i))},
+        {"ident", field_i_tokens(i)},
         {"body", as_match(body(variant))},
     }));
   }

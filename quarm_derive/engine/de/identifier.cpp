@@ -104,8 +104,7 @@ TokenStream index_method(const Vec<TokenStream>& index_arms, bool is_variant, st
         }
     }
   )"};
-  return kVisitU64.expand(
-      {{"index_arms", index_arms}, {"u64_fallthrough", u64_fallthrough}});
+  return kVisitU64.expand({{"index_arms", index_arms}, {"u64_fallthrough", u64_fallthrough}});
 }
 
 }  // namespace

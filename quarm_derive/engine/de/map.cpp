@@ -89,7 +89,7 @@ TokenStream match_keys(const Parameters& params, Fields fields,
     )"};
     syntax::append(value_arms,
                    kValueArm.expand({
-                       {"name", syntax::to_tokens(field_i(i))},
+                       {"name", field_i_tokens(i)},
                        {"deser_name", string_literal(field.attrs.name().deserialize_name())},
                        {"visit", next_value(params, field)},
                    }));
@@ -134,7 +134,7 @@ Fragment deserialize_map(const TokenStream& type_path, const Parameters& params,
   Vec<TokenStream> values;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const auto& field = fields[i];
-    const TokenStream name = syntax::to_tokens(field_i(i));
+    const TokenStream name = field_i_tokens(i);
     const TokenStream field_ty = syntax::to_tokens(*field.ty);
     members.push_back(syntax::to_tokens(field.member));
     values.push_back(field.attrs.skip_deserializing() ? as_expr(expr_is_missing(field, cattrs))

@@ -67,7 +67,7 @@ Fragment deserialize_seq(const TokenStream& type_path, const Parameters& params,
   std::size_t index = 0;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const auto& field = fields[i];
-    const TokenStream var = syntax::to_tokens(field_i(i));
+    const TokenStream var = field_i_tokens(i);
     vars.push_back(var);
     members.push_back(syntax::to_tokens(field.member));
     if (field.attrs.skip_deserializing()) {

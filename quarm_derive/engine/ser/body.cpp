@@ -60,8 +60,8 @@ Fragment serialize_into(const Parameters& params, const syntax::Type& into_type)
         &_quarm::__private::Into::<#into_type>::into(_quarm::__private::Clone::clone(#self_var)),
         __serializer)
   )"};
-  return block_fragment(kInto.expand({{"into_type", syntax::to_tokens(into_type)},
-                                      {"self_var", params.self_var_tokens}}));
+  return block_fragment(kInto.expand(
+      {{"into_type", syntax::to_tokens(into_type)}, {"self_var", params.self_var_tokens}}));
 }
 
 Fragment serialize_unit_struct(const internals::attr::Container& cattrs) {

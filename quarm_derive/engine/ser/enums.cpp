@@ -88,8 +88,7 @@ TokenStream variant_pattern(const Parameters& params, const internals::Variant& 
                              {"variant_ident", std::move(variant_ident)},
                              {"members", std::move(bindings)}});
   }
-  return kUnit.expand(
-      {{"this_value", this_value}, {"variant_ident", std::move(variant_ident)}});
+  return kUnit.expand({{"this_value", this_value}, {"variant_ident", std::move(variant_ident)}});
 }
 
 }  // namespace
