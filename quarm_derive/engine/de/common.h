@@ -39,6 +39,15 @@ struct BorrowedLifetimes {
 
 BorrowedLifetimes borrowed_lifetimes(const internals::Container& cont);
 
+// The generics of the impls, printed: `<'de, ...>` and `<...>` forms and the
+// where clause.
+struct SplitGenerics {
+  TokenStream de_impl_generics;
+  TokenStream de_ty_generics;
+  TokenStream ty_generics;
+  TokenStream where_clause;
+};
+
 struct Parameters {
   explicit Parameters(const internals::Container& cont);
 
@@ -56,6 +65,7 @@ struct Parameters {
   TokenStream this_type_tokens;
   TokenStream this_value_tokens;
   TokenStream de_lifetime_tokens;  // `'de`, or `'static` when borrowed is Static
+  SplitGenerics split;             // split_with_de_lifetime(*this)
 };
 
 syntax::Generics build_generics(const internals::Container& cont,
@@ -78,12 +88,6 @@ void print(TokenStream& out, const DeTypeGenerics& generics);
 TokenStream de_type_generics_to_tokens(const syntax::Generics& generics,
                                        const BorrowedLifetimes& borrowed);
 
-struct SplitGenerics {
-  TokenStream de_impl_generics;
-  TokenStream de_ty_generics;
-  TokenStream ty_generics;
-  TokenStream where_clause;
-};
 SplitGenerics split_with_de_lifetime(const Parameters& params);
 
 // ---- Small token helpers ------------------------------------------------------

@@ -90,7 +90,7 @@ Fragment deserialize_try_from(const syntax::Type& type_try_from) {
 Fragment deserialize_unit_struct(const Parameters& params,
                                  const internals::attr::Container& cattrs) {
   const std::string expecting = expecting_text(cattrs, params, "unit struct");
-  const SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = params.split;
 
   static const syntax::Template kVisitUnit{R"(
     #[inline]

@@ -63,7 +63,7 @@ Fragment deserialize_custom_identifier(const Parameters& params, Variants varian
   const TokenStream visitor_impl =
       as_stmts(deserialize_identifier(this_value, entries, is_variant, fallthrough,
                                       fallthrough_borrowed, false, cattrs.expecting()));
-  const SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = params.split;
 
   static const syntax::Template kCustomIdentifier{R"(
     #names_const

@@ -8,7 +8,7 @@ namespace quarm::de {
 
 DeserializeWithWrapper wrap_deserialize_with(const Parameters& params, const TokenStream& value_ty,
                                              const syntax::ExprPath& deserialize_with) {
-  const SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = params.split;
   static const syntax::Template kWrapper{R"(
     #[doc(hidden)]
     struct __DeserializeWith #de_impl_generics #where_clause {

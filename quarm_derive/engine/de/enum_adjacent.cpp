@@ -65,7 +65,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
                                             const internals::attr::Container& cattrs,
                                             const std::string& tag_name,
                                             const std::string& content_name) {
-  const SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = params.split;
   const TokenStream tag = string_literal(tag_name);
   const TokenStream content = string_literal(content_name);
   const TokenStream& de_lifetime = params.de_lifetime_tokens;

@@ -71,7 +71,7 @@ VariantEnum prepare_enum_variant_enum(Variants variants, const internals::attr::
 
 Fragment deserialize_externally_tagged_enum(const Parameters& params, Variants variants,
                                             const internals::attr::Container& cattrs) {
-  const SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = params.split;
   const std::string expecting = expecting_text(cattrs, params, "enum");
   VariantEnum variant_enum = prepare_enum_variant_enum(variants, cattrs);
 

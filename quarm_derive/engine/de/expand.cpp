@@ -126,7 +126,7 @@ ExpandResult expand_derive_deserialize(syntax::DeriveInput& input) {
   if (auto errors = cx.check(); !errors.empty()) return errors;
 
   const Parameters params(*cont);
-  const SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = params.split;
   TokenStream body = as_stmts(deserialize_body(*cont, params));
   TokenStream impl = cont->attrs.remote() ? remote_impl(*cont, params, split, std::move(body))
                                           : local_impl(*cont, params, split, std::move(body));

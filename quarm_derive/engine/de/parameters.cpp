@@ -73,6 +73,7 @@ Parameters::Parameters(const internals::Container& cont)
       this_value_tokens(syntax::to_tokens(this_value)),
       de_lifetime_tokens(lifetime_tokens(borrowed.de_lifetime())) {
   generics = build_generics(cont, borrowed);
+  split = split_with_de_lifetime(*this);
 }
 
 const std::string& Parameters::type_name() const {

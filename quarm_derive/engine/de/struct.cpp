@@ -97,7 +97,7 @@ Fragment deserialize_struct(const Parameters& params, Fields fields,
   const std::string expecting =
       expecting_text(cattrs, params, is_plain ? "struct" : "struct variant", variant);
   const TokenStream type_path = construct_path(params, variant);
-  const SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = params.split;
   const auto entries = field_entries(fields);
   const TokenStream& de_lifetime = params.de_lifetime_tokens;
 

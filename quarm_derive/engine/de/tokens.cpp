@@ -88,7 +88,7 @@ TokenStream convert_from_local(const Parameters& params, TokenStream result) {
   static const syntax::Template kInto{
       "_quarm::__private::Into::<#this_type #ty_generics>::into(#result)"};
   return kInto.expand({{"this_type", params.this_type_tokens},
-                       {"ty_generics", syntax::type_generics_tokens(params.generics)},
+                       {"ty_generics", params.split.ty_generics},
                        {"result", std::move(result)}});
 }
 

@@ -55,7 +55,7 @@ Fragment deserialize_tuple(const Parameters& params, Fields fields,
   const std::string expecting =
       expecting_text(cattrs, params, is_plain ? "tuple struct" : "tuple variant", variant);
   const TokenStream type_path = construct_path(params, variant);
-  const SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = params.split;
 
   TokenStream methods;
   if (is_newtype) syntax::append(methods, deserialize_newtype_struct(type_path, params, fields[0]));
