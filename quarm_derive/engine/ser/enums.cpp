@@ -152,40 +152,38 @@ Fragment serialize_externally_tagged_variant(const Parameters& params,
   TokenStream index = variant_index_literal(variant_index);
   TokenStream variant_name = variant_name_of(variant);
 
+  // A newtype variant, or any variant with serialize_with: one value.
+  TokenStream field_expr;
+  syntax::Span func_span = syntax::kCallSite;
   if (const auto& with = variant.attrs.serialize_with()) {
-    return expr_fragment(kNewtype.expand({
-        {"func", kNewtypeFunc.expand({})},
-        {"type_name", std::move(type_name)},
-        {"variant_index", std::move(index)},
-        {"variant_name", std::move(variant_name)},
-        {"field_expr", wrap_serialize_variant_with(params, *with, variant)},
-    }));
-  }
-  switch (effective_style(variant)) {
-    case internals::Style::Unit:
-      return expr_fragment(kUnit.expand({{"type_name", std::move(type_name)},
-                                         {"variant_index", std::move(index)},
-                                         {"variant_name", std::move(variant_name)}}));
-    case internals::Style::Newtype: {
-      const internals::Field& field = variant.fields[0];
-      return expr_fragment(kNewtype.expand({
-          {"func", kNewtypeFunc.expand({}, field_span(field))},
-          {"type_name", std::move(type_name)},
-          {"variant_index", std::move(index)},
-          {"variant_name", std::move(variant_name)},
-          {"field_expr", newtype_field_expr(params, field)},
-      }));
+    field_expr = wrap_serialize_variant_with(params, *with, variant);
+  } else {
+    switch (effective_style(variant)) {
+      case internals::Style::Unit:
+        return expr_fragment(kUnit.expand({{"type_name", std::move(type_name)},
+                                           {"variant_index", std::move(index)},
+                                           {"variant_name", std::move(variant_name)}}));
+      case internals::Style::Newtype:
+        func_span = field_span(variant.fields[0]);
+        field_expr = newtype_field_expr(params, variant.fields[0]);
+        break;
+      case internals::Style::Tuple:
+        return serialize_tuple_variant({TupleVariant::ExternallyTagged, std::move(type_name),
+                                        std::move(index), std::move(variant_name)},
+                                       params, variant.fields);
+      case internals::Style::Struct:
+        return serialize_struct_variant(
+            {StructVariant::ExternallyTagged, std::move(index), std::move(variant_name), {}},
+            params, variant.fields, type_name);
     }
-    case internals::Style::Tuple:
-      return serialize_tuple_variant({TupleVariant::ExternallyTagged, std::move(type_name),
-                                      std::move(index), std::move(variant_name)},
-                                     params, variant.fields);
-    case internals::Style::Struct:
-      break;
   }
-  return serialize_struct_variant(
-      {StructVariant::ExternallyTagged, std::move(index), std::move(variant_name), {}}, params,
-      variant.fields, type_name);
+  return expr_fragment(kNewtype.expand({
+      {"func", kNewtypeFunc.expand({}, func_span)},
+      {"type_name", std::move(type_name)},
+      {"variant_index", std::move(index)},
+      {"variant_name", std::move(variant_name)},
+      {"field_expr", std::move(field_expr)},
+  }));
 }
 
 Fragment serialize_internally_tagged_variant(const Parameters& params,
