@@ -194,12 +194,11 @@ Fragment deserialize_map(const TokenStream& type_path, const Parameters& params,
 
 // ---- Identifiers --------------------------------------------------------------------
 
-// One accepted identifier: the deserialize name, the identifier the match
-// produces, and every accepted name (the name itself and its aliases).
+// One accepted identifier: the identifier the match produces, and every
+// accepted name (the name itself and its aliases), borrowed from the model.
 struct IdentifierEntry {
-  std::string name;
   syntax::Ident ident;
-  std::set<std::string> aliases;
+  const std::set<std::string>* aliases;
 };
 
 TokenStream deserialize_field_identifier(const Vec<IdentifierEntry>& entries,

@@ -42,8 +42,7 @@ Fragment deserialize_custom_identifier(const Parameters& params, Variants varian
   Vec<IdentifierEntry> entries;
   Vec<TokenStream> names;
   for (const auto& variant : ordinary) {
-    entries.push_back(
-        {variant.attrs.name().deserialize_name(), variant.ident, variant.attrs.aliases()});
+    entries.push_back({variant.ident, &variant.attrs.aliases()});
     for (const auto& alias : variant.attrs.aliases()) names.push_back(string_literal(alias));
   }
 

@@ -50,9 +50,8 @@ VariantEnum prepare_enum_variant_enum(Variants variants, const internals::attr::
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const internals::Variant& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;
-    const std::string& name = variant.attrs.name().deserialize_name();
-    entries.push_back({name, field_i(i), variant.attrs.aliases()});
-    names.push_back(string_literal(name));
+    entries.push_back({field_i(i), &variant.attrs.aliases()});
+    names.push_back(string_literal(variant.attrs.name().deserialize_name()));
     if (variant.attrs.other() && !other_arm) {
       static const syntax::Template kOtherArm{"_quarm::__private::Ok(__Field::#ident)"};
       other_arm = kOtherArm.expand({{"ident", field_i_tokens(i)}});

@@ -23,7 +23,7 @@ Arms identifier_arms(const TokenStream& this_value, const Vec<IdentifierEntry>& 
     const auto& entry = entries[i];
     Vec<TokenStream> names;
     Vec<TokenStream> byte_names;
-    for (const auto& alias : entry.aliases) {
+    for (const auto& alias : *entry.aliases) {
       names.push_back(string_literal(alias));
       byte_names.push_back(byte_string_literal(alias));
     }

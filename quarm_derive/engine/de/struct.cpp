@@ -14,7 +14,7 @@ Vec<IdentifierEntry> field_entries(Fields fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const auto& attrs = fields[i].attrs;
     if (attrs.skip_deserializing() || attrs.flatten()) continue;
-    entries.push_back({attrs.name().deserialize_name(), field_i(i), attrs.aliases()});
+    entries.push_back({field_i(i), &attrs.aliases()});
   }
   return entries;
 }
@@ -22,7 +22,7 @@ Vec<IdentifierEntry> field_entries(Fields fields) {
 TokenStream fields_const(const Vec<IdentifierEntry>& entries) {
   Vec<TokenStream> accepted;
   for (const auto& entry : entries) {
-    for (const auto& alias : entry.aliases) accepted.push_back(string_literal(alias));
+    for (const auto& alias : *entry.aliases) accepted.push_back(string_literal(alias));
   }
   static const syntax::Template kFieldsConst{R"(
     #[doc(hidden)]
