@@ -26,6 +26,13 @@ using Statements = Vec<TokenStream>;
 
 // ---- Parameters and the frame's shared functions (parameters.cpp) ----------
 
+// The generics of the impls, printed.
+struct SplitGenerics {
+  TokenStream impl_generics;
+  TokenStream ty_generics;
+  TokenStream where_clause;
+};
+
 struct Parameters {
   explicit Parameters(const internals::Container& cont);
 
@@ -42,6 +49,7 @@ struct Parameters {
   TokenStream self_var_tokens;
   TokenStream this_type_tokens;
   TokenStream this_value_tokens;
+  SplitGenerics split;  // of generics
 };
 
 syntax::Generics build_generics(const internals::Container& cont);

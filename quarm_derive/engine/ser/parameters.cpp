@@ -36,7 +36,9 @@ Parameters::Parameters(const internals::Container& cont)
       is_packed(cont.attrs.is_packed()),
       self_var_tokens(syntax::to_tokens(self_var)),
       this_type_tokens(syntax::to_tokens(this_type)),
-      this_value_tokens(syntax::to_tokens(this_value)) {}
+      this_value_tokens(syntax::to_tokens(this_value)),
+      split{syntax::impl_generics_tokens(generics), syntax::type_generics_tokens(generics),
+            syntax::where_clause_tokens(generics)} {}
 
 const std::string& Parameters::type_name() const {
   if (this_type.segments.items.empty()) throw InternalError("type path without segments");
