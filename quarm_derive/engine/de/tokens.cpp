@@ -11,8 +11,13 @@ TokenStream lifetime_tokens(const syntax::Lifetime& lifetime) {
   return syntax::to_tokens(lifetime);
 }
 
+// The first token of the printed definition, found without printing it all.
 syntax::Span field_span(const internals::Field& field) {
-  return syntax::first_span(syntax::to_tokens(*field.original));
+  const syntax::Field& original = *field.original;
+  if (!original.attrs.empty()) return original.attrs.front().pound.span;
+  if (!original.vis.tokens.empty()) return syntax::first_span(original.vis.tokens);
+  if (original.ident) return original.ident->span;
+  return syntax::first_span(syntax::to_tokens(original.ty));
 }
 
 TokenStream string_literal(const std::string& value) {
