@@ -67,19 +67,19 @@ class Binding {
   using NestedList = Vec<List>;
 
   constexpr Binding(std::string_view name, const TokenStream& tokens)
-      : name_(name), tokens_(&tokens), kind_(Kind::Tokens) {}
+      : name_(name), tokens_(&tokens), kind_(Kind::Tokens), rvalue_(false) {}
   constexpr Binding(std::string_view name, TokenStream&& tokens)
       : name_(name), tokens_(&tokens), kind_(Kind::Tokens), rvalue_(true) {}
   constexpr Binding(std::string_view name, const TokenTree& token)
-      : name_(name), token_(&token), kind_(Kind::Token) {}
+      : name_(name), token_(&token), kind_(Kind::Token), rvalue_(false) {}
   constexpr Binding(std::string_view name, TokenTree&& token)
       : name_(name), token_(&token), kind_(Kind::Token), rvalue_(true) {}
   constexpr Binding(std::string_view name, const List& list)
-      : name_(name), list_(&list), kind_(Kind::List) {}
+      : name_(name), list_(&list), kind_(Kind::List), rvalue_(false) {}
   constexpr Binding(std::string_view name, List&& list)
       : name_(name), list_(&list), kind_(Kind::List), rvalue_(true) {}
   constexpr Binding(std::string_view name, const NestedList& nested)
-      : name_(name), nested_(&nested), kind_(Kind::NestedList) {}
+      : name_(name), nested_(&nested), kind_(Kind::NestedList), rvalue_(false) {}
   constexpr Binding(std::string_view name, NestedList&& nested)
       : name_(name), nested_(&nested), kind_(Kind::NestedList), rvalue_(true) {}
   Binding(const Binding&) = delete;
@@ -104,8 +104,9 @@ class Binding {
     const List* list_;
     const NestedList* nested_;
   };
-  Kind kind_;
-  bool rvalue_ = false;  // the value may be moved from during the call
+  // Bit-fields, so that a call site sets both with one store.
+  Kind kind_ : 7;
+  bool rvalue_ : 1;  // the value may be moved from during the call
 };
 
 class Template {
