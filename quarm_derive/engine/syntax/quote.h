@@ -17,11 +17,11 @@
 // only the templates it uses. Make each Template a `static const`: its
 // constructor only records the text, so the object is constant-initialised
 // (no guard, no destructor at exit), and the compiled form it points to is
-// never freed (a Template on the stack would leak it; tests that need a
-// template of arbitrary text call Template::validate). Malformed text (unbalanced delimiters, a `#(...)` without
-// `*`) throws InternalError on expansion, and a test validates every
-// template written in the engine's sources, so a malformed template fails
-// our tests, never a user's build. (Checking the text in a constant
+// never freed (a Template on the stack would leak it; to check text, call
+// Template::validate). Malformed text (unbalanced delimiters, a `#(...)`
+// without `*`) throws InternalError on expansion, and a test validates
+// every template written in the engine's sources, so a malformed template
+// fails our tests, never a user's build. (Checking the text in a constant
 // evaluation instead would cost every user's C++ build.)
 #pragma once
 
