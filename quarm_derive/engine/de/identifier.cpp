@@ -117,41 +117,37 @@ Fragment deserialize_identifier(const TokenStream& this_value, const Vec<Identif
   const std::string expecting_text =
       expecting.value_or(is_variant ? "variant identifier" : "field identifier");
 
-  TokenStream bytes_to_str;
-  if (!fallthrough && !collect_other_fields) {
-    static const syntax::Template kBytesToStr{
-        "let __value = &_quarm::__private::from_utf8_lossy(__value);"};
-    bytes_to_str = kBytesToStr.expand({});
-  }
+  static const syntax::Template kBytesToStr{
+      "let __value = &_quarm::__private::from_utf8_lossy(__value);"};
+  const TokenStream bytes_to_str =
+      !fallthrough && !collect_other_fields ? kBytesToStr.expand({}) : TokenStream{};
 
-  TokenStream as_str_content, as_borrowed_str_content, as_bytes_content, as_borrowed_bytes_content;
-  if (collect_other_fields) {
-    static const syntax::Template kStrContent{
-        "let __value = _quarm::__private::de::Content::String("
-        "_quarm::__private::ToString::to_string(__value));"};
-    static const syntax::Template kBorrowedStrContent{
-        "let __value = _quarm::__private::de::Content::Str(__value);"};
-    static const syntax::Template kBytesContent{
-        "let __value = _quarm::__private::de::Content::ByteBuf(__value.to_vec());"};
-    static const syntax::Template kBorrowedBytesContent{
-        "let __value = _quarm::__private::de::Content::Bytes(__value);"};
-    as_str_content = kStrContent.expand({});
-    as_borrowed_str_content = kBorrowedStrContent.expand({});
-    as_bytes_content = kBytesContent.expand({});
-    as_borrowed_bytes_content = kBorrowedBytesContent.expand({});
-  }
+  // Unknown names kept as content, when other fields are collected.
+  static const syntax::Template kStrContent{
+      "let __value = _quarm::__private::de::Content::String("
+      "_quarm::__private::ToString::to_string(__value));"};
+  static const syntax::Template kBorrowedStrContent{
+      "let __value = _quarm::__private::de::Content::Str(__value);"};
+  static const syntax::Template kBytesContent{
+      "let __value = _quarm::__private::de::Content::ByteBuf(__value.to_vec());"};
+  static const syntax::Template kBorrowedBytesContent{
+      "let __value = _quarm::__private::de::Content::Bytes(__value);"};
+  const TokenStream as_str_content = collect_other_fields ? kStrContent.expand({}) : TokenStream{};
+  const TokenStream as_borrowed_str_content =
+      collect_other_fields ? kBorrowedStrContent.expand({}) : TokenStream{};
+  const TokenStream as_bytes_content =
+      collect_other_fields ? kBytesContent.expand({}) : TokenStream{};
+  const TokenStream as_borrowed_bytes_content =
+      collect_other_fields ? kBorrowedBytesContent.expand({}) : TokenStream{};
 
   // The arm for an unknown name: the caller's fallthrough, else an error.
-  TokenStream unknown_arm;
-  if (!fallthrough && is_variant) {
-    static const syntax::Template kUnknownVariant{
-        "_quarm::__private::Err(_quarm::de::Error::unknown_variant(__value, VARIANTS))"};
-    unknown_arm = kUnknownVariant.expand({});
-  } else if (!fallthrough) {
-    static const syntax::Template kUnknownField{
-        "_quarm::__private::Err(_quarm::de::Error::unknown_field(__value, FIELDS))"};
-    unknown_arm = kUnknownField.expand({});
-  }
+  static const syntax::Template kUnknownVariant{
+      "_quarm::__private::Err(_quarm::de::Error::unknown_variant(__value, VARIANTS))"};
+  static const syntax::Template kUnknownField{
+      "_quarm::__private::Err(_quarm::de::Error::unknown_field(__value, FIELDS))"};
+  const TokenStream unknown_arm = fallthrough  ? TokenStream{}
+                                  : is_variant ? kUnknownVariant.expand({})
+                                               : kUnknownField.expand({});
   const TokenStream& fallthrough_arm = fallthrough ? *fallthrough : unknown_arm;
 
   const TokenStream visit_other =
