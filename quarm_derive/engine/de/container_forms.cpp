@@ -40,13 +40,10 @@ Fragment deserialize_transparent(const internals::Container& cont, const Paramet
     throw InternalError("transparent container without a transparent field");
   }
 
-  TokenStream path;
-  if (const auto& with = transparent->attrs.deserialize_with()) {
-    path = syntax::to_tokens(*with);
-  } else {
-    static const syntax::Template kDeserialize{"_quarm::Deserialize::deserialize"};
-    path = kDeserialize.expand({}, field_span(*transparent));
-  }
+  static const syntax::Template kDeserialize{"_quarm::Deserialize::deserialize"};
+  const auto& with = transparent->attrs.deserialize_with();
+  TokenStream path =
+      with ? syntax::to_tokens(*with) : kDeserialize.expand({}, field_span(*transparent));
 
   Vec<TokenStream> assigns;
   for (const auto& field : fields) {

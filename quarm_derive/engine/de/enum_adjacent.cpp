@@ -45,11 +45,9 @@ TokenStream no_content_result(const Parameters& params, Variants variants,
     }
   }
   if (arms.empty()) return missing_content_error;
-  TokenStream rest;
-  if (has_rest) {
-    static const syntax::Template kRest{"_ => #missing_content_error"};
-    rest = kRest.expand({{"missing_content_error", missing_content_error}});
-  }
+  static const syntax::Template kRest{"_ => #missing_content_error"};
+  const TokenStream rest =
+      has_rest ? kRest.expand({{"missing_content_error", missing_content_error}}) : TokenStream{};
   static const syntax::Template kNoContent{R"(
     match __field {
         #(#arms)*
@@ -155,20 +153,17 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
   const TokenStream finish_keys =
       kFinishKeys.expand({{"next_known_key", next_known_key}, {"tag", tag}, {"content", content}});
 
-  TokenStream content_then_tag;
-  if (arms.empty()) {
-    static const syntax::Template kNoArms{"match #read_tag {}"};
-    content_then_tag = kNoArms.expand({{"read_tag", read_tag}});
-  } else {
-    static const syntax::Template kContentThenTag{R"(
-      let __ret = match #read_tag {
-          #(#arms)*
-      }?;
-      #finish_keys
-    )"};
-    content_then_tag = kContentThenTag.expand(
-        {{"read_tag", read_tag}, {"arms", arms}, {"finish_keys", finish_keys}});
-  }
+  static const syntax::Template kNoArms{"match #read_tag {}"};
+  static const syntax::Template kContentThenTag{R"(
+    let __ret = match #read_tag {
+        #(#arms)*
+    }?;
+    #finish_keys
+  )"};
+  const TokenStream content_then_tag =
+      arms.empty() ? kNoArms.expand({{"read_tag", read_tag}})
+                   : kContentThenTag.expand(
+                         {{"read_tag", read_tag}, {"arms", arms}, {"finish_keys", finish_keys}});
 
   static const syntax::Template kSeedValue{R"(
     __Seed {

@@ -85,24 +85,20 @@ Fragment deserialize_externally_tagged_enum(const Parameters& params, Variants v
     }));
   }
 
-  TokenStream visit_body;
-  if (arms.empty()) {
-    // `__Field` has no variants: the empty match is exhaustive and only the
-    // error of `variant` can come back.
-    static const syntax::Template kImpossible{R"(
-      _quarm::__private::Result::map(
-          _quarm::de::EnumAccess::variant::<__Field>(__data),
-          |(__impossible, _)| match __impossible {})
-    )"};
-    visit_body = kImpossible.expand({});
-  } else {
-    static const syntax::Template kMatchVariant{R"(
-      match _quarm::de::EnumAccess::variant(__data)? {
-          #(#arms)*
-      }
-    )"};
-    visit_body = kMatchVariant.expand({{"arms", std::move(arms)}});
-  }
+  // Without arms `__Field` has no variants: the empty match is exhaustive
+  // and only the error of `variant` can come back.
+  static const syntax::Template kImpossible{R"(
+    _quarm::__private::Result::map(
+        _quarm::de::EnumAccess::variant::<__Field>(__data),
+        |(__impossible, _)| match __impossible {})
+  )"};
+  static const syntax::Template kMatchVariant{R"(
+    match _quarm::de::EnumAccess::variant(__data)? {
+        #(#arms)*
+    }
+  )"};
+  TokenStream visit_body =
+      arms.empty() ? kImpossible.expand({}) : kMatchVariant.expand({{"arms", std::move(arms)}});
 
   static const syntax::Template kVisitEnum{R"(
     fn visit_enum<__A>(self, __data: __A) -> _quarm::__private::Result<Self::Value, __A::Error>

@@ -93,14 +93,12 @@ Fragment deserialize_seq(const TokenStream& type_path, const Parameters& params,
     ++index;
   }
 
-  TokenStream result;
-  if (is_struct) {
-    static const syntax::Template kStructResult{"#type_path { #(#members: #vars),* }"};
-    result = kStructResult.expand({{"type_path", type_path}, {"members", members}, {"vars", vars}});
-  } else {
-    static const syntax::Template kTupleResult{"#type_path(#(#vars),*)"};
-    result = kTupleResult.expand({{"type_path", type_path}, {"vars", vars}});
-  }
+  static const syntax::Template kStructResult{"#type_path { #(#members: #vars),* }"};
+  static const syntax::Template kTupleResult{"#type_path(#(#vars),*)"};
+  TokenStream result =
+      is_struct
+          ? kStructResult.expand({{"type_path", type_path}, {"members", members}, {"vars", vars}})
+          : kTupleResult.expand({{"type_path", type_path}, {"vars", vars}});
 
   static const syntax::Template kSeqBody{R"(
     #let_default

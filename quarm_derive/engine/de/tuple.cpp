@@ -8,17 +8,12 @@ namespace quarm::de {
 TokenStream deserialize_newtype_struct(const TokenStream& type_path, const Parameters& params,
                                        const internals::Field& field) {
   const TokenStream field_ty = syntax::to_tokens(*field.ty);
-  TokenStream value;
-  if (const auto& with = field.attrs.deserialize_with()) {
-    static const syntax::Template kWithCall{"#path(__e)?"};
-    value = kWithCall.expand({{"path", syntax::to_tokens(*with)}});
-  } else {
-    static const syntax::Template kDeserializePath{
-        "<#field_ty as _quarm::Deserialize>::deserialize"};
-    static const syntax::Template kDeserializeCall{"#path(__e)?"};
-    value = kDeserializeCall.expand(
-        {{"path", kDeserializePath.expand({{"field_ty", field_ty}}, field_span(field))}});
-  }
+  static const syntax::Template kCall{"#path(__e)?"};
+  static const syntax::Template kDeserializePath{"<#field_ty as _quarm::Deserialize>::deserialize"};
+  const auto& with = field.attrs.deserialize_with();
+  TokenStream value = kCall.expand(
+      {{"path", with ? syntax::to_tokens(*with)
+                     : kDeserializePath.expand({{"field_ty", field_ty}}, field_span(field))}});
 
   static const syntax::Template kNewtypeResult{"#type_path(__field0)"};
   TokenStream result =
