@@ -111,33 +111,30 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
       "_quarm::de::MapAccess::next_value_seed(&mut __map, #tag_seed)?"};
   const TokenStream read_tag = kReadTag.expand({{"tag_seed", tag_seed}});
 
-  TokenStream next_known_key;
-  if (cattrs.deny_unknown_fields()) {
-    next_known_key = read_key;
-  } else {
-    // Other keys are read and dropped until the tag or the content key.
-    static const syntax::Template kSkipOtherKeys{R"({
-      let mut __rk : _quarm::__private::Option<_quarm::__private::de::TagOrContentField> = _quarm::__private::None;
-      while let _quarm::__private::Some(__k) = #read_key {
-          match __k {
-              _quarm::__private::de::TagContentOtherField::Other => {
-                  let _ = _quarm::de::MapAccess::next_value::<_quarm::de::IgnoredAny>(&mut __map)?;
-                  continue;
-              },
-              _quarm::__private::de::TagContentOtherField::Tag => {
-                  __rk = _quarm::__private::Some(_quarm::__private::de::TagOrContentField::Tag);
-                  break;
-              }
-              _quarm::__private::de::TagContentOtherField::Content => {
-                  __rk = _quarm::__private::Some(_quarm::__private::de::TagOrContentField::Content);
-                  break;
-              }
-          }
-      }
-      __rk
-    })"};
-    next_known_key = kSkipOtherKeys.expand({{"read_key", read_key}});
-  }
+  // Unless unknown keys are denied, other keys are read and dropped until the
+  // tag or the content key.
+  static const syntax::Template kSkipOtherKeys{R"({
+    let mut __rk : _quarm::__private::Option<_quarm::__private::de::TagOrContentField> = _quarm::__private::None;
+    while let _quarm::__private::Some(__k) = #read_key {
+        match __k {
+            _quarm::__private::de::TagContentOtherField::Other => {
+                let _ = _quarm::de::MapAccess::next_value::<_quarm::de::IgnoredAny>(&mut __map)?;
+                continue;
+            },
+            _quarm::__private::de::TagContentOtherField::Tag => {
+                __rk = _quarm::__private::Some(_quarm::__private::de::TagOrContentField::Tag);
+                break;
+            }
+            _quarm::__private::de::TagContentOtherField::Content => {
+                __rk = _quarm::__private::Some(_quarm::__private::de::TagOrContentField::Content);
+                break;
+            }
+        }
+    }
+    __rk
+  })"};
+  const TokenStream next_known_key =
+      cattrs.deny_unknown_fields() ? read_key : kSkipOtherKeys.expand({{"read_key", read_key}});
 
   static const syntax::Template kFinishKeys{R"(
     match #next_known_key {

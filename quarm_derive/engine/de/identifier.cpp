@@ -77,21 +77,26 @@ TokenStream collecting_methods() {
   return out;
 }
 
+// "field index 0 <= i < N" or "variant index 0 <= i < N".
+std::string index_range(bool is_variant, std::size_t count) {
+  std::string text = is_variant ? "variant" : "field";
+  text += " index 0 <= i < ";
+  text += std::to_string(count);
+  return text;
+}
+
 TokenStream index_method(const Vec<TokenStream>& index_arms, bool is_variant, std::size_t count,
                          const Optional<TokenStream>& fallthrough) {
-  TokenStream invalid_index;
-  if (!fallthrough) {
-    static const syntax::Template kInvalidIndex{R"(
-      _quarm::__private::Err(_quarm::de::Error::invalid_value(
-          _quarm::de::Unexpected::Unsigned(__value),
-          &#index_message,
-      ))
-    )"};
-    std::string message = is_variant ? "variant" : "field";
-    message += " index 0 <= i < ";
-    message += std::to_string(count);
-    invalid_index = kInvalidIndex.expand({{"index_message", string_literal(message)}});
-  }
+  static const syntax::Template kInvalidIndex{R"(
+    _quarm::__private::Err(_quarm::de::Error::invalid_value(
+        _quarm::de::Unexpected::Unsigned(__value),
+        &#index_message,
+    ))
+  )"};
+  const TokenStream invalid_index =
+      fallthrough ? TokenStream{}
+                  : kInvalidIndex.expand(
+                        {{"index_message", string_literal(index_range(is_variant, count))}});
   const TokenStream& u64_fallthrough = fallthrough ? *fallthrough : invalid_index;
   static const syntax::Template kVisitU64{R"(
     fn visit_u64<__E>(self, __value: u64) -> _quarm::__private::Result<Self::Value, __E>

@@ -37,18 +37,9 @@ TokenStream skipped_variant_arm(const Parameters& params, const internals::Varia
       "_quarm::__private::Err(_quarm::ser::Error::custom(#skipped_msg)),"};
   static const syntax::Template kTuplePat{"(..)"};
   static const syntax::Template kStructPat{"{ .. }"};
-  TokenStream fields_pat;
-  switch (variant.style) {
-    case internals::Style::Unit:
-      break;
-    case internals::Style::Newtype:
-    case internals::Style::Tuple:
-      fields_pat = kTuplePat.expand({});
-      break;
-    case internals::Style::Struct:
-      fields_pat = kStructPat.expand({});
-      break;
-  }
+  TokenStream fields_pat = variant.style == internals::Style::Unit     ? TokenStream{}
+                           : variant.style == internals::Style::Struct ? kStructPat.expand({})
+                                                                       : kTuplePat.expand({});
   std::string message = "the enum variant ";
   message += params.type_name();
   message += "::";
