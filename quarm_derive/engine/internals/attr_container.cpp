@@ -204,35 +204,39 @@ class ContainerReader {
   }
 
   TagType decide_tag() {
-    auto untagged = untagged_.get_tokens();
-    auto tag = internal_tag_.get_with_tokens();
-    auto content = content_.get_with_tokens();
+    bool untagged = untagged_.get();
+    const Optional<std::string>& tag = internal_tag_.get();
+    const Optional<std::string>& content = content_.get();
     TagType result;
     if (untagged && tag && content) {
       const char* message = "untagged enum cannot have #[quarm(tag = \"...\", content = \"...\")]";
-      cx_.error_spanned_by(*untagged, message);
-      cx_.error_spanned_by(tag->first, message);
-      cx_.error_spanned_by(content->first, message);
+      report_at(untagged_.where(), message);
+      report_at(internal_tag_.where(), message);
+      report_at(content_.where(), message);
     } else if (untagged && tag) {
       const char* message = "enum cannot be both untagged and internally tagged";
-      cx_.error_spanned_by(*untagged, message);
-      cx_.error_spanned_by(tag->first, message);
+      report_at(untagged_.where(), message);
+      report_at(internal_tag_.where(), message);
     } else if (untagged && content) {
       const char* message = "untagged enum cannot have #[quarm(content = \"...\")]";
-      cx_.error_spanned_by(*untagged, message);
-      cx_.error_spanned_by(content->first, message);
+      report_at(untagged_.where(), message);
+      report_at(content_.where(), message);
     } else if (untagged) {
       result.kind = TagType::None;
     } else if (tag && content) {
-      result = TagType{TagType::Adjacent, tag->second, content->second};
+      result = TagType{TagType::Adjacent, *tag, *content};
     } else if (tag) {
       report_first_tuple_variant();
-      result = TagType{TagType::Internal, tag->second, {}};
+      result = TagType{TagType::Internal, *tag, {}};
     } else if (content) {
-      cx_.error_spanned_by(content->first,
-                           "#[quarm(tag = \"...\", content = \"...\")] must be used together");
+      report_at(content_.where(),
+                "#[quarm(tag = \"...\", content = \"...\")] must be used together");
     }
     return result;
+  }
+
+  void report_at(SpanRange where, const char* message) const {
+    cx_.error_spanned(where.start, where.end, message);
   }
 
   void report_first_tuple_variant() {
@@ -248,13 +252,13 @@ class ContainerReader {
   }
 
   Identifier decide_identifier() {
-    auto field = field_identifier_.get_tokens();
-    auto variant = variant_identifier_.get_tokens();
+    bool field = field_identifier_.get();
+    bool variant = variant_identifier_.get();
     if (field && variant) {
       const char* message =
           "#[quarm(field_identifier)] and #[quarm(variant_identifier)] cannot both be set";
-      cx_.error_spanned_by(*field, message);
-      cx_.error_spanned_by(*variant, message);
+      report_at(field_identifier_.where(), message);
+      report_at(variant_identifier_.where(), message);
       return Identifier::No;
     }
     if (!field && !variant) return Identifier::No;

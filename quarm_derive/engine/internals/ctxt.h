@@ -26,6 +26,8 @@ class Ctxt {
   // One diagnostic spanned from the first to the last token of `tokens`
   // (both the call site when `tokens` is empty).
   void error_spanned_by_tokens(const syntax::TokenStream& tokens, std::string message) const;
+  // One diagnostic from `start` to `end`.
+  void error_spanned(syntax::Span start, syntax::Span end, std::string message) const;
 
   // Spanned by whatever `node` prints as.
   template <class Node>
