@@ -74,6 +74,31 @@ class Attr {
   Optional<T> value_;
 };
 
+// A single-valued cell that stores straight into a member of the record
+// being built, so that nothing is moved when the record is complete.
+template <class T>
+class AttrInto {
+ public:
+  AttrInto(const Ctxt& cx, Symbol name, Optional<T>& slot) noexcept
+      : state_(cx, name), slot_(&slot) {}
+
+  void set(const syntax::Path& occurrence, T value) {
+    if (state_.claim(occurrence, slot_->has_value())) *slot_ = std::move(value);
+  }
+
+  void set_opt(const syntax::Path& occurrence, Optional<T> value) {
+    if (value) set(occurrence, std::move(*value));
+  }
+
+  void set_if_none(T value) {
+    if (!*slot_) *slot_ = std::move(value);
+  }
+
+ private:
+  CellState state_;
+  Optional<T>* slot_;
+};
+
 // A flag: set once, true when set.
 class BoolAttr {
  public:

@@ -9,39 +9,34 @@ namespace quarm::internals::attr {
 
 class VariantReader {
  public:
-  VariantReader(const Ctxt& cx, const syntax::Variant& variant)
+  // Reads into `record`, which the reader's cells store into.
+  VariantReader(const Ctxt& cx, const syntax::Variant& variant, Variant& record)
       : cx_(cx),
         variant_(variant),
+        record_(record),
         name_(cx),
         skip_deserializing_(BoolAttr::none(cx, kSkipDeserializing)),
         skip_serializing_(BoolAttr::none(cx, kSkipSerializing)),
         rename_all_ser_rule_(Attr<RenameRule>::none(cx, kRenameAll)),
         rename_all_de_rule_(Attr<RenameRule>::none(cx, kRenameAll)),
-        ser_bound_(Attr<WherePredicates>::none(cx, kBound)),
-        de_bound_(Attr<WherePredicates>::none(cx, kBound)),
+        ser_bound_(cx, kBound, record.ser_bound_),
+        de_bound_(cx, kBound, record.de_bound_),
         other_(BoolAttr::none(cx, kOther)),
-        serialize_with_(Attr<syntax::ExprPath>::none(cx, kSerializeWith)),
-        deserialize_with_(Attr<syntax::ExprPath>::none(cx, kDeserializeWith)),
-        borrow_(Attr<BorrowAttribute>::none(cx, kBorrow)),
+        serialize_with_(cx, kSerializeWith, record.serialize_with_),
+        deserialize_with_(cx, kDeserializeWith, record.deserialize_with_),
+        borrow_(cx, kBorrow, record.borrow_),
         untagged_(BoolAttr::none(cx, kUntagged)) {}
 
-  Variant read() {
+  void read() {
     read_quarm_attributes(cx_, variant_.attrs, [this](Item& item) { read_item(item); });
 
-    Variant record;
-    record.name_ = name_.build(unraw(variant_.ident));
-    record.rename_all_rules_ = {rename_all_ser_rule_.get().value_or(RenameRule::None),
-                                rename_all_de_rule_.get().value_or(RenameRule::None)};
-    record.ser_bound_ = ser_bound_.take();
-    record.de_bound_ = de_bound_.take();
-    record.skip_deserializing_ = skip_deserializing_.get();
-    record.skip_serializing_ = skip_serializing_.get();
-    record.other_ = other_.get();
-    record.serialize_with_ = serialize_with_.take();
-    record.deserialize_with_ = deserialize_with_.take();
-    record.borrow_ = borrow_.take();
-    record.untagged_ = untagged_.get();
-    return record;
+    record_.name_ = name_.build(unraw(variant_.ident));
+    record_.rename_all_rules_ = {rename_all_ser_rule_.get().value_or(RenameRule::None),
+                                 rename_all_de_rule_.get().value_or(RenameRule::None)};
+    record_.skip_deserializing_ = skip_deserializing_.get();
+    record_.skip_serializing_ = skip_serializing_.get();
+    record_.other_ = other_.get();
+    record_.untagged_ = untagged_.get();
   }
 
  private:
@@ -91,22 +86,25 @@ class VariantReader {
 
   const Ctxt& cx_;
   const syntax::Variant& variant_;
+  Variant& record_;
   NameCells name_;
   BoolAttr skip_deserializing_;
   BoolAttr skip_serializing_;
   Attr<RenameRule> rename_all_ser_rule_;
   Attr<RenameRule> rename_all_de_rule_;
-  Attr<WherePredicates> ser_bound_;
-  Attr<WherePredicates> de_bound_;
+  AttrInto<WherePredicates> ser_bound_;
+  AttrInto<WherePredicates> de_bound_;
   BoolAttr other_;
-  Attr<syntax::ExprPath> serialize_with_;
-  Attr<syntax::ExprPath> deserialize_with_;
-  Attr<BorrowAttribute> borrow_;
+  AttrInto<syntax::ExprPath> serialize_with_;
+  AttrInto<syntax::ExprPath> deserialize_with_;
+  AttrInto<BorrowAttribute> borrow_;
   BoolAttr untagged_;
 };
 
 Variant Variant::from_ast(const Ctxt& cx, const syntax::Variant& variant) {
-  return VariantReader(cx, variant).read();
+  Variant record;
+  VariantReader(cx, variant, record).read();
+  return record;
 }
 
 }  // namespace quarm::internals::attr
