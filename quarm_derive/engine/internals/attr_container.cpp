@@ -164,8 +164,7 @@ class ContainerReader {
         expecting_.set(path, lit_str_value(*lit));
       }
     } else {
-      throw item.error("unknown quarm container attribute `" +
-                       syntax::to_compact_text(syntax::to_tokens(path)) + "`");
+      throw item.unknown("container");
     }
   }
 

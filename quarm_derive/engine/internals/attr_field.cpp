@@ -155,8 +155,7 @@ class FieldReader {
     } else if (path == kFlatten) {
       flatten_.set_true(path);
     } else {
-      throw item.error("unknown quarm field attribute `" +
-                       syntax::to_compact_text(syntax::to_tokens(path)) + "`");
+      throw item.unknown("field");
     }
   }
 

@@ -42,6 +42,15 @@ void Item::report(const Ctxt& cx, std::string message) const {
   cx.add_parse_error(error(std::move(message)));
 }
 
+void Item::report(const Ctxt& cx, const char* message) const {
+  report(cx, std::string(message));
+}
+
+syntax::ParseError Item::unknown(std::string_view kind) const {
+  return error("unknown quarm " + std::string(kind) + " attribute `" +
+               syntax::to_compact_text(syntax::to_tokens(path_)) + "`");
+}
+
 void read_quarm_attributes(const Ctxt& cx, const Vec<syntax::Attribute>& attrs,
                            const ItemHandler& handler) {
   for (const syntax::Attribute& attr : attrs) {

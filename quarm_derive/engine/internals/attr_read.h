@@ -38,6 +38,9 @@ class Item {
   syntax::ParseError error(std::string message) const;
   // The same span, reported into `cx` without ending the attribute.
   void report(const Ctxt& cx, std::string message) const;
+  void report(const Ctxt& cx, const char* message) const;
+  // "unknown quarm <kind> attribute `path`", spanned by the path.
+  syntax::ParseError unknown(std::string_view kind) const;
 
  private:
   syntax::Path path_;

@@ -79,8 +79,7 @@ class VariantReader {
     } else if (path == kUntagged) {
       untagged_.set_true(path);
     } else {
-      throw item.error("unknown quarm variant attribute `" +
-                       syntax::to_compact_text(syntax::to_tokens(path)) + "`");
+      throw item.unknown("variant");
     }
   }
 

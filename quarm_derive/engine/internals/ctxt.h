@@ -34,6 +34,12 @@ class Ctxt {
   void error_spanned_by(const Node& node, std::string message) const {
     error_spanned_by_tokens(syntax::to_tokens(node), std::move(message));
   }
+  // The same for a literal message: its string is made here, once per node
+  // type, instead of at every call site.
+  template <class Node>
+  void error_spanned_by(const Node& node, const char* message) const {
+    error_spanned_by(node, std::string(message));
+  }
 
   void add_parse_error(const syntax::ParseError& error) const;
 
