@@ -190,9 +190,43 @@ LifetimeSet parse_lit_into_lifetimes(const Ctxt& cx, const Item& item) {
   return {};
 }
 
+void read_ser_and_de(Symbol attr_name, const Item& item, const SidesHandler& handler) {
+  if (item.peek_eq()) {
+    handler(Sides::Both, attr_name, item);
+  } else if (item.peek_paren()) {
+    parse_nested_items(item, [&](Item& inner) {
+      if (inner.path() == kSerialize) {
+        handler(Sides::Serialize, kSerialize, inner);
+      } else if (inner.path() == kDeserialize) {
+        handler(Sides::Deserialize, kDeserialize, inner);
+      } else {
+        std::string name(attr_name.text);
+        throw inner.error("malformed " + name + " attribute, expected `" + name +
+                          "(serialize = ..., deserialize = ...)`");
+      }
+    });
+  } else {
+    throw item.input().error("expected `=` or parentheses");
+  }
+}
+
+namespace {
+
+SerAndDe<syntax::Lit> read_lit_sides(const Ctxt& cx, Symbol attr_name, const Item& item) {
+  SerAndDe<syntax::Lit> cells{VecAttr<syntax::Lit>::none(cx, attr_name),
+                              VecAttr<syntax::Lit>::none(cx, attr_name)};
+  read_ser_and_de(attr_name, item, [&](Sides sides, Symbol meta_item_name, const Item& inner) {
+    if (Optional<syntax::Lit> lit = get_lit_str2(cx, attr_name, meta_item_name, inner)) {
+      cells.insert(sides, inner.path(), std::move(*lit));
+    }
+  });
+  return cells;
+}
+
+}  // namespace
+
 Renames get_renames(const Ctxt& cx, Symbol attr_name, const Item& item) {
-  SerAndDe<syntax::Lit> cells =
-      get_ser_and_de<syntax::Lit>(cx, attr_name, item, ValueReader<syntax::Lit>(get_lit_str2));
+  SerAndDe<syntax::Lit> cells = read_lit_sides(cx, attr_name, item);
   // Serialize first so that duplicates are reported in reading order.
   Optional<syntax::Lit> serialize = cells.ser.at_most_one();
   Optional<syntax::Lit> deserialize = cells.de.at_most_one();
@@ -200,16 +234,16 @@ Renames get_renames(const Ctxt& cx, Symbol attr_name, const Item& item) {
 }
 
 MultipleRenames get_multiple_renames(const Ctxt& cx, const Item& item) {
-  SerAndDe<syntax::Lit> cells =
-      get_ser_and_de<syntax::Lit>(cx, kRename, item, ValueReader<syntax::Lit>(get_lit_str2));
+  SerAndDe<syntax::Lit> cells = read_lit_sides(cx, kRename, item);
   return {cells.ser.at_most_one(), cells.de.get()};
 }
 
 WhereBounds get_where_predicates(const Ctxt& cx, const Item& item) {
-  auto reader = [](const Ctxt& cx, Symbol attr_name, Symbol meta_item_name, const Item& item) {
-    return Optional<WherePredicates>(parse_lit_into_where(cx, attr_name, meta_item_name, item));
-  };
-  SerAndDe<WherePredicates> cells = get_ser_and_de<WherePredicates>(cx, kBound, item, reader);
+  SerAndDe<WherePredicates> cells{VecAttr<WherePredicates>::none(cx, kBound),
+                                  VecAttr<WherePredicates>::none(cx, kBound)};
+  read_ser_and_de(kBound, item, [&](Sides sides, Symbol meta_item_name, const Item& inner) {
+    cells.insert(sides, inner.path(), parse_lit_into_where(cx, kBound, meta_item_name, inner));
+  });
   Optional<WherePredicates> serialize = cells.ser.at_most_one();
   Optional<WherePredicates> deserialize = cells.de.at_most_one();
   return {std::move(serialize), std::move(deserialize)};
