@@ -16,6 +16,12 @@
 
 namespace quarm::internals {
 
+class Item;  // attr_read.h
+
+// A reader of one keyword's value: (cx, attr_name, item) -> optional value.
+template <class T>
+using ValueParser = Optional<T> (*)(const Ctxt& cx, Symbol attr_name, const Item& item);
+
 // The first and last span of what a keyword occurrence prints as: all a
 // diagnostic spanned by it needs.
 struct SpanRange {
@@ -36,6 +42,8 @@ class CellState {
   void report_duplicate(SpanRange at) const;
   // Where the stored value came from (the call site for set_if_none).
   SpanRange where() const { return where_; }
+  const Ctxt& cx() const { return *cx_; }
+  Symbol name() const { return name_; }
 
  private:
   const Ctxt* cx_;
@@ -92,6 +100,12 @@ class AttrInto {
 
   void set_if_none(T value) {
     if (!*slot_) *slot_ = std::move(value);
+  }
+
+  // Stores what `parse` reads from `item` for the cell's keyword, if
+  // anything. Keeps the parsed temporary out of the callers.
+  void set_parsed(const syntax::Path& occurrence, ValueParser<T> parse, const Item& item) {
+    set_opt(occurrence, parse(state_.cx(), state_.name(), item));
   }
 
  private:

@@ -138,11 +138,11 @@ class ContainerReader {
         }
       }
     } else if (path == kFrom) {
-      type_from_.set_opt(path, parse_lit_into_ty(cx_, kFrom, item));
+      type_from_.set_parsed(path, parse_lit_into_ty, item);
     } else if (path == kTryFrom) {
-      type_try_from_.set_opt(path, parse_lit_into_ty(cx_, kTryFrom, item));
+      type_try_from_.set_parsed(path, parse_lit_into_ty, item);
     } else if (path == kInto) {
-      type_into_.set_opt(path, parse_lit_into_ty(cx_, kInto, item));
+      type_into_.set_parsed(path, parse_lit_into_ty, item);
     } else if (path == kRemote) {
       if (Optional<syntax::Path> remote = parse_lit_into_path(cx_, kRemote, item)) {
         if (is_primitive_path(*remote, kSelfType.text)) {
@@ -158,7 +158,7 @@ class ContainerReader {
     } else if (path == kVariantIdentifier) {
       variant_identifier_.set_true(path);
     } else if (path == kCrate) {
-      quarm_path_.set_opt(path, parse_lit_into_path(cx_, kCrate, item));
+      quarm_path_.set_parsed(path, parse_lit_into_path, item);
     } else if (path == kExpecting) {
       if (Optional<syntax::Lit> lit = get_lit_str(cx_, kExpecting, item)) {
         expecting_.set(path, lit_str_value(*lit));

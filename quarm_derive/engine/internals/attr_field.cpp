@@ -126,11 +126,11 @@ class FieldReader {
       skip_serializing_.set_true(path);
       skip_deserializing_.set_true(path);
     } else if (path == kSkipSerializingIf) {
-      skip_serializing_if_.set_opt(path, parse_lit_into_expr_path(cx_, kSkipSerializingIf, item));
+      skip_serializing_if_.set_parsed(path, parse_lit_into_expr_path, item);
     } else if (path == kSerializeWith) {
-      serialize_with_.set_opt(path, parse_lit_into_expr_path(cx_, kSerializeWith, item));
+      serialize_with_.set_parsed(path, parse_lit_into_expr_path, item);
     } else if (path == kDeserializeWith) {
-      deserialize_with_.set_opt(path, parse_lit_into_expr_path(cx_, kDeserializeWith, item));
+      deserialize_with_.set_parsed(path, parse_lit_into_expr_path, item);
     } else if (path == kWith) {
       if (Optional<syntax::ExprPath> with = parse_lit_into_expr_path(cx_, kWith, item)) {
         serialize_with_.set(path, append_segment(*with, "serialize"));
@@ -151,7 +151,7 @@ class FieldReader {
         borrowed_lifetimes_.set(path, std::move(*borrowable));
       }
     } else if (path == kGetter) {
-      getter_.set_opt(path, parse_lit_into_expr_path(cx_, kGetter, item));
+      getter_.set_parsed(path, parse_lit_into_expr_path, item);
     } else if (path == kFlatten) {
       flatten_.set_true(path);
     } else {

@@ -64,9 +64,9 @@ class VariantReader {
         deserialize_with_.set(path, append_segment(*with, "deserialize"));
       }
     } else if (path == kSerializeWith) {
-      serialize_with_.set_opt(path, parse_lit_into_expr_path(cx_, kSerializeWith, item));
+      serialize_with_.set_parsed(path, parse_lit_into_expr_path, item);
     } else if (path == kDeserializeWith) {
-      deserialize_with_.set_opt(path, parse_lit_into_expr_path(cx_, kDeserializeWith, item));
+      deserialize_with_.set_parsed(path, parse_lit_into_expr_path, item);
     } else if (path == kBorrow) {
       BorrowAttribute borrow{path, kNone};
       if (item.peek_eq()) borrow.lifetimes = parse_lit_into_lifetimes(cx_, item);
