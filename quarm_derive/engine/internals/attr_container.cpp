@@ -110,9 +110,7 @@ class ContainerReader {
     } else if (path == kDefault) {
       read_default(item);
     } else if (path == kBound) {
-      WhereBounds bounds = get_where_predicates(cx_, item);
-      ser_bound_.set_opt(path, std::move(bounds.serialize));
-      de_bound_.set_opt(path, std::move(bounds.deserialize));
+      read_bound_item(cx_, item, {&ser_bound_, &de_bound_});
     } else if (path == kUntagged) {
       if (kind_ == ItemKind::Enum) {
         untagged_.set_true(path);

@@ -132,14 +132,9 @@ class FieldReader {
     } else if (path == kDeserializeWith) {
       deserialize_with_.set_parsed(path, parse_lit_into_expr_path, item);
     } else if (path == kWith) {
-      if (Optional<syntax::ExprPath> with = parse_lit_into_expr_path(cx_, kWith, item)) {
-        serialize_with_.set(path, append_segment(*with, "serialize"));
-        deserialize_with_.set(path, append_segment(*with, "deserialize"));
-      }
+      read_with_item(cx_, item, {&serialize_with_, &deserialize_with_});
     } else if (path == kBound) {
-      WhereBounds bounds = get_where_predicates(cx_, item);
-      ser_bound_.set_opt(path, std::move(bounds.serialize));
-      de_bound_.set_opt(path, std::move(bounds.deserialize));
+      read_bound_item(cx_, item, {&ser_bound_, &de_bound_});
     } else if (path == kBorrow) {
       if (item.peek_eq()) {
         LifetimeSet listed = parse_lit_into_lifetimes(cx_, item);

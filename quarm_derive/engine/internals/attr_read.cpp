@@ -249,6 +249,19 @@ WhereBounds get_where_predicates(const Ctxt& cx, const Item& item) {
   return {std::move(serialize), std::move(deserialize)};
 }
 
+void read_bound_item(const Ctxt& cx, const Item& item, BoundCells cells) {
+  WhereBounds bounds = get_where_predicates(cx, item);
+  cells.serialize->set_opt(item.path(), std::move(bounds.serialize));
+  cells.deserialize->set_opt(item.path(), std::move(bounds.deserialize));
+}
+
+void read_with_item(const Ctxt& cx, const Item& item, WithCells cells) {
+  if (Optional<syntax::ExprPath> with = parse_lit_into_expr_path(cx, kWith, item)) {
+    cells.serialize->set(item.path(), append_segment(*with, "serialize"));
+    cells.deserialize->set(item.path(), append_segment(*with, "deserialize"));
+  }
+}
+
 syntax::ExprPath append_segment(syntax::ExprPath path, std::string_view name) {
   syntax::Op colon2;
   colon2.chars[0] = syntax::Punct{':', syntax::Spacing::Joint, syntax::kCallSite};

@@ -118,6 +118,21 @@ struct WhereBounds {
 };
 WhereBounds get_where_predicates(const Ctxt& cx, const Item& item);
 
+struct BoundCells {
+  AttrInto<WherePredicates>* serialize;
+  AttrInto<WherePredicates>* deserialize;
+};
+// Reads a `bound` item and stores each side into its cell.
+void read_bound_item(const Ctxt& cx, const Item& item, BoundCells cells);
+
+struct WithCells {
+  AttrInto<syntax::ExprPath>* serialize;
+  AttrInto<syntax::ExprPath>* deserialize;
+};
+// Reads a `with = "module"` item: `module::serialize` and
+// `module::deserialize` into the cells.
+void read_with_item(const Ctxt& cx, const Item& item, WithCells cells);
+
 // `path` with one more segment `name` (call-site span), as `with = "m"` uses.
 syntax::ExprPath append_segment(syntax::ExprPath path, std::string_view name);
 

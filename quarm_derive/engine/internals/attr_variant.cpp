@@ -46,9 +46,7 @@ class VariantReader {
     if (path == kRenameAll) {
       read_rename_rule_item(cx_, kRenameAll, item, {&rename_all_ser_rule_, &rename_all_de_rule_});
     } else if (path == kBound) {
-      WhereBounds bounds = get_where_predicates(cx_, item);
-      ser_bound_.set_opt(path, std::move(bounds.serialize));
-      de_bound_.set_opt(path, std::move(bounds.deserialize));
+      read_bound_item(cx_, item, {&ser_bound_, &de_bound_});
     } else if (path == kSkip) {
       skip_serializing_.set_true(path);
       skip_deserializing_.set_true(path);
@@ -59,10 +57,7 @@ class VariantReader {
     } else if (path == kOther) {
       other_.set_true(path);
     } else if (path == kWith) {
-      if (Optional<syntax::ExprPath> with = parse_lit_into_expr_path(cx_, kWith, item)) {
-        serialize_with_.set(path, append_segment(*with, "serialize"));
-        deserialize_with_.set(path, append_segment(*with, "deserialize"));
-      }
+      read_with_item(cx_, item, {&serialize_with_, &deserialize_with_});
     } else if (path == kSerializeWith) {
       serialize_with_.set_parsed(path, parse_lit_into_expr_path, item);
     } else if (path == kDeserializeWith) {
