@@ -8,8 +8,12 @@ namespace quarm::internals {
 
 namespace {
 
-std::string attribute_style(const syntax::Attribute& attr) {
-  return attr.bang ? "#!" : "#";
+// `#[quarm(...)]` (or `#![...]`), the form the attribute should have.
+std::string list_form(const syntax::Attribute& attr) {
+  std::string text = attr.bang ? "#![" : "#[";
+  text += syntax::to_compact_text(syntax::to_tokens(*attr.path));
+  text += "(...)]";
+  return text;
 }
 
 void parse_items(syntax::ParseStream& input, const ItemHandler& handler) {
@@ -60,14 +64,11 @@ void read_quarm_attributes(const Ctxt& cx, const Vec<syntax::Attribute>& attrs,
         case syntax::MetaKind::Path: {
           const auto& segments = attr.path->segments.items;
           throw syntax::ParseError(
-              "expected attribute arguments in parentheses: " + attribute_style(attr) + "[" +
-                  syntax::to_compact_text(syntax::to_tokens(*attr.path)) + "(...)]",
+              "expected attribute arguments in parentheses: " + list_form(attr),
               segments.front().ident.span, segments.back().ident.span);
         }
         case syntax::MetaKind::NameValue:
-          throw syntax::ParseError("expected parentheses: " + attribute_style(attr) + "[" +
-                                       syntax::to_compact_text(syntax::to_tokens(*attr.path)) +
-                                       "(...)]",
+          throw syntax::ParseError("expected parentheses: " + list_form(attr),
                                    attr.eq ? attr.eq->span : syntax::kCallSite);
         case syntax::MetaKind::List:
           break;
