@@ -26,18 +26,19 @@ pub fn for_host(name: &str, host: &str) -> Option<Setting> {
         format!("HOST_{name}"),
         name.to_string(),
     ];
-    // Every candidate is registered: setting a more specific one later
-    // must rerun the build too.
-    let values: Vec<Option<String>> = candidates.iter().map(|n| user(n)).collect();
-    candidates
-        .into_iter()
-        .zip(values)
-        .find_map(|(name, value)| {
-            Some(Setting {
-                name,
-                value: value?,
-            })
-        })
+    let mut found = None;
+    for candidate in candidates {
+        // Every candidate is registered: setting a more specific one later
+        // must rerun the build too.
+        let value = user(&candidate);
+        if let (None, Some(value)) = (&found, value) {
+            found = Some(Setting {
+                name: candidate,
+                value,
+            });
+        }
+    }
+    found
 }
 
 /// A variable that was set: its name (for messages) and value.
