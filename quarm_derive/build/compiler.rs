@@ -13,7 +13,7 @@ use crate::Failure;
 /// Always last on the command line, so they win over user flags: the
 /// engine is C++20, the macro is a shared object, and an archive of
 /// compiler IR (LTO) would not link into it.
-const REQUIRED_FLAGS: [&str; 3] = ["-std=c++20", "-fPIC", "-fno-lto"];
+const REQUIRED_FLAGS: &[&str] = &["-std=c++20", "-fPIC", "-fno-lto"];
 
 /// For g++ only (the probe finds out whether the compiler takes them without
 /// a warning): inline fewer functions declared `inline` into their callers,
@@ -22,7 +22,7 @@ const REQUIRED_FLAGS: [&str; 3] = ["-std=c++20", "-fPIC", "-fno-lto"];
 /// propagation, points-to analysis, interprocedural side-effect analysis).
 /// Together 0.78x the CPU time of a unit for about 7 % more instructions per
 /// derive (bench/bridge/README.md).
-const GCC_TUNING_FLAGS: [&str; 11] = [
+const GCC_TUNING_FLAGS: &[&str] = &[
     "--param=max-inline-insns-single=10",
     "-fno-tree-ch",
     "-fno-tree-sink",
@@ -72,7 +72,7 @@ impl Compiler {
         };
         let command = split_var(&var, &text)?;
         let mut user_flags = Vec::new();
-        for var in ["CPPFLAGS", "CXXFLAGS"] {
+        for var in &["CPPFLAGS", "CXXFLAGS"] {
             if let Some(set) = env::for_host(var, host) {
                 user_flags.extend(split_var(&set.name, &set.value)?);
             }
@@ -101,7 +101,7 @@ impl Compiler {
             command.args(GCC_TUNING_FLAGS);
         }
         command
-            .args(&self.user_flags)
+            .args(self.user_flags.as_slice())
             .args(REQUIRED_FLAGS)
             .arg("-I")
             .arg(include_dir)
@@ -117,10 +117,7 @@ impl Compiler {
     /// Whether the flags (or the command, as in `CXX="clang++ -stdlib=libc++"`)
     /// select LLVM's C++ library, which the macro must then link.
     pub fn uses_libcxx(&self) -> bool {
-        self.command
-            .iter()
-            .chain(&self.user_flags)
-            .any(|f| f == "-stdlib=libc++")
+        self.command.iter().any(selects_libcxx) || self.user_flags.iter().any(selects_libcxx)
     }
 
     /// Starts compiling a file that needs C++20, so that a missing compiler,
@@ -203,6 +200,10 @@ impl Compiler {
     fn describe(&self) -> String {
         format!("`{}` (from {})", self.command.join(" "), self.origin)
     }
+}
+
+fn selects_libcxx(flag: &String) -> bool {
+    flag == "-stdlib=libc++"
 }
 
 fn split_var(var: &str, text: &str) -> Result<Vec<String>, Failure> {

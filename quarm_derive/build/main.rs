@@ -83,7 +83,7 @@ fn build() -> Result<(), Failure> {
         running.stop();
         running = Running::start(&compiler, &engine, &units)?;
     }
-    running.finish(&compiler, &units)?;
+    running.finish(&compiler)?;
     write_archive(&host, &archive, &units)?;
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
@@ -123,9 +123,10 @@ fn write_units(engine: &Path, build_dir: &Path) -> Result<Vec<Unit>, Failure> {
         )));
     }
     let mut units = Vec::new();
-    for (k, group) in unity::partition(&sources, unit_count()).iter().enumerate() {
+    for group in unity::partition(&sources, unit_count()) {
+        let k = units.len();
         let source = build_dir.join(format!("unity_{k}.cpp"));
-        fs::write(&source, unity::unity_text(group))
+        fs::write(&source, unity::unity_text(&group))
             .map_err(|e| Failure::unwritable(build_dir, &e))?;
         units.push(Unit {
             source,
@@ -149,13 +150,13 @@ fn unit_count() -> usize {
 /// than jobs); each unit's diagnostics go to its log file. Dropping it stops
 /// the compiles that are still running, so no compiler outlives a failed
 /// build and writes an object later.
-struct Running {
+struct Running<'a> {
     /// Per unit, the compiler, or why it could not be started.
-    compiles: Vec<Result<Child, String>>,
+    compiles: Vec<(&'a Unit, Result<Child, String>)>,
 }
 
-impl Running {
-    fn start(compiler: &Compiler, engine: &Path, units: &[Unit]) -> Result<Running, Failure> {
+impl<'a> Running<'a> {
+    fn start(compiler: &Compiler, engine: &Path, units: &'a [Unit]) -> Result<Self, Failure> {
         let mut compiles = Vec::new();
         for unit in units {
             let log = File::create(&unit.log).map_err(|e| {
@@ -164,25 +165,28 @@ impl Running {
             let child = compiler
                 .compile(OPT_LEVEL, engine, &unit.source, &unit.object)
                 .stderr(log)
-                .spawn();
-            compiles.push(child.map_err(|e| compiler.cannot_run(&e).0));
+                .spawn()
+                .map_err(|e| compiler.cannot_run(&e).0);
+            compiles.push((unit, child));
         }
         Ok(Running { compiles })
     }
 
     /// Stops every compile still running and waits for it to end.
     fn stop(&mut self) {
-        for child in self.compiles.iter_mut().flatten() {
-            let _ = child.kill();
-            let _ = child.wait();
+        for (_, compile) in &mut self.compiles {
+            if let Ok(child) = compile {
+                let _ = child.kill();
+                let _ = child.wait();
+            }
         }
         self.compiles.clear();
     }
 
     /// Waits for every unit; reports every failing unit's diagnostics.
-    fn finish(mut self, compiler: &Compiler, units: &[Unit]) -> Result<(), Failure> {
+    fn finish(mut self, compiler: &Compiler) -> Result<(), Failure> {
         let mut failures = Vec::new();
-        for (compile, unit) in self.compiles.iter_mut().zip(units) {
+        for (unit, compile) in &mut self.compiles {
             let child = match compile {
                 Ok(child) => child,
                 Err(message) => {
@@ -205,21 +209,21 @@ impl Running {
                 ));
             }
         }
+        let units = self.compiles.len();
         self.compiles.clear();
         if failures.is_empty() {
             return Ok(());
         }
         Err(Failure(format!(
-            "{}\n{} of {} engine units failed to compile with {}",
+            "{}\n{} of {units} engine units failed to compile with {}",
             failures.join("\n"),
             failures.len(),
-            units.len(),
             compiler.origin
         )))
     }
 }
 
-impl Drop for Running {
+impl Drop for Running<'_> {
     fn drop(&mut self) {
         self.stop();
     }
@@ -241,17 +245,16 @@ fn write_archive(host: &str, archive: &Path, units: &[Unit]) -> Result<(), Failu
     let dir = archive.parent().expect("archive in a directory");
     // `ar` adds to an existing archive; a leftover member would survive.
     remove_if_present(&partial).map_err(|e| Failure::unwritable(dir, &e))?;
-    let output = Command::new(program)
-        .args(leading)
-        .arg("crs")
-        .arg(&partial)
-        .args(units.iter().map(|u| &u.object))
-        .output()
-        .map_err(|e| {
-            Failure(format!(
-                "cannot run the archiver `{program}` ({origin}): {e}; set AR"
-            ))
-        })?;
+    let mut command = Command::new(program);
+    command.args(leading).arg("crs").arg(&partial);
+    for unit in units {
+        command.arg(&unit.object);
+    }
+    let output = command.output().map_err(|e| {
+        Failure(format!(
+            "cannot run the archiver `{program}` ({origin}): {e}; set AR"
+        ))
+    })?;
     if !output.status.success() {
         let _ = fs::remove_file(&partial);
         return Err(Failure(format!(

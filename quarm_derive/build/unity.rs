@@ -85,7 +85,10 @@ fn skip_quoted(text: &[u8], from: usize, quote: u8) -> usize {
 pub fn partition(sources: &[Source], count: usize) -> Vec<Vec<String>> {
     let mut order: Vec<&Source> = sources.iter().collect();
     sort(&mut order, costlier_first);
-    let mut groups: Vec<(u64, Vec<&Source>)> = vec![(0, Vec::new()); count.max(1)];
+    let mut groups: Vec<(u64, Vec<&Source>)> = Vec::new();
+    while groups.len() < count.max(1) {
+        groups.push((0, Vec::new()));
+    }
     for source in order {
         let mut lightest = 0;
         for k in 1..groups.len() {
@@ -102,7 +105,11 @@ pub fn partition(sources: &[Source], count: usize) -> Vec<Vec<String>> {
             continue;
         }
         sort(&mut members, name_first);
-        named.push(members.iter().map(|s| s.relative.clone()).collect());
+        let mut names = Vec::new();
+        for source in members {
+            names.push(source.relative.clone());
+        }
+        named.push(names);
     }
     named
 }
