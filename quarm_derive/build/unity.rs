@@ -19,7 +19,7 @@ pub struct Source {
 /// where the compiler spends its time. Statements (`;`) would overrate
 /// declarations, bytes the generated data tables, and a plain count of `(`
 /// the Rust code in the templates' string literals, which is only text to
-/// the compiler (bench/compile_time/README.md has the measurements).
+/// the compiler (bench/bridge/README.md, "How the engine is built").
 pub fn cost_of(text: &[u8]) -> u64 {
     let mut cost = 1;
     let mut i = 0;
