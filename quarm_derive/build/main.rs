@@ -3,13 +3,13 @@
 //!
 //! The sources are compiled as a few unity units (unity.rs), one per job
 //! cargo grants this script, at most `MAX_UNITS`, all at once, while a probe
-//! checks the compiler (compiler.rs). Compiler: `CXX` (with
-//! the host forms `CXX_<host>`, `HOST_CXX`; a wrapper such as
-//! `ccache g++` is split like a shell word list), else `c++`. `CPPFLAGS` and
-//! `CXXFLAGS` (same forms) are honoured; `-std=c++20`, `-fPIC` and
-//! `-fno-lto` always come last so they win. Archiver: `AR` (same forms),
-//! else `ar`. Any failure is one error message naming the cause, and no
-//! archive is left behind that a later link could pick up.
+//! checks the compiler (compiler.rs). Compiler: `CXX` (with the host forms
+//! `CXX_<host>`, `HOST_CXX`; a wrapper such as `ccache g++` is split like a
+//! shell word list), else `c++`. `CPPFLAGS` and `CXXFLAGS` (same forms) are
+//! honoured; `-std=c++20`, `-fPIC` and `-fno-lto` always come last so they
+//! win. Archiver: `AR` (same forms), else `ar`. Any failure is one error
+//! message naming the cause, and no archive is left behind that a later
+//! link could pick up.
 
 mod compiler;
 mod env;
@@ -157,7 +157,10 @@ struct Running<'a> {
 
 impl<'a> Running<'a> {
     fn start(compiler: &Compiler, engine: &Path, units: &'a [Unit]) -> Result<Self, Failure> {
-        let mut compiles = Vec::new();
+        // Built up in place, so a failure stops the compiles already started.
+        let mut running = Running {
+            compiles: Vec::new(),
+        };
         for unit in units {
             let log = File::create(&unit.log).map_err(|e| {
                 Failure::unwritable(unit.log.parent().expect("log in a directory"), &e)
@@ -167,9 +170,9 @@ impl<'a> Running<'a> {
                 .stderr(log)
                 .spawn()
                 .map_err(|e| compiler.cannot_run(&e).0);
-            compiles.push((unit, child));
+            running.compiles.push((unit, child));
         }
-        Ok(Running { compiles })
+        Ok(running)
     }
 
     /// Stops every compile still running and waits for it to end.
