@@ -1,4 +1,5 @@
-// Out-of-line special members of the syntax tree's recursive nodes.
+// Out-of-line special members of the syntax tree's recursive nodes, and their
+// constructors from each alternative.
 #include "syntax/ast.h"
 
 #include <utility>
@@ -7,6 +8,14 @@ namespace quarm::syntax {
 
 GenericArgument::GenericArgument() = default;
 GenericArgument::GenericArgument(Value v) : value(std::move(v)) {}
+template <class T>
+requires GenericArgument::Value::template listed<T> GenericArgument::GenericArgument(T&& node) : value(std::move(node)) {}
+template GenericArgument::GenericArgument(Lifetime&&);
+template GenericArgument::GenericArgument(Box<Type>&&);
+template GenericArgument::GenericArgument(ConstArg&&);
+template GenericArgument::GenericArgument(AssocType&&);
+template GenericArgument::GenericArgument(AssocConst&&);
+template GenericArgument::GenericArgument(Constraint&&);
 GenericArgument::GenericArgument(const GenericArgument& other) = default;
 GenericArgument::GenericArgument(GenericArgument&& other) noexcept = default;
 GenericArgument& GenericArgument::operator=(const GenericArgument& other) = default;
@@ -15,6 +24,11 @@ GenericArgument::~GenericArgument() = default;
 
 TypeParamBound::TypeParamBound() = default;
 TypeParamBound::TypeParamBound(Value v) : value(std::move(v)) {}
+template <class T>
+requires TypeParamBound::Value::template listed<T> TypeParamBound::TypeParamBound(T&& node) : value(std::move(node)) {}
+template TypeParamBound::TypeParamBound(TraitBound&&);
+template TypeParamBound::TypeParamBound(Lifetime&&);
+template TypeParamBound::TypeParamBound(TokenStream&&);
 TypeParamBound::TypeParamBound(const TypeParamBound& other) = default;
 TypeParamBound::TypeParamBound(TypeParamBound&& other) noexcept = default;
 TypeParamBound& TypeParamBound::operator=(const TypeParamBound& other) = default;
@@ -23,6 +37,11 @@ TypeParamBound::~TypeParamBound() = default;
 
 GenericParam::GenericParam() = default;
 GenericParam::GenericParam(Value v) : value(std::move(v)) {}
+template <class T>
+requires GenericParam::Value::template listed<T> GenericParam::GenericParam(T&& node) : value(std::move(node)) {}
+template GenericParam::GenericParam(LifetimeParam&&);
+template GenericParam::GenericParam(TypeParam&&);
+template GenericParam::GenericParam(ConstParam&&);
 GenericParam::GenericParam(const GenericParam& other) = default;
 GenericParam::GenericParam(GenericParam&& other) noexcept = default;
 GenericParam& GenericParam::operator=(const GenericParam& other) = default;
@@ -31,6 +50,10 @@ GenericParam::~GenericParam() = default;
 
 WherePredicate::WherePredicate() = default;
 WherePredicate::WherePredicate(Value v) : value(std::move(v)) {}
+template <class T>
+requires WherePredicate::Value::template listed<T> WherePredicate::WherePredicate(T&& node) : value(std::move(node)) {}
+template WherePredicate::WherePredicate(PredicateLifetime&&);
+template WherePredicate::WherePredicate(PredicateType&&);
 WherePredicate::WherePredicate(const WherePredicate& other) = default;
 WherePredicate::WherePredicate(WherePredicate&& other) noexcept = default;
 WherePredicate& WherePredicate::operator=(const WherePredicate& other) = default;
@@ -39,6 +62,23 @@ WherePredicate::~WherePredicate() = default;
 
 Type::Type() = default;
 Type::Type(Value v) : value(std::move(v)) {}
+template <class T>
+requires Type::Value::template listed<T> Type::Type(T&& node) : value(std::move(node)) {}
+template Type::Type(TypePath&&);
+template Type::Type(TypeReference&&);
+template Type::Type(TypeTuple&&);
+template Type::Type(TypeSlice&&);
+template Type::Type(TypeArray&&);
+template Type::Type(TypePtr&&);
+template Type::Type(TypeBareFn&&);
+template Type::Type(TypeGroup&&);
+template Type::Type(TypeParen&&);
+template Type::Type(TypeImplTrait&&);
+template Type::Type(TypeTraitObject&&);
+template Type::Type(TypeInfer&&);
+template Type::Type(TypeNever&&);
+template Type::Type(TypeMacro&&);
+template Type::Type(TypeVerbatim&&);
 Type::Type(const Type& other) = default;
 Type::Type(Type&& other) noexcept = default;
 Type& Type::operator=(const Type& other) = default;
@@ -47,6 +87,23 @@ Type::~Type() = default;
 
 Expr::Expr() = default;
 Expr::Expr(Value v) : value(std::move(v)) {}
+template <class T>
+requires Expr::Value::template listed<T> Expr::Expr(T&& node) : value(std::move(node)) {}
+template Expr::Expr(ExprLit&&);
+template Expr::Expr(ExprPath&&);
+template Expr::Expr(ExprUnary&&);
+template Expr::Expr(ExprReference&&);
+template Expr::Expr(ExprBinary&&);
+template Expr::Expr(ExprCall&&);
+template Expr::Expr(ExprMethodCall&&);
+template Expr::Expr(ExprCast&&);
+template Expr::Expr(ExprField&&);
+template Expr::Expr(ExprIndex&&);
+template Expr::Expr(ExprParen&&);
+template Expr::Expr(ExprGroup&&);
+template Expr::Expr(ExprTuple&&);
+template Expr::Expr(ExprMacro&&);
+template Expr::Expr(ExprVerbatim&&);
 Expr::Expr(const Expr& other) = default;
 Expr::Expr(Expr&& other) noexcept = default;
 Expr& Expr::operator=(const Expr& other) = default;

@@ -152,6 +152,10 @@ struct GenericArgument {
   // of each inlining the whole tree of alternatives.
   GenericArgument();
   GenericArgument(Value v);  // NOLINT: implicit, like the alternatives it holds
+  // A node of one of the alternatives, moved straight into place (no Value
+  // in between); instantiated for each alternative in ast.cpp.
+  template <class T>
+  requires Value::template listed<T> GenericArgument(T&& node);  // NOLINT: implicit, like Value
   GenericArgument(const GenericArgument& other);
   GenericArgument(GenericArgument&& other) noexcept;
   GenericArgument& operator=(const GenericArgument& other);
@@ -220,6 +224,10 @@ struct TypeParamBound {
   // of each inlining the whole tree of alternatives.
   TypeParamBound();
   TypeParamBound(Value v);  // NOLINT: implicit, like the alternatives it holds
+  // A node of one of the alternatives, moved straight into place (no Value
+  // in between); instantiated for each alternative in ast.cpp.
+  template <class T>
+  requires Value::template listed<T> TypeParamBound(T&& node);  // NOLINT: implicit, like Value
   TypeParamBound(const TypeParamBound& other);
   TypeParamBound(TypeParamBound&& other) noexcept;
   TypeParamBound& operator=(const TypeParamBound& other);
@@ -261,6 +269,10 @@ struct GenericParam {
   // of each inlining the whole tree of alternatives.
   GenericParam();
   GenericParam(Value v);  // NOLINT: implicit, like the alternatives it holds
+  // A node of one of the alternatives, moved straight into place (no Value
+  // in between); instantiated for each alternative in ast.cpp.
+  template <class T>
+  requires Value::template listed<T> GenericParam(T&& node);  // NOLINT: implicit, like Value
   GenericParam(const GenericParam& other);
   GenericParam(GenericParam&& other) noexcept;
   GenericParam& operator=(const GenericParam& other);
@@ -289,6 +301,10 @@ struct WherePredicate {
   // of each inlining the whole tree of alternatives.
   WherePredicate();
   WherePredicate(Value v);  // NOLINT: implicit, like the alternatives it holds
+  // A node of one of the alternatives, moved straight into place (no Value
+  // in between); instantiated for each alternative in ast.cpp.
+  template <class T>
+  requires Value::template listed<T> WherePredicate(T&& node);  // NOLINT: implicit, like Value
   WherePredicate(const WherePredicate& other);
   WherePredicate(WherePredicate&& other) noexcept;
   WherePredicate& operator=(const WherePredicate& other);
@@ -431,6 +447,10 @@ struct Type {
   // of each inlining the whole tree of alternatives.
   Type();
   Type(Value v);  // NOLINT: implicit, like the alternatives it holds
+  // A node of one of the alternatives, moved straight into place (no Value
+  // in between); instantiated for each alternative in ast.cpp.
+  template <class T>
+  requires Value::template listed<T> Type(T&& node);  // NOLINT: implicit, like Value
   Type(const Type& other);
   Type(Type&& other) noexcept;
   Type& operator=(const Type& other);
@@ -535,6 +555,10 @@ struct Expr {
   // of each inlining the whole tree of alternatives.
   Expr();
   Expr(Value v);  // NOLINT: implicit, like the alternatives it holds
+  // A node of one of the alternatives, moved straight into place (no Value
+  // in between); instantiated for each alternative in ast.cpp.
+  template <class T>
+  requires Value::template listed<T> Expr(T&& node);  // NOLINT: implicit, like Value
   Expr(const Expr& other);
   Expr(Expr&& other) noexcept;
   Expr& operator=(const Expr& other);
