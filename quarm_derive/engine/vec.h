@@ -317,5 +317,4 @@ Vec<T>& Vec<T>::operator=(Vec&& other) noexcept {
   return *this;
 }
 
-
 }  // namespace quarm

@@ -1,5 +1,6 @@
-// Out-of-line special members of the syntax tree's recursive nodes, and their
-// constructors from each alternative.
+// Out-of-line special members of the syntax tree's recursive nodes (with their
+// constructors from each alternative) and of the nodes used by value in many
+// places.
 #include "syntax/ast.h"
 
 #include <utility>
@@ -9,7 +10,8 @@ namespace quarm::syntax {
 GenericArgument::GenericArgument() = default;
 GenericArgument::GenericArgument(Value v) : value(std::move(v)) {}
 template <class T>
-requires GenericArgument::Value::template listed<T> GenericArgument::GenericArgument(T&& node) : value(std::move(node)) {}
+requires GenericArgument::Value::template listed<T> GenericArgument::GenericArgument(T&& node)
+    : value(std::move(node)) {}
 template GenericArgument::GenericArgument(Lifetime&&);
 template GenericArgument::GenericArgument(Box<Type>&&);
 template GenericArgument::GenericArgument(ConstArg&&);
@@ -25,7 +27,8 @@ GenericArgument::~GenericArgument() = default;
 TypeParamBound::TypeParamBound() = default;
 TypeParamBound::TypeParamBound(Value v) : value(std::move(v)) {}
 template <class T>
-requires TypeParamBound::Value::template listed<T> TypeParamBound::TypeParamBound(T&& node) : value(std::move(node)) {}
+requires TypeParamBound::Value::template listed<T> TypeParamBound::TypeParamBound(T&& node)
+    : value(std::move(node)) {}
 template TypeParamBound::TypeParamBound(TraitBound&&);
 template TypeParamBound::TypeParamBound(Lifetime&&);
 template TypeParamBound::TypeParamBound(TokenStream&&);
@@ -38,7 +41,8 @@ TypeParamBound::~TypeParamBound() = default;
 GenericParam::GenericParam() = default;
 GenericParam::GenericParam(Value v) : value(std::move(v)) {}
 template <class T>
-requires GenericParam::Value::template listed<T> GenericParam::GenericParam(T&& node) : value(std::move(node)) {}
+requires GenericParam::Value::template listed<T> GenericParam::GenericParam(T&& node)
+    : value(std::move(node)) {}
 template GenericParam::GenericParam(LifetimeParam&&);
 template GenericParam::GenericParam(TypeParam&&);
 template GenericParam::GenericParam(ConstParam&&);
@@ -51,7 +55,8 @@ GenericParam::~GenericParam() = default;
 WherePredicate::WherePredicate() = default;
 WherePredicate::WherePredicate(Value v) : value(std::move(v)) {}
 template <class T>
-requires WherePredicate::Value::template listed<T> WherePredicate::WherePredicate(T&& node) : value(std::move(node)) {}
+requires WherePredicate::Value::template listed<T> WherePredicate::WherePredicate(T&& node)
+    : value(std::move(node)) {}
 template WherePredicate::WherePredicate(PredicateLifetime&&);
 template WherePredicate::WherePredicate(PredicateType&&);
 WherePredicate::WherePredicate(const WherePredicate& other) = default;
@@ -109,5 +114,65 @@ Expr::Expr(Expr&& other) noexcept = default;
 Expr& Expr::operator=(const Expr& other) = default;
 Expr& Expr::operator=(Expr&& other) noexcept = default;
 Expr::~Expr() = default;
+
+Path::Path(const Path& other) = default;
+Path::Path(Path&& other) noexcept = default;
+Path::~Path() = default;
+
+Field::Field(const Field& other) = default;
+Field::Field(Field&& other) noexcept = default;
+Field::~Field() = default;
+
+Variant::Variant(const Variant& other) = default;
+Variant::Variant(Variant&& other) noexcept = default;
+Variant::~Variant() = default;
+
+TraitBound::TraitBound(const TraitBound& other) = default;
+TraitBound::TraitBound(TraitBound&& other) noexcept = default;
+TraitBound::~TraitBound() = default;
+
+AngleBracketedArgs::AngleBracketedArgs(const AngleBracketedArgs& other) = default;
+AngleBracketedArgs::AngleBracketedArgs(AngleBracketedArgs&& other) noexcept = default;
+AngleBracketedArgs::~AngleBracketedArgs() = default;
+
+ExprPath::ExprPath(const ExprPath& other) = default;
+ExprPath::ExprPath(ExprPath&& other) noexcept = default;
+ExprPath::~ExprPath() = default;
+
+BoundLifetimes::BoundLifetimes(const BoundLifetimes& other) = default;
+BoundLifetimes::BoundLifetimes(BoundLifetimes&& other) noexcept = default;
+BoundLifetimes::~BoundLifetimes() = default;
+
+Macro::Macro(const Macro& other) = default;
+Macro::Macro(Macro&& other) noexcept = default;
+Macro::~Macro() = default;
+
+BareFnArg::BareFnArg(const BareFnArg& other) = default;
+BareFnArg::BareFnArg(BareFnArg&& other) noexcept = default;
+BareFnArg::~BareFnArg() = default;
+
+Visibility::Visibility(const Visibility& other) = default;
+Visibility::Visibility(Visibility&& other) noexcept = default;
+Visibility::~Visibility() = default;
+
+ExprMethodCall::ExprMethodCall(const ExprMethodCall& other) = default;
+ExprMethodCall::ExprMethodCall(ExprMethodCall&& other) noexcept = default;
+ExprMethodCall::~ExprMethodCall() = default;
+
+PredicateLifetime::PredicateLifetime(const PredicateLifetime& other) = default;
+PredicateLifetime::PredicateLifetime(PredicateLifetime&& other) noexcept = default;
+PredicateLifetime::~PredicateLifetime() = default;
+
+QSelf::QSelf(const QSelf& other) = default;
+QSelf::QSelf(QSelf&& other) noexcept = default;
+QSelf::~QSelf() = default;
+
+DataUnion::DataUnion(const DataUnion& other) = default;
+DataUnion::DataUnion(DataUnion&& other) noexcept = default;
+DataUnion::~DataUnion() = default;
+
+PredicateType::PredicateType(const PredicateType& other) = default;
+PredicateType::PredicateType(PredicateType&& other) noexcept = default;
+PredicateType::~PredicateType() = default;
 
 }  // namespace quarm::syntax

@@ -4,6 +4,11 @@
 // spacing), so printing a node gives back the exact token sequence. Nodes are
 // plain values; recursion goes through Box. Lists with separators use
 // Punctuated, which remembers the separators and a trailing one.
+//
+// Nodes that are copied, moved and destroyed in many places have those
+// members out of line (ast.cpp), so that each use calls one copy instead of
+// inlining the handling of every member; nodes built with braces stay
+// aggregates.
 #pragma once
 
 #include <array>
@@ -105,6 +110,14 @@ enum class VisibilityKind : std::uint8_t { Inherited, Public, Restricted };
 struct Visibility {
   VisibilityKind kind = VisibilityKind::Inherited;
   TokenStream tokens;  // `pub`, `pub(crate)`, `pub(in a::b)`, or nothing
+
+  // Copy, move and destruction out of line (ast.cpp).
+  Visibility() = default;
+  Visibility(const Visibility& other);
+  Visibility(Visibility&& other) noexcept;
+  Visibility& operator=(const Visibility& other) = default;
+  Visibility& operator=(Visibility&& other) noexcept = default;
+  ~Visibility();
 };
 
 // ---- Paths ----------------------------------------------------------------
@@ -117,6 +130,14 @@ struct QSelf {
   std::size_t position = 0;  // path segments that belong to the trait
   Optional<Ident> as_kw;     // present when position > 0
   Punct gt;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  QSelf() = default;
+  QSelf(const QSelf& other);
+  QSelf(QSelf&& other) noexcept;
+  QSelf& operator=(const QSelf& other) = default;
+  QSelf& operator=(QSelf&& other) noexcept = default;
+  ~QSelf();
 };
 
 struct AssocType {
@@ -168,6 +189,14 @@ struct AngleBracketedArgs {
   Punct lt;
   Punctuated<GenericArgument> args;
   Punct gt;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  AngleBracketedArgs() = default;
+  AngleBracketedArgs(const AngleBracketedArgs& other);
+  AngleBracketedArgs(AngleBracketedArgs&& other) noexcept;
+  AngleBracketedArgs& operator=(const AngleBracketedArgs& other) = default;
+  AngleBracketedArgs& operator=(AngleBracketedArgs&& other) noexcept = default;
+  ~AngleBracketedArgs();
 };
 
 struct ReturnType {
@@ -194,6 +223,14 @@ struct PathSegment {
 struct Path {
   Optional<Op> leading_colon;
   Punctuated<PathSegment, Op> segments;  // separated by `::`
+
+  // Copy, move and destruction out of line (ast.cpp).
+  Path() = default;
+  Path(const Path& other);
+  Path(Path&& other) noexcept;
+  Path& operator=(const Path& other) = default;
+  Path& operator=(Path&& other) noexcept = default;
+  ~Path();
 };
 
 // ---- Generics -------------------------------------------------------------
@@ -203,6 +240,14 @@ struct BoundLifetimes {
   Punct lt;
   Punctuated<GenericParam> lifetimes;
   Punct gt;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  BoundLifetimes() = default;
+  BoundLifetimes(const BoundLifetimes& other);
+  BoundLifetimes(BoundLifetimes&& other) noexcept;
+  BoundLifetimes& operator=(const BoundLifetimes& other) = default;
+  BoundLifetimes& operator=(BoundLifetimes&& other) noexcept = default;
+  ~BoundLifetimes();
 };
 
 enum class TraitBoundModifier : std::uint8_t { None, Maybe };  // `?Sized`
@@ -213,6 +258,14 @@ struct TraitBound {
   Optional<Punct> question;
   Optional<BoundLifetimes> lifetimes;
   Path path;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  TraitBound() = default;
+  TraitBound(const TraitBound& other);
+  TraitBound(TraitBound&& other) noexcept;
+  TraitBound& operator=(const TraitBound& other) = default;
+  TraitBound& operator=(TraitBound&& other) noexcept = default;
+  ~TraitBound();
 };
 
 struct TypeParamBound {
@@ -284,6 +337,14 @@ struct PredicateLifetime {
   Lifetime lifetime;
   Punct colon;
   Punctuated<Lifetime> bounds;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  PredicateLifetime() = default;
+  PredicateLifetime(const PredicateLifetime& other);
+  PredicateLifetime(PredicateLifetime&& other) noexcept;
+  PredicateLifetime& operator=(const PredicateLifetime& other) = default;
+  PredicateLifetime& operator=(PredicateLifetime&& other) noexcept = default;
+  ~PredicateLifetime();
 };
 
 struct PredicateType {
@@ -291,6 +352,14 @@ struct PredicateType {
   Box<Type> bounded_ty;
   Punct colon;
   Punctuated<TypeParamBound> bounds;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  PredicateType() = default;
+  PredicateType(const PredicateType& other);
+  PredicateType(PredicateType&& other) noexcept;
+  PredicateType& operator=(const PredicateType& other) = default;
+  PredicateType& operator=(PredicateType&& other) noexcept = default;
+  ~PredicateType();
 };
 
 struct WherePredicate {
@@ -332,6 +401,14 @@ struct Macro {
   Delimiter delimiter = Delimiter::Parenthesis;
   Span delimiter_span = kCallSite;
   TokenStream tokens;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  Macro() = default;
+  Macro(const Macro& other);
+  Macro(Macro&& other) noexcept;
+  Macro& operator=(const Macro& other) = default;
+  Macro& operator=(Macro&& other) noexcept = default;
+  ~Macro();
 };
 
 struct Abi {
@@ -344,6 +421,14 @@ struct BareFnArg {
   Optional<Ident> name;  // `name` or `_`
   Optional<Punct> colon;
   Box<Type> ty;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  BareFnArg() = default;
+  BareFnArg(const BareFnArg& other);
+  BareFnArg(BareFnArg&& other) noexcept;
+  BareFnArg& operator=(const BareFnArg& other) = default;
+  BareFnArg& operator=(BareFnArg&& other) noexcept = default;
+  ~BareFnArg();
 };
 
 struct BareVariadic {
@@ -470,6 +555,14 @@ struct ExprLit {
 struct ExprPath {
   Optional<QSelf> qself;
   Path path;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  ExprPath() = default;
+  ExprPath(const ExprPath& other);
+  ExprPath(ExprPath&& other) noexcept;
+  ExprPath& operator=(const ExprPath& other) = default;
+  ExprPath& operator=(ExprPath&& other) noexcept = default;
+  ~ExprPath();
 };
 
 struct ExprUnary {
@@ -502,6 +595,14 @@ struct ExprMethodCall {
   Optional<AngleBracketedArgs> turbofish;
   Span paren_span = kCallSite;
   Punctuated<Expr> args;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  ExprMethodCall() = default;
+  ExprMethodCall(const ExprMethodCall& other);
+  ExprMethodCall(ExprMethodCall&& other) noexcept;
+  ExprMethodCall& operator=(const ExprMethodCall& other) = default;
+  ExprMethodCall& operator=(ExprMethodCall&& other) noexcept = default;
+  ~ExprMethodCall();
 };
 
 struct ExprCast {
@@ -574,6 +675,14 @@ struct Field {
   Optional<Ident> ident;  // absent for unnamed fields
   Optional<Punct> colon;
   Type ty;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  Field() = default;
+  Field(const Field& other);
+  Field(Field&& other) noexcept;
+  Field& operator=(const Field& other) = default;
+  Field& operator=(Field&& other) noexcept = default;
+  ~Field();
 };
 
 struct FieldsNamed {
@@ -603,6 +712,14 @@ struct Variant {
   // Written after the attributes; the compiler rejects it only after
   // expansion, so a derive can see `pub Variant`.
   Visibility vis;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  Variant() = default;
+  Variant(const Variant& other);
+  Variant(Variant&& other) noexcept;
+  Variant& operator=(const Variant& other) = default;
+  Variant& operator=(Variant&& other) noexcept = default;
+  ~Variant();
 };
 
 struct DataStruct {
@@ -620,6 +737,14 @@ struct DataEnum {
 struct DataUnion {
   Ident union_kw;
   FieldsNamed fields;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  DataUnion() = default;
+  DataUnion(const DataUnion& other);
+  DataUnion(DataUnion&& other) noexcept;
+  DataUnion& operator=(const DataUnion& other) = default;
+  DataUnion& operator=(DataUnion&& other) noexcept = default;
+  ~DataUnion();
 };
 
 using Data = OneOf<DataStruct, DataEnum, DataUnion>;

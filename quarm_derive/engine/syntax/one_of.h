@@ -156,8 +156,7 @@ void OneOf<Ts...>::destroy() {
 template <class... Ts>
 void OneOf<Ts...>::copy_from(const OneOf& other) {
   std::size_t i = 0;
-  ((other.index_ == i++ ? void(::new (static_cast<void*>(storage_)) Ts(*other.as<Ts>()))
-                        : void()),
+  ((other.index_ == i++ ? void(::new (static_cast<void*>(storage_)) Ts(*other.as<Ts>())) : void()),
    ...);
   index_ = other.index_;
 }
@@ -165,9 +164,8 @@ void OneOf<Ts...>::copy_from(const OneOf& other) {
 template <class... Ts>
 void OneOf<Ts...>::move_from(OneOf& other) {
   std::size_t i = 0;
-  ((other.index_ == i++
-        ? void(::new (static_cast<void*>(storage_)) Ts(std::move(*other.as<Ts>())))
-        : void()),
+  ((other.index_ == i++ ? void(::new (static_cast<void*>(storage_)) Ts(std::move(*other.as<Ts>())))
+                        : void()),
    ...);
   index_ = other.index_;
 }

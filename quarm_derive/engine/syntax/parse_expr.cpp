@@ -173,8 +173,7 @@ Expr parse_postfix(ParseStream& input, Expr expr) {
       ParseStream content = input.nested(group);
       Expr index = parse_expr(content);
       content.expect_end();
-      expr =
-          Expr(ExprIndex{Box<Expr>(std::move(expr)), group.span, Box<Expr>(std::move(index))});
+      expr = Expr(ExprIndex{Box<Expr>(std::move(expr)), group.span, Box<Expr>(std::move(index))});
     } else if (input.peek_punct('.') && !input.peek_op("..") && input.peek(1) != nullptr &&
                (input.peek(1)->is_ident() || input.peek(1)->is_literal())) {
       check_chain(input, chain);
@@ -242,8 +241,7 @@ Expr parse_binary(ParseStream& input, int min_precedence) {
       check_chain(input, chain);
       Ident as_kw = take_keyword(input, "as");
       Type ty = parse_type(input, false);
-      left = Expr(
-          ExprCast{Box<Expr>(std::move(left)), std::move(as_kw), Box<Type>(std::move(ty))});
+      left = Expr(ExprCast{Box<Expr>(std::move(left)), std::move(as_kw), Box<Type>(std::move(ty))});
       continue;
     }
     const BinaryOp* op = peek_binary_op(input);
