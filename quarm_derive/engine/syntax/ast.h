@@ -61,6 +61,15 @@ struct Punctuated {
   Vec<T> items;
   Vec<P> separators;
 
+  // Copy, move and destruction are defined below the struct, so they are not
+  // implicitly inline: each use calls one copy per list type.
+  Punctuated() = default;
+  Punctuated(const Punctuated& other);
+  Punctuated(Punctuated&& other) noexcept;
+  Punctuated& operator=(const Punctuated& other) = default;
+  Punctuated& operator=(Punctuated&& other) noexcept = default;
+  ~Punctuated();
+
   bool empty() const { return items.empty(); }
   std::size_t size() const { return items.size(); }
   bool trailing() const { return !items.empty() && separators.size() == items.size(); }
@@ -74,6 +83,13 @@ struct Punctuated {
     items.push_back(std::move(value));
   }
 };
+
+template <class T, class P>
+Punctuated<T, P>::Punctuated(const Punctuated& other) = default;
+template <class T, class P>
+Punctuated<T, P>::Punctuated(Punctuated&& other) noexcept = default;
+template <class T, class P>
+Punctuated<T, P>::~Punctuated() = default;
 
 struct Type;
 struct Expr;
