@@ -7,6 +7,18 @@
 
 namespace quarm::syntax {
 
+Ident::Ident(const Ident& other) = default;
+Ident::Ident(Ident&& other) noexcept = default;
+Ident::~Ident() = default;
+
+Lit::Lit(const Lit& other) = default;
+Lit::Lit(Lit&& other) noexcept = default;
+Lit::~Lit() = default;
+
+Lifetime::Lifetime(const Lifetime& other) = default;
+Lifetime::Lifetime(Lifetime&& other) noexcept = default;
+Lifetime::~Lifetime() = default;
+
 GenericArgument::GenericArgument() = default;
 GenericArgument::GenericArgument(Value v) : value(std::move(v)) {}
 template <class T>

@@ -30,6 +30,15 @@ struct Ident {
   std::string name;  // without `r#`
   bool raw = false;
   Span span = kCallSite;
+
+  Ident() = default;
+  Ident(std::string name, bool raw, Span span) : name(std::move(name)), raw(raw), span(span) {}
+  // Copy, move and destruction out of line (ast.cpp).
+  Ident(const Ident& other);
+  Ident(Ident&& other) noexcept;
+  Ident& operator=(const Ident& other) = default;
+  Ident& operator=(Ident&& other) noexcept = default;
+  ~Ident();
 };
 
 struct Punct {
@@ -47,11 +56,29 @@ struct Op {
 struct Lifetime {
   Span apostrophe = kCallSite;
   Ident ident;  // name without the apostrophe
+
+  Lifetime() = default;
+  Lifetime(Span apostrophe, Ident ident) : apostrophe(apostrophe), ident(std::move(ident)) {}
+  // Copy, move and destruction out of line (ast.cpp).
+  Lifetime(const Lifetime& other);
+  Lifetime(Lifetime&& other) noexcept;
+  Lifetime& operator=(const Lifetime& other) = default;
+  Lifetime& operator=(Lifetime&& other) noexcept = default;
+  ~Lifetime();
 };
 
 struct Lit {
   std::string text;  // exact source text, quotes and suffix included
   Span span = kCallSite;
+
+  Lit() = default;
+  Lit(std::string text, Span span) : text(std::move(text)), span(span) {}
+  // Copy, move and destruction out of line (ast.cpp).
+  Lit(const Lit& other);
+  Lit(Lit&& other) noexcept;
+  Lit& operator=(const Lit& other) = default;
+  Lit& operator=(Lit&& other) noexcept = default;
+  ~Lit();
 };
 
 // A list of T separated by P; `separators.size()` is `items.size() - 1`
