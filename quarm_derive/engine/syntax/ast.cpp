@@ -187,4 +187,12 @@ PredicateType::PredicateType(const PredicateType& other) = default;
 PredicateType::PredicateType(PredicateType&& other) noexcept = default;
 PredicateType::~PredicateType() = default;
 
+Generics::Generics(const Generics& other) = default;
+Generics::Generics(Generics&& other) noexcept = default;
+Generics::~Generics() = default;
+
+DataEnum::DataEnum(const DataEnum& other) = default;
+DataEnum::DataEnum(DataEnum&& other) noexcept = default;
+DataEnum::~DataEnum() = default;
+
 }  // namespace quarm::syntax

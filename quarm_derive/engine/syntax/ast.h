@@ -434,6 +434,14 @@ struct Generics {
   Punctuated<GenericParam> params;
   Optional<Punct> gt;
   Optional<WhereClause> where_clause;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  Generics() = default;
+  Generics(const Generics& other);
+  Generics(Generics&& other) noexcept;
+  Generics& operator=(const Generics& other) = default;
+  Generics& operator=(Generics&& other) noexcept = default;
+  ~Generics();
 };
 
 // ---- Types ----------------------------------------------------------------
@@ -775,6 +783,14 @@ struct DataEnum {
   Ident enum_kw;
   Span brace_span = kCallSite;
   Punctuated<Variant> variants;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  DataEnum() = default;
+  DataEnum(const DataEnum& other);
+  DataEnum(DataEnum&& other) noexcept;
+  DataEnum& operator=(const DataEnum& other) = default;
+  DataEnum& operator=(DataEnum&& other) noexcept = default;
+  ~DataEnum();
 };
 
 struct DataUnion {
