@@ -27,6 +27,6 @@ echo "expansion md5: $("$expand" --no-fmt "$work/gen/derive.rs" | md5sum | cut -
 valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
   "$expand" --no-fmt "$work/gen/derive.rs" >/dev/null 2>"$work/valgrind.log"
 derives=$(grep -c '^#\[derive' "$work/gen/derive.rs" || true)
-callgrind_annotate --inclusive=yes "$work/cg.out" 2>/dev/null |
-  grep -m1 ':quarm::derive(' | awk -v d="$derives" '{ gsub(",", "", $1);
+callgrind_annotate --inclusive=yes "$work/cg.out" >"$work/cg.txt" 2>/dev/null
+grep -m1 ':quarm::derive(' "$work/cg.txt" | awk -v d="$derives" '{ gsub(",", "", $1);
     printf "instructions in quarm::derive: %.1f M (%d derive attributes)\n", $1 / 1e6, d }'

@@ -250,10 +250,6 @@ TokenStream unwrap_to_variant_closure(const Parameters& params, const internals:
     members.push_back(syntax::to_tokens(variant.fields[i].member));
   }
 
-  const Vec<syntax::Binding> bindings = {
-      {"wrap_param", wrap_param},          {"wrap_value", wrap_value},      {"variant_path", path},
-      {"positions", std::move(positions)}, {"members", std::move(members)},
-  };
   switch (variant.style) {
     case Style::Struct:
       if (variant.fields.size() == 1) {
@@ -266,22 +262,30 @@ TokenStream unwrap_to_variant_closure(const Parameters& params, const internals:
       } else {
         static const syntax::Template kFields{
             "|#wrap_param| #variant_path { #(#members: #wrap_value.#positions),* }"};
-        return kFields.expand(bindings);
+        return kFields.expand({{"wrap_param", wrap_param},
+                               {"variant_path", path},
+                               {"members", std::move(members)},
+                               {"wrap_value", wrap_value},
+                               {"positions", std::move(positions)}});
       }
     case Style::Tuple: {
       static const syntax::Template kTuple{
           "|#wrap_param| #variant_path(#(#wrap_value.#positions),*)"};
-      return kTuple.expand(bindings);
+      return kTuple.expand({{"wrap_param", wrap_param},
+                            {"variant_path", path},
+                            {"wrap_value", wrap_value},
+                            {"positions", std::move(positions)}});
     }
     case Style::Newtype: {
       static const syntax::Template kNewtype{"|#wrap_param| #variant_path(#wrap_value)"};
-      return kNewtype.expand(bindings);
+      return kNewtype.expand(
+          {{"wrap_param", wrap_param}, {"variant_path", path}, {"wrap_value", wrap_value}});
     }
     case Style::Unit:
       break;
   }
   static const syntax::Template kUnit{"|#wrap_param| #variant_path"};
-  return kUnit.expand(bindings);
+  return kUnit.expand({{"wrap_param", wrap_param}, {"variant_path", path}});
 }
 
 Vec<TokenStream> variant_arms(Variants variants,

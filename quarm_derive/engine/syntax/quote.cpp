@@ -11,24 +11,6 @@
 
 namespace quarm::syntax {
 
-// ---- Bindings --------------------------------------------------------------
-
-Binding::Binding(std::string_view name, const TokenStream& tokens)
-    : name_(name), borrowed_tokens_(&tokens) {}
-Binding::Binding(std::string_view name, TokenStream&& tokens)
-    : name_(name), tokens_(std::move(tokens)) {}
-Binding::Binding(std::string_view name, TokenTree token) : name_(name) {
-  tokens_.push_back(std::move(token));
-}
-Binding::Binding(std::string_view name, const List& list)
-    : name_(name), depth_(Depth::List), borrowed_list_(&list) {}
-Binding::Binding(std::string_view name, List&& list)
-    : name_(name), depth_(Depth::List), list_(std::move(list)) {}
-Binding::Binding(std::string_view name, const NestedList& nested)
-    : name_(name), depth_(Depth::NestedList), borrowed_nested_(&nested) {}
-Binding::Binding(std::string_view name, NestedList&& nested)
-    : name_(name), depth_(Depth::NestedList), nested_(std::move(nested)) {}
-
 // ---- The compiled form -----------------------------------------------------
 
 struct Template::Node {
@@ -42,10 +24,20 @@ struct Template::Node {
   TokenStream run;                        // Run
   Delimiter delimiter = Delimiter::None;  // Group
   Vec<Node> children;                     // Group, Repeat
-  std::uint16_t slot = 0;                 // Interp: index into Template::names_
+  std::uint16_t slot = 0;                 // Interp: index into Compiled::names
   Vec<std::uint16_t> slots;               // Repeat: every name used in the body, nested too
   std::optional<TokenTree> separator;     // Repeat
   std::size_t children_size_hint = 0;     // Group: top-level tokens the children produce at least
+};
+
+struct Template::Compiled {
+  Vec<Node> nodes;
+  Vec<std::string> names;  // interpolated names; nodes refer to them by index
+  // Per name: whether each value it is bound to reaches the output at most
+  // once (one use, at the repetition depth of its binding), so a temporary
+  // can be moved there instead of copied.
+  Vec<std::uint8_t> single_use_depth;  // kMultiUse, or the depth of the one use
+  std::size_t size_hint = 0;           // top-level output tokens, at least
 };
 
 namespace {
@@ -200,13 +192,16 @@ class Compiler {
 };
 
 // What a name stands for at the current repetition depth: exactly one of
-// the three pointers is set. `movable`: the values are owned by a temporary
-// binding and reach the output once, so they may be moved there.
+// the four pointers is set. `movable`: the values are temporaries of the
+// call that reach the output once, so they may be moved there.
 struct View {
-  const TokenStream* scalar = nullptr;
+  const TokenTree* token = nullptr;
+  const TokenStream* tokens = nullptr;
   const Binding::List* list = nullptr;
   const Binding::NestedList* nested = nullptr;
   bool movable = false;
+
+  bool is_scalar() const { return token || tokens; }
 };
 
 void set_span(TokenTree& token, Span span) {
@@ -241,22 +236,7 @@ class Expander {
           break;
         }
         case Node::Kind::Interp: {
-          const View& view = views_[node.slot];
-          if (!view.scalar) {
-            throw InternalError("template name `" + names_[node.slot] +
-                                "` is a list here; use it inside a repetition");
-          }
-          if (view.movable) {
-            auto& owned = const_cast<TokenStream&>(*view.scalar);  // a mutable member
-            if (out.empty()) {
-              out = std::move(owned);
-            } else {
-              out.insert(out.end(), std::make_move_iterator(owned.begin()),
-                         std::make_move_iterator(owned.end()));
-            }
-          } else {
-            out.insert(out.end(), view.scalar->begin(), view.scalar->end());
-          }
+          interpolate(views_[node.slot], node.slot, out);
           break;
         }
         case Node::Kind::Repeat:
@@ -267,13 +247,36 @@ class Expander {
   }
 
  private:
+  void interpolate(const View& view, std::uint16_t slot, TokenStream& out) const {
+    if (!view.is_scalar()) {
+      throw InternalError("template name `" + names_[slot] +
+                          "` is a list here; use it inside a repetition");
+    }
+    // A movable value is an rvalue the caller handed over for this call.
+    if (view.token) {
+      if (view.movable) {
+        out.push_back(std::move(const_cast<TokenTree&>(*view.token)));
+      } else {
+        out.push_back(*view.token);
+      }
+    } else if (!view.movable) {
+      out.insert(out.end(), view.tokens->begin(), view.tokens->end());
+    } else if (out.empty()) {
+      out = std::move(const_cast<TokenStream&>(*view.tokens));
+    } else {
+      auto& owned = const_cast<TokenStream&>(*view.tokens);
+      out.insert(out.end(), std::make_move_iterator(owned.begin()),
+                 std::make_move_iterator(owned.end()));
+    }
+  }
+
   void repeat(const Node& node, TokenStream& out) const {
     // The drivers are the names that are still lists at this depth.
     Vec<std::pair<std::uint16_t, View>> drivers;
     std::optional<std::size_t> count;
     for (std::uint16_t slot : node.slots) {
       const View& view = views_[slot];
-      if (view.scalar) continue;
+      if (view.is_scalar()) continue;
       std::size_t n = view.list ? view.list->size() : view.nested->size();
       if (count && *count != n) {
         throw InternalError("template repetition over lists of unequal length (`" + names_[slot] +
@@ -289,8 +292,9 @@ class Expander {
         separator.span = span_;
       }
       for (const auto& [slot, outer] : drivers) {
-        views_[slot] = outer.list ? View{&(*outer.list)[i], nullptr, nullptr, outer.movable}
-                                  : View{nullptr, &(*outer.nested)[i], nullptr, outer.movable};
+        views_[slot] = outer.list
+                           ? View{nullptr, &(*outer.list)[i], nullptr, nullptr, outer.movable}
+                           : View{nullptr, nullptr, &(*outer.nested)[i], nullptr, outer.movable};
       }
       expand(node.children, out);
     }
@@ -306,37 +310,55 @@ class Expander {
 
 // ---- Template --------------------------------------------------------------
 
+namespace {
+
 // Templates are lexed on first use, so this is on the path of every first
 // derive: the plain subset templates are written in takes a fast lexer, and
 // anything else the full one.
-Template::Template(TemplateText text) {
+Template::Compiled compile(std::string_view text) {
   TokenStream tokens;
-  if (!lex_plain_template(text.text(), tokens)) {
-    auto lexed = lex_with_span(text.text(), kCallSite);
+  if (!lex_plain_template(text, tokens)) {
+    auto lexed = lex_with_span(text, kCallSite);
     if (auto* error = syntax::get_if<ParseError>(&lexed)) {
       throw InternalError("template does not lex: " + error->message() + " in `" +
-                          std::string(text.text()) + "`");
+                          std::string(text) + "`");
     }
     tokens = syntax::get<TokenStream>(std::move(lexed));
   }
+  Template::Compiled compiled;
   Vec<std::uint16_t> used;
-  nodes_ = Compiler(names_, single_use_depth_).compile(tokens, used);
-  size_hint_ = size_hint(nodes_);
+  compiled.nodes = Compiler(compiled.names, compiled.single_use_depth).compile(tokens, used);
+  compiled.size_hint = size_hint(compiled.nodes);
+  return compiled;
 }
 
-Template::~Template() = default;
-Template::Template(Template&&) noexcept = default;
-Template& Template::operator=(Template&&) noexcept = default;
+}  // namespace
+
+void Template::validate(TemplateText text) {
+  compile(text.text());
+}
+
+// The first expansion compiles the text and publishes the result with a
+// compare-exchange; threads that race compile their own copy, and the
+// losers free theirs and take the winner's. The acquire loads pair with the
+// release of the exchange, so whoever sees the pointer sees the compiled
+// form. (GCC and Clang builtins: <atomic> would cost every unit that
+// includes this header, and std::atomic_ref the whole of <atomic> here.)
+const Template::Compiled& Template::compiled() const {
+  if (const Compiled* done = __atomic_load_n(&compiled_, __ATOMIC_ACQUIRE)) return *done;
+  const Compiled* fresh = new Compiled(compile(text_));
+  const Compiled* expected = nullptr;
+  if (__atomic_compare_exchange_n(&compiled_, &expected, fresh, /*weak=*/false, __ATOMIC_ACQ_REL,
+                                  __ATOMIC_ACQUIRE)) {
+    return *fresh;
+  }
+  delete fresh;
+  return *expected;
+}
 
 TokenStream Template::expand(std::initializer_list<Binding> bindings, Span span) const {
   TokenStream out;
   expand_bindings(out, bindings.begin(), bindings.size(), span, /*consume=*/true);
-  return out;
-}
-
-TokenStream Template::expand(const Vec<Binding>& bindings, Span span) const {
-  TokenStream out;
-  expand_bindings(out, bindings.data(), bindings.size(), span, /*consume=*/false);
   return out;
 }
 
@@ -347,40 +369,46 @@ void Template::expand_into(TokenStream& out, const Binding* bindings, std::size_
 
 void Template::expand_bindings(TokenStream& out, const Binding* bindings, std::size_t count,
                                Span span, bool consume) const {
+  const Compiled& compiled = this->compiled();
+  const Vec<std::string>& names = compiled.names;
   constexpr std::size_t kInlineViews = 16;
   View inline_views[kInlineViews];
   Vec<View> heap_views;
   View* views = inline_views;
-  if (names_.size() > kInlineViews) {
-    heap_views.resize(names_.size());
+  if (names.size() > kInlineViews) {
+    heap_views.resize(names.size());
     views = heap_views.data();
   }
-  for (std::size_t slot = 0; slot < names_.size(); ++slot) {
+  for (std::size_t slot = 0; slot < names.size(); ++slot) {
     const Binding* found = nullptr;
     for (std::size_t b = 0; b < count; ++b) {
-      if (bindings[b].name() == names_[slot]) {
+      if (bindings[b].name() == names[slot]) {
         found = &bindings[b];
         break;
       }
     }
-    if (!found) throw InternalError("template name `" + names_[slot] + "` has no binding");
-    bool owned = !found->borrowed_tokens_ && !found->borrowed_list_ && !found->borrowed_nested_;
-    bool movable =
-        consume && owned && single_use_depth_[slot] == static_cast<std::uint8_t>(found->depth());
-    switch (found->depth()) {
-      case Binding::Depth::Scalar:
-        views[slot] = View{&found->tokens(), nullptr, nullptr, movable};
+    if (!found) throw InternalError("template name `" + names[slot] + "` has no binding");
+    View& view = views[slot];
+    view = View{};
+    view.movable = consume && found->rvalue_ &&
+                   compiled.single_use_depth[slot] == static_cast<std::uint8_t>(found->depth());
+    switch (found->kind_) {
+      case Binding::Kind::Token:
+        view.token = found->token_;
         break;
-      case Binding::Depth::List:
-        views[slot] = View{nullptr, &found->list(), nullptr, movable};
+      case Binding::Kind::Tokens:
+        view.tokens = found->tokens_;
         break;
-      case Binding::Depth::NestedList:
-        views[slot] = View{nullptr, nullptr, &found->nested(), movable};
+      case Binding::Kind::List:
+        view.list = found->list_;
+        break;
+      case Binding::Kind::NestedList:
+        view.nested = found->nested_;
         break;
     }
   }
-  out.reserve(out.size() + size_hint_);
-  Expander(names_, views, span).expand(nodes_, out);
+  out.reserve(out.size() + compiled.size_hint);
+  Expander(names, views, span).expand(compiled.nodes, out);
 }
 
 }  // namespace quarm::syntax

@@ -12,19 +12,22 @@
 // (as in `#[doc(hidden)]`) is a plain `#` token. Templates are read as
 // tokens, so whitespace between `#` and what follows does not matter.
 //
-// A template is lexed and compiled once, when the Template is constructed;
-// make each Template a function-local `static const`, so a derive lexes only
-// the templates it uses. Malformed text (unbalanced delimiters, a `#(...)`
-// without `*`) throws InternalError there, and a test constructs every
-// template written in the engine's sources, so a malformed template fails
-// our tests, never a user's build. (Checking the text in a constant
+// A template is lexed and compiled on its first expansion, once per process
+// and safely when several threads expand it at once; a derive thus lexes
+// only the templates it uses. Make each Template a `static const`: its
+// constructor only records the text, so the object is constant-initialised
+// (no guard, no destructor at exit), and the compiled form it points to is
+// never freed (a Template on the stack would leak it; to check text, call
+// Template::validate). Malformed text (unbalanced delimiters, a `#(...)`
+// without `*`) throws InternalError on expansion, and a test validates
+// every template written in the engine's sources, so a malformed template
+// fails our tests, never a user's build. (Checking the text in a constant
 // evaluation instead would cost every user's C++ build.)
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <string_view>
 
 #include "syntax/token.h"
@@ -45,86 +48,103 @@ class TemplateText {
   std::string_view text_;
 };
 
-// The value bound to a template name: one token sequence, a list of them for
-// use inside a repetition, or a list of lists for two nested repetitions.
-// Rvalues are moved in; lvalues are borrowed (no copy), so a binding must not
-// outlive the sequences it was made from: build bindings in the call to
-// expand. The name must outlive the expansion too (it is normally a literal).
-// Bindings written in the braces of `expand({...})` are temporaries: what
-// they own is moved on into the output where the template uses it once, so
-// pass sequences you no longer need as rvalues (`std::move(body)`).
+// The value bound to a template name: one token or token sequence, a list
+// of sequences for use inside a repetition, or a list of lists for two
+// nested repetitions. A binding is plain data that refers to its value, so
+// making one costs a few stores and nothing to destroy:
+// - an lvalue is borrowed and copied where the template uses it;
+// - an rvalue is taken to be a temporary (or a local given with std::move)
+//   that lives until the end of the full expression containing the call to
+//   expand; the expansion moves from it where the template uses it once.
+// So write bindings in the braces of the call, `kX.expand({{"a", x}})`, and
+// pass sequences you no longer need as rvalues (`std::move(body)`). A
+// binding cannot be copied (so not kept in a vector past the call); a named
+// Binding must only be made from values that outlive it. The name must
+// outlive the expansion too (it is normally a literal).
 class Binding {
  public:
   enum class Depth : std::uint8_t { Scalar, List, NestedList };
   using List = Vec<TokenStream>;
   using NestedList = Vec<List>;
 
-  Binding(std::string_view name, const TokenStream& tokens);
-  Binding(std::string_view name, TokenStream&& tokens);
-  Binding(std::string_view name, TokenTree token);
-  Binding(std::string_view name, const List& list);
-  Binding(std::string_view name, List&& list);
-  Binding(std::string_view name, const NestedList& nested);
-  Binding(std::string_view name, NestedList&& nested);
+  constexpr Binding(std::string_view name, const TokenStream& tokens)
+      : name_(name), tokens_(&tokens), kind_(Kind::Tokens), rvalue_(false) {}
+  constexpr Binding(std::string_view name, TokenStream&& tokens)
+      : name_(name), tokens_(&tokens), kind_(Kind::Tokens), rvalue_(true) {}
+  constexpr Binding(std::string_view name, const TokenTree& token)
+      : name_(name), token_(&token), kind_(Kind::Token), rvalue_(false) {}
+  constexpr Binding(std::string_view name, TokenTree&& token)
+      : name_(name), token_(&token), kind_(Kind::Token), rvalue_(true) {}
+  constexpr Binding(std::string_view name, const List& list)
+      : name_(name), list_(&list), kind_(Kind::List), rvalue_(false) {}
+  constexpr Binding(std::string_view name, List&& list)
+      : name_(name), list_(&list), kind_(Kind::List), rvalue_(true) {}
+  constexpr Binding(std::string_view name, const NestedList& nested)
+      : name_(name), nested_(&nested), kind_(Kind::NestedList), rvalue_(false) {}
+  constexpr Binding(std::string_view name, NestedList&& nested)
+      : name_(name), nested_(&nested), kind_(Kind::NestedList), rvalue_(true) {}
+  Binding(const Binding&) = delete;
+  Binding& operator=(const Binding&) = delete;
 
   std::string_view name() const { return name_; }
-  Depth depth() const { return depth_; }
-  bool is_list() const { return depth_ == Depth::List; }
-  const TokenStream& tokens() const { return borrowed_tokens_ ? *borrowed_tokens_ : tokens_; }
-  const List& list() const { return borrowed_list_ ? *borrowed_list_ : list_; }
-  const NestedList& nested() const { return borrowed_nested_ ? *borrowed_nested_ : nested_; }
+  Depth depth() const {
+    return kind_ == Kind::List         ? Depth::List
+           : kind_ == Kind::NestedList ? Depth::NestedList
+                                       : Depth::Scalar;
+  }
+  bool is_list() const { return kind_ == Kind::List; }
 
  private:
   friend class Template;
+  enum class Kind : std::uint8_t { Token, Tokens, List, NestedList };
 
   std::string_view name_;
-  Depth depth_ = Depth::Scalar;
-  // Owned values; mutable so that an expansion can move them out of the
-  // (const) temporaries of an initializer list.
-  mutable TokenStream tokens_;
-  mutable List list_;
-  mutable NestedList nested_;
-  const TokenStream* borrowed_tokens_ = nullptr;
-  const List* borrowed_list_ = nullptr;
-  const NestedList* borrowed_nested_ = nullptr;
+  union {
+    const TokenTree* token_;
+    const TokenStream* tokens_;
+    const List* list_;
+    const NestedList* nested_;
+  };
+  // Bit-fields, so that a call site sets both with one store.
+  Kind kind_ : 7;
+  bool rvalue_ : 1;  // the value may be moved from during the call
 };
 
 class Template {
  public:
-  // Lexes and compiles the text; throws InternalError when the lexer rejects
-  // it (a template that passed validation but is not Rust tokens).
-  explicit Template(TemplateText text);
-  ~Template();
-  Template(Template&&) noexcept;
-  Template& operator=(Template&&) noexcept;
+  // Records the text; it is lexed and compiled on the first expansion.
+  constexpr explicit Template(TemplateText text) : text_(text.text()) {}
   Template(const Template&) = delete;
   Template& operator=(const Template&) = delete;
 
   // Expands with every template token carrying `span` (the call site unless
-  // given); interpolated tokens keep their own spans. The first form consumes
-  // what its temporary bindings own (see Binding); the others copy. An unknown name, a list
-  // used outside a repetition, a repetition without a list binding, or list
+  // given); interpolated tokens keep their own spans. The first form moves
+  // from rvalue bindings used once (see Binding); expand_into copies. Text
+  // that does not compile (see validate), an unknown name, a list used
+  // outside a repetition, a repetition without a list binding, or list
   // bindings of unequal length in one repetition throw InternalError.
   TokenStream expand(std::initializer_list<Binding> bindings, Span span = kCallSite) const;
-  TokenStream expand(const Vec<Binding>& bindings, Span span = kCallSite) const;
 
   // Appends the expansion to `out` (saves a copy when building up a stream).
   void expand_into(TokenStream& out, const Binding* bindings, std::size_t count,
                    Span span = kCallSite) const;
 
-  struct Node;  // compiled template: token runs, groups, interpolations, repetitions
+  // Lexes and compiles `text` and discards the result: throws InternalError
+  // where the first expansion of a Template of that text would.
+  static void validate(TemplateText text);
+
+  struct Compiled;  // token runs, groups, interpolations, repetitions; names
+  struct Node;
 
  private:
+  const Compiled& compiled() const;
   void expand_bindings(TokenStream& out, const Binding* bindings, std::size_t count, Span span,
                        bool consume) const;
 
-  Vec<Node> nodes_;
-  Vec<std::string> names_;  // interpolated names; nodes refer to them by index
-  // Per name: whether each value it is bound to reaches the output at most
-  // once (one use, at the repetition depth of its binding), so an owned
-  // value can be moved there instead of copied.
-  Vec<std::uint8_t> single_use_depth_;  // kMultiUse, or the depth of the one use
-  std::size_t size_hint_ = 0;           // top-level output tokens, at least
+  std::string_view text_;
+  // Null until the first expansion publishes the compiled form (atomically,
+  // see quote.cpp); mutable as compiling is invisible to users.
+  mutable const Compiled* compiled_ = nullptr;
 };
 
 }  // namespace quarm::syntax

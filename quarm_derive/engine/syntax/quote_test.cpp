@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <type_traits>
 
 #include "internal_error.h"
 #include "syntax/lexer.h"
@@ -131,17 +134,48 @@ TEST(Quote, EveryEngineTemplateIsWellFormed) {
   for (const SourceTemplate& t : templates) {
     EXPECT_EQ(template_scan::check_template(t.text), TemplateCheck::Ok) << t.where;
     try {
-      Template compiled{TemplateText(std::string_view(t.text))};
+      Template::validate(TemplateText(std::string_view(t.text)));
     } catch (const InternalError& error) {
       ADD_FAILURE() << t.where << ": " << error.what();
     }
   }
 }
 
-TEST(Quote, MalformedTemplateFailsWhenConstructed) {
+TEST(Quote, MalformedTemplateFailsToCompile) {
   for (const char* text : {"f(", "a }", "#(#a)", "#(#a) , ,", "'", "\"open"}) {
-    EXPECT_THROW(Template{TemplateText(std::string_view(text))}, InternalError) << text;
+    EXPECT_THROW(Template::validate(TemplateText(std::string_view(text))), InternalError) << text;
+    // Expanding compiles on first use; a failed compilation publishes
+    // nothing, so every expansion fails alike.
+    const Template malformed{TemplateText(std::string_view(text))};
+    EXPECT_THROW(malformed.expand({}), InternalError) << text;
+    EXPECT_THROW(malformed.expand({}), InternalError) << text;
   }
+}
+
+// A Template is constant-initialised and neither it nor a Binding has a
+// destructor: a `static const` template costs no guard or exit handler, a
+// binding nothing to destroy.
+constinit const Template kConstantInitialised{"#a"};
+static_assert(std::is_trivially_destructible_v<Template>);
+static_assert(std::is_trivially_destructible_v<Binding>);
+
+TEST(Quote, FirstExpansionsRacingOnSeveralThreadsAgree) {
+  static const Template kRaced{"fn #name() { #(#items;)* }"};
+  constexpr int kThreads = 8;
+  std::atomic<bool> go{false};
+  quarm::Vec<TokenStream> outputs;
+  outputs.resize(kThreads);
+  std::thread threads[kThreads];
+  for (int t = 0; t < kThreads; ++t) {
+    threads[t] = std::thread([&, t] {
+      while (!go.load()) {
+      }
+      outputs[t] = kRaced.expand({{"name", make_ident("f")}, {"items", Binding::List{lexed("a")}}});
+    });
+  }
+  go.store(true);
+  for (std::thread& thread : threads) thread.join();
+  for (const TokenStream& out : outputs) expect_tokens(out, "fn f() { a; }");
 }
 
 // ---- Text checks without the lexer ---------------------------------------------
@@ -294,18 +328,44 @@ TEST(Template, TemporaryBindingsAreMovedOnlyWhereUsedOnce) {
       kTwice.expand(
           {{"a", lexed("x")}, {"b", lexed("b")}, {"items", quarm::Vec{lexed("1"), lexed("2")}}}),
       "x x b 1 b 2");
-  // A vector of bindings may be expanded again: it is never consumed.
-  quarm::Vec<Binding> bindings;
-  bindings.emplace_back("a", lexed("z"));
-  bindings.emplace_back("items", Binding::List{lexed("3")});
-  EXPECT_EQ(kOnce.expand(bindings), kOnce.expand(bindings));
-  expect_tokens(kOnce.expand(bindings), "{ z } 3");
+  // Lvalues are borrowed and never consumed, also where used once.
+  TokenStream z = lexed("z");
+  TokenTree y = make_ident("y");
+  Binding::List items{lexed("3")};
+  expect_tokens(kOnce.expand({{"a", z}, {"items", items}}), "{ z } 3");
+  expect_tokens(kOnce.expand({{"a", y}, {"items", items}}), "{ y } 3");
+  expect_tokens(z, "z");
+  EXPECT_EQ(y, make_ident("y"));
+  expect_tokens(items[0], "3");
+  // So are the bindings given to expand_into, which may be used again.
+  const Binding bindings[] = {{"a", z}, {"items", items}};
+  TokenStream twice;
+  kOnce.expand_into(twice, bindings, 2);
+  kOnce.expand_into(twice, bindings, 2);
+  expect_tokens(twice, "{ z } 3 { z } 3");
+}
+
+TEST(Template, SingleTokenBindingsInterpolateOneToken) {
+  static const Template kTwice{"#t + #t"};
+  static const Template kInRepeat{"#(#t #items),*"};
+  const TokenTree ident = make_ident("x");
+  expect_tokens(kTwice.expand({{"t", ident}}), "x + x");
+  expect_tokens(kTwice.expand({{"t", make_literal("1")}}), "1 + 1");
+  expect_tokens(kInRepeat.expand({{"t", ident}, {"items", quarm::Vec{lexed("a"), lexed("b")}}}),
+                "x a, x b");
+  // Interpolated tokens keep their span, template tokens take the given one.
+  TokenStream spanned = kTwice.expand({{"t", make_ident("y", 4)}}, 9);
+  ASSERT_EQ(spanned.size(), 3u);
+  EXPECT_EQ(spanned[0].span, 4u);
+  EXPECT_EQ(spanned[1].span, 9u);
+  EXPECT_EQ(spanned[2].span, 4u);
 }
 
 struct MisuseCase {
   const char* name;
   const Template* templ;
-  quarm::Vec<Binding> bindings;
+  const Binding* bindings;
+  std::size_t count;
   std::string message_part;
 };
 
@@ -314,28 +374,41 @@ TEST(Template, MisuseThrowsInternalError) {
   static const Template kRepeat{"#(#a #b),*"};
   static const Template kNested{"#(#a)*"};
   static const Template kRows{"#( #r => [#(#c),*]; )*"};
-  quarm::Vec<TokenStream> two{lexed("1"), lexed("2")};
-  quarm::Vec<TokenStream> three{lexed("1"), lexed("2"), lexed("3")};
-  Binding::NestedList nested{{lexed("1")}};
-  quarm::Vec<MisuseCase> cases;
-  cases.push_back({"missing", &kScalar, {{"b", lexed("z")}}, "`a` has no binding"});
-  cases.push_back({"list outside repetition", &kScalar, {{"a", two}}, "`a` is a list"});
-  cases.push_back({"unequal lengths", &kRepeat, {{"a", two}, {"b", three}}, "unequal length"});
-  cases.push_back({"no list", &kRepeat, {{"a", lexed("1")}, {"b", lexed("2")}}, "no list binding"});
-  cases.push_back({"nested list one level deep", &kNested, {{"a", nested}}, "`a` is a list"});
-  // The outer repetition steps every list used in it, nested ones included,
-  // so a flat list reaches the inner repetition as a scalar.
-  cases.push_back(
-      {"flat list in nested repetition", &kRows, {{"r", two}, {"c", two}}, "no list binding"});
+  const TokenStream one = lexed("1");
+  const TokenStream z = lexed("z");
+  const quarm::Vec<TokenStream> two{lexed("1"), lexed("2")};
+  const quarm::Vec<TokenStream> three{lexed("1"), lexed("2"), lexed("3")};
+  const Binding::NestedList nested{{lexed("1")}};
+  const Binding missing[] = {{"b", z}};
+  const Binding list_outside[] = {{"a", two}};
+  const Binding unequal[] = {{"a", two}, {"b", three}};
+  const Binding no_list[] = {{"a", one}, {"b", z}};
+  const Binding nested_one_deep[] = {{"a", nested}};
+  const Binding flat_in_nested[] = {{"r", two}, {"c", two}};
+  const MisuseCase cases[] = {
+      {"missing", &kScalar, missing, 1, "`a` has no binding"},
+      {"list outside repetition", &kScalar, list_outside, 1, "`a` is a list"},
+      {"unequal lengths", &kRepeat, unequal, 2, "unequal length"},
+      {"no list", &kRepeat, no_list, 2, "no list binding"},
+      {"nested list one level deep", &kNested, nested_one_deep, 1, "`a` is a list"},
+      // The outer repetition steps every list used in it, nested ones
+      // included, so a flat list reaches the inner repetition as a scalar.
+      {"flat list in nested repetition", &kRows, flat_in_nested, 2, "no list binding"},
+  };
   for (const MisuseCase& c : cases) {
     try {
-      c.templ->expand(c.bindings);
+      TokenStream out;
+      c.templ->expand_into(out, c.bindings, c.count);
       ADD_FAILURE() << c.name << ": no exception";
     } catch (const InternalError& error) {
       EXPECT_NE(std::string(error.what()).find(c.message_part), std::string::npos)
           << c.name << ": " << error.what();
     }
   }
+  // The same through expand, with temporaries.
+  EXPECT_THROW(kScalar.expand({{"b", lexed("z")}}), InternalError);
+  EXPECT_THROW(kRepeat.expand({{"a", Binding::List{lexed("1")}}, {"b", Binding::List{}}}),
+               InternalError);
 }
 
 }  // namespace
