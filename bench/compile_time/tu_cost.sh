@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Per-translation-unit compile cost of the engine (by hand, not CI), with the
-# flags build.rs uses. For every shipped engine .cpp file prints:
+# flags build.rs uses (at -O1 also the g++ tuning flags of
+# quarm_derive/build/compiler.rs). For every shipped engine .cpp file prints:
 #   full      CPU seconds of the whole compile to an object file;
 #   headers   CPU seconds of a file holding only its #include lines (what
 #             the headers alone cost that unit);
+#   own       full - headers: about what the file adds to a unity unit
+#             whose headers are parsed anyway;
 #   lines     lines after preprocessing.
 # Sorted by `full`, slowest first, with totals. Then, over all units, the
 # standard headers included directly, by the number of units including them.
@@ -17,7 +20,12 @@ engine=$root/quarm_derive/engine
 cxx=${CXX:-c++}
 work=${TMPDIR:-/tmp}/quarm-tu-cost
 rm -rf "$work" && mkdir -p "$work"
-export cxx level engine work
+tuning=""
+if [[ $level == O1 ]]; then
+  tuning=$(sed -n '/^const GCC_TUNING_FLAGS/,/^];/p' "$root/quarm_derive/build/compiler.rs" |
+    grep -o '"[^"]*"' | tr -d '"' | tr '\n' ' ')
+fi
+export cxx level engine work tuning
 
 # The shipped units, as build.rs collects them.
 find "$engine" -name '*.cpp' ! -name '*_test.cpp' \
@@ -28,7 +36,9 @@ measure() {
   local source=$1 name
   name=${source#"$engine"/}
   name=${name//\//__}
-  local flags=(-"$level" -std=c++20 -fPIC -fno-lto -I "$engine")
+  local flags
+  # shellcheck disable=SC2206
+  flags=(-"$level" $tuning -std=c++20 -fPIC -fno-lto -I "$engine")
   local full headers lines
   full=$( { /usr/bin/time -f '%U %S' "$cxx" "${flags[@]}" -c "$source" -o "$work/$name.o"; } 2>&1 | tail -1)
   # Only the #include lines; -iquote lets quoted names resolve as in the
@@ -46,11 +56,11 @@ export -f measure
 xargs -P "$parallel" -I{} bash -c 'measure "$@"' _ {} <"$work/units" | sort -rn >"$work/results"
 
 echo "# $(date '+%Y-%m-%d %H:%M'), $cxx -$level, $(wc -l <"$work/units") units, parallel $parallel, $(uptime | sed 's/.*load/load/')"
-echo "| unit | full s | headers s | headers share | preprocessed lines |"
-echo "|---|---|---|---|---|"
-awk '{ printf "| %s | %.2f | %.2f | %.0f %% | %d |\n", $4, $1, $2, $2 / $1 * 100, $3 }' "$work/results"
+echo "| unit | full s | headers s | own s | headers share | preprocessed lines |"
+echo "|---|---|---|---|---|---|"
+awk '{ printf "| %s | %.2f | %.2f | %.2f | %.0f %% | %d |\n", $4, $1, $2, $1 - $2, $2 / $1 * 100, $3 }' "$work/results"
 awk '{ f += $1; h += $2; l += $3; n++ }
-     END { printf "| **all %d units** | %.1f | %.1f | %.0f %% | %.0f mean |\n", n, f, h, h / f * 100, l / n }' "$work/results"
+     END { printf "| **all %d units** | %.1f | %.1f | %.1f | %.0f %% | %.0f mean |\n", n, f, h, f - h, h / f * 100, l / n }' "$work/results"
 
 echo
 echo "Standard headers included directly (units including each):"

@@ -1,10 +1,10 @@
 //! The C++ compiler and the flags every engine unit is compiled with, and a
-//! probe that checks the compiler once before any unit is compiled.
+//! probe that checks the compiler while the units compile.
 
 use std::fs;
 use std::io::ErrorKind;
-use std::path::Path;
-use std::process::Command;
+use std::path::{Path, PathBuf};
+use std::process::{Child, Command, Stdio};
 
 use crate::env;
 use crate::words;
@@ -13,7 +13,7 @@ use crate::Failure;
 /// Always last on the command line, so they win over user flags: the
 /// engine is C++20, the macro is a shared object, and an archive of
 /// compiler IR (LTO) would not link into it.
-const REQUIRED_FLAGS: [&str; 3] = ["-std=c++20", "-fPIC", "-fno-lto"];
+const REQUIRED_FLAGS: &[&str] = &["-std=c++20", "-fPIC", "-fno-lto"];
 
 /// For g++ only (the probe finds out whether the compiler takes them without
 /// a warning): inline fewer functions declared `inline` into their callers,
@@ -22,7 +22,7 @@ const REQUIRED_FLAGS: [&str; 3] = ["-std=c++20", "-fPIC", "-fno-lto"];
 /// propagation, points-to analysis, interprocedural side-effect analysis).
 /// Together 0.78x the CPU time of a unit for about 7 % more instructions per
 /// derive (bench/bridge/README.md).
-const GCC_TUNING_FLAGS: [&str; 11] = [
+const GCC_TUNING_FLAGS: &[&str] = &[
     "--param=max-inline-insns-single=10",
     "-fno-tree-ch",
     "-fno-tree-sink",
@@ -43,9 +43,16 @@ pub struct Compiler {
     pub origin: String,
     /// `CPPFLAGS` then `CXXFLAGS`, as make's implicit rule orders them.
     pub user_flags: Vec<String>,
-    /// `GCC_TUNING_FLAGS` once the probe found that the compiler takes
-    /// them, else empty.
-    pub tuning_flags: Vec<&'static str>,
+    /// Whether commands get `GCC_TUNING_FLAGS`: until the probe finds that
+    /// the compiler does not take them.
+    pub tuned: bool,
+}
+
+/// The probe's compile with the tuning flags, running.
+pub struct Probe {
+    child: Child,
+    source: PathBuf,
+    object: PathBuf,
 }
 
 impl Compiler {
@@ -65,7 +72,7 @@ impl Compiler {
         };
         let command = split_var(&var, &text)?;
         let mut user_flags = Vec::new();
-        for var in ["CPPFLAGS", "CXXFLAGS"] {
+        for var in &["CPPFLAGS", "CXXFLAGS"] {
             if let Some(set) = env::for_host(var, host) {
                 user_flags.extend(split_var(&set.name, &set.value)?);
             }
@@ -74,12 +81,13 @@ impl Compiler {
             command,
             origin,
             user_flags,
-            tuning_flags: Vec::new(),
+            tuned: true,
         })
     }
 
     /// A command compiling `source` to `object` at `opt_level` (user flags
-    /// come after it, so a user's `-O` wins).
+    /// come after it, so a user's `-O` wins). Nothing is read from stdin, and
+    /// stdout is dropped: cargo reads the build script's stdout.
     pub fn compile(
         &self,
         opt_level: &str,
@@ -88,60 +96,75 @@ impl Compiler {
         object: &Path,
     ) -> Command {
         let mut command = Command::new(&self.command[0]);
+        command.args(&self.command[1..]).arg(opt_level);
+        if self.tuned {
+            command.args(GCC_TUNING_FLAGS);
+        }
         command
-            .args(&self.command[1..])
-            .arg(opt_level)
-            .args(&self.tuning_flags)
-            .args(&self.user_flags)
+            .args(self.user_flags.as_slice())
             .args(REQUIRED_FLAGS)
             .arg("-I")
             .arg(include_dir)
             .arg("-c")
             .arg(source)
             .arg("-o")
-            .arg(object);
+            .arg(object)
+            .stdin(Stdio::null())
+            .stdout(Stdio::null());
         command
     }
 
     /// Whether the flags (or the command, as in `CXX="clang++ -stdlib=libc++"`)
     /// select LLVM's C++ library, which the macro must then link.
     pub fn uses_libcxx(&self) -> bool {
-        self.command
-            .iter()
-            .chain(&self.user_flags)
-            .any(|f| f == "-stdlib=libc++")
+        self.command.iter().any(selects_libcxx) || self.user_flags.iter().any(selects_libcxx)
     }
 
-    /// Compiles a file that needs C++20 once, so a missing compiler, a
-    /// failing wrapper or an old compiler is one clear error instead of one
-    /// per unit. The probe is written into `dir`, which also proves the
-    /// build directory writable.
+    /// Starts compiling a file that needs C++20, so that a missing compiler,
+    /// a failing wrapper or an old compiler is one clear error instead of
+    /// one per unit. The probe is written into `dir`, which also proves the
+    /// build directory writable. It runs while the units compile, so on
+    /// success it costs no wall time.
     ///
     /// The probe is first compiled with the tuning flags and `-Werror`; a
     /// compiler that does not know them (clang warns) is probed again
-    /// without them, and the units are compiled without them.
-    pub fn probe(&mut self, dir: &Path) -> Result<(), Failure> {
+    /// without them (`finish_probe`), and the units are compiled without
+    /// them.
+    pub fn start_probe(&self, dir: &Path) -> Result<Probe, Failure> {
         let source = dir.join("probe.cpp");
         fs::write(&source, PROBE).map_err(|e| Failure::unwritable(dir, &e))?;
         let object = dir.join("probe.o");
-        self.tuning_flags = GCC_TUNING_FLAGS.to_vec();
-        let tuned = self
+        let child = self
             .compile("-O0", dir, &source, &object)
             .arg("-Werror")
-            .output()
+            .stderr(Stdio::null())
+            .spawn()
             .map_err(|e| self.cannot_run(&e))?;
-        if tuned.status.success() {
-            let _ = fs::remove_file(&object);
-            return Ok(());
+        Ok(Probe {
+            child,
+            source,
+            object,
+        })
+    }
+
+    /// Waits for the probe. Returns whether the tuning flags were dropped
+    /// (units started with them must start again), or the error when the
+    /// compiler cannot compile C++20 at all.
+    pub fn finish_probe(&mut self, mut probe: Probe) -> Result<bool, Failure> {
+        let tuned = probe.child.wait().map_err(|e| self.cannot_run(&e))?;
+        if tuned.success() {
+            let _ = fs::remove_file(&probe.object);
+            return Ok(false);
         }
-        self.tuning_flags.clear();
+        self.tuned = false;
+        let dir = probe.source.parent().expect("probe in a directory");
         let output = self
-            .compile("-O0", dir, &source, &object)
+            .compile("-O0", dir, &probe.source, &probe.object)
             .output()
             .map_err(|e| self.cannot_run(&e))?;
-        let _ = fs::remove_file(&object);
+        let _ = fs::remove_file(&probe.object);
         if output.status.success() {
-            return Ok(());
+            return Ok(true);
         }
         let (with_flags, advice) = if self.user_flags.is_empty() {
             (String::new(), "set CXX to a C++20 compiler")
@@ -177,6 +200,10 @@ impl Compiler {
     fn describe(&self) -> String {
         format!("`{}` (from {})", self.command.join(" "), self.origin)
     }
+}
+
+fn selects_libcxx(flag: &String) -> bool {
+    flag == "-stdlib=libc++"
 }
 
 fn split_var(var: &str, text: &str) -> Result<Vec<String>, Failure> {

@@ -22,22 +22,32 @@ pub fn user(name: &str) -> Option<String> {
 pub fn for_host(name: &str, host: &str) -> Option<Setting> {
     let candidates = [
         format!("{name}_{host}"),
-        format!("{name}_{}", host.replace('-', "_")),
+        format!("{name}_{}", underscored(host)),
         format!("HOST_{name}"),
         name.to_string(),
     ];
-    // Every candidate is registered: setting a more specific one later
-    // must rerun the build too.
-    let values: Vec<Option<String>> = candidates.iter().map(|n| user(n)).collect();
-    candidates
-        .into_iter()
-        .zip(values)
-        .find_map(|(name, value)| {
-            Some(Setting {
-                name,
-                value: value?,
-            })
-        })
+    let mut found = None;
+    for candidate in &candidates {
+        // Every candidate is registered: setting a more specific one later
+        // must rerun the build too.
+        let value = user(candidate);
+        if let (None, Some(value)) = (&found, value) {
+            found = Some(Setting {
+                name: candidate.clone(),
+                value,
+            });
+        }
+    }
+    found
+}
+
+/// `text` with every `-` replaced by `_`.
+fn underscored(text: &str) -> String {
+    let mut result = String::with_capacity(text.len());
+    for c in text.chars() {
+        result.push(if c == '-' { '_' } else { c });
+    }
+    result
 }
 
 /// A variable that was set: its name (for messages) and value.

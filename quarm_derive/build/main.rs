@@ -2,22 +2,23 @@
 //! it, with the C++ runtime, into the macro.
 //!
 //! The sources are compiled as a few unity units (unity.rs), one per job
-//! cargo grants this script, at most `MAX_UNITS`. Compiler: `CXX` (with
-//! the host forms `CXX_<host>`, `HOST_CXX`; a wrapper such as
-//! `ccache g++` is split like a shell word list), else `c++`. `CPPFLAGS` and
-//! `CXXFLAGS` (same forms) are honoured; `-std=c++20`, `-fPIC` and
-//! `-fno-lto` always come last so they win. Archiver: `AR` (same forms),
-//! else `ar`. Any failure is one error message naming the cause, and no
-//! archive is left behind that a later link could pick up.
+//! cargo grants this script, at most `MAX_UNITS`, all at once, while a probe
+//! checks the compiler (compiler.rs). Compiler: `CXX` (with the host forms
+//! `CXX_<host>`, `HOST_CXX`; a wrapper such as `ccache g++` is split like a
+//! shell word list), else `c++`. `CPPFLAGS` and `CXXFLAGS` (same forms) are
+//! honoured; `-std=c++20`, `-fPIC` and `-fno-lto` always come last so they
+//! win. Archiver: `AR` (same forms), else `ar`. Any failure is one error
+//! message naming the cause, and no archive is left behind that a later
+//! link could pick up.
 
 mod compiler;
 mod env;
 mod unity;
 mod words;
 
-use std::fs;
+use std::fs::{self, File};
 use std::path::{Path, PathBuf};
-use std::process::{self, Command};
+use std::process::{self, Child, Command};
 use std::thread;
 
 use compiler::Compiler;
@@ -67,31 +68,22 @@ fn build() -> Result<(), Failure> {
     let mut compiler = Compiler::from_env(&host)?;
     let build_dir = out_dir.join("engine");
     fs::create_dir_all(&build_dir).map_err(|e| Failure::unwritable(&out_dir, &e))?;
-    compiler.probe(&build_dir)?;
-
-    let sources = unity::collect(&engine, &EXCLUDED_DIRS).map_err(|e| {
-        Failure(format!(
-            "cannot read the engine sources in `{}`: {e}",
-            engine.display()
-        ))
-    })?;
-    if sources.is_empty() {
-        return Err(Failure(format!(
-            "no engine sources under `{}`",
-            engine.display()
-        )));
+    let probe = compiler.start_probe(&build_dir)?;
+    let units = match write_units(&engine, &build_dir) {
+        Ok(units) => units,
+        Err(failure) => {
+            // A compiler that cannot compile C++20 is the first thing to fix.
+            compiler.finish_probe(probe)?;
+            return Err(failure);
+        }
+    };
+    let mut running = Running::start(&compiler, &engine, &units)?;
+    if compiler.finish_probe(probe)? {
+        // The units started with the tuning flags, which the compiler refuses.
+        running.stop();
+        running = Running::start(&compiler, &engine, &units)?;
     }
-    let mut units = Vec::new();
-    for (k, group) in unity::partition(&sources, unit_count()).iter().enumerate() {
-        let source = build_dir.join(format!("unity_{k}.cpp"));
-        fs::write(&source, unity::unity_text(group))
-            .map_err(|e| Failure::unwritable(&build_dir, &e))?;
-        units.push(Unit {
-            object: build_dir.join(format!("unity_{k}.o")),
-            source,
-        });
-    }
-    compile_all(&compiler, &engine, &units)?;
+    running.finish(&compiler)?;
     write_archive(&host, &archive, &units)?;
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
@@ -112,6 +104,37 @@ fn build() -> Result<(), Failure> {
 struct Unit {
     source: PathBuf,
     object: PathBuf,
+    /// The compiler's diagnostics.
+    log: PathBuf,
+}
+
+/// Groups the engine's sources into unity files in `build_dir`.
+fn write_units(engine: &Path, build_dir: &Path) -> Result<Vec<Unit>, Failure> {
+    let sources = unity::collect(engine, &EXCLUDED_DIRS).map_err(|e| {
+        Failure(format!(
+            "cannot read the engine sources in `{}`: {e}",
+            engine.display()
+        ))
+    })?;
+    if sources.is_empty() {
+        return Err(Failure(format!(
+            "no engine sources under `{}`",
+            engine.display()
+        )));
+    }
+    let mut units = Vec::new();
+    for group in unity::partition(&sources, unit_count()) {
+        let k = units.len();
+        let source = build_dir.join(format!("unity_{k}.cpp"));
+        fs::write(&source, unity::unity_text(&group))
+            .map_err(|e| Failure::unwritable(build_dir, &e))?;
+        units.push(Unit {
+            source,
+            object: build_dir.join(format!("unity_{k}.o")),
+            log: build_dir.join(format!("unity_{k}.log")),
+        });
+    }
+    Ok(units)
 }
 
 /// One unit per job cargo grants (`NUM_JOBS`, from `-j`), within 1..=MAX_UNITS.
@@ -123,53 +146,90 @@ fn unit_count() -> usize {
         .clamp(1, MAX_UNITS)
 }
 
-/// Compiles every unit at once (there are no more units than jobs); reports
-/// every failing unit's diagnostics.
-fn compile_all(compiler: &Compiler, engine: &Path, units: &[Unit]) -> Result<(), Failure> {
-    let results: Vec<Result<(), String>> = thread::scope(|scope| {
-        let handles: Vec<_> = units
-            .iter()
-            .map(|unit| scope.spawn(move || compile(compiler, engine, unit)))
-            .collect();
-        handles
-            .into_iter()
-            .map(|h| {
-                h.join()
-                    .unwrap_or_else(|_| Err("a compile thread panicked".into()))
-            })
-            .collect()
-    });
-    let failures: Vec<String> = results.into_iter().filter_map(Result::err).collect();
-    if failures.is_empty() {
-        return Ok(());
-    }
-    Err(Failure(format!(
-        "{}\n{} of {} engine units failed to compile with {}",
-        failures.join("\n"),
-        failures.len(),
-        units.len(),
-        compiler.origin
-    )))
+/// The compiles of every unit, all started at once (there are no more units
+/// than jobs); each unit's diagnostics go to its log file. Dropping it stops
+/// the compiles that are still running, so no compiler outlives a failed
+/// build and writes an object later.
+struct Running<'a> {
+    /// Per unit, the compiler, or why it could not be started.
+    compiles: Vec<(&'a Unit, Result<Child, String>)>,
 }
 
-fn compile(compiler: &Compiler, engine: &Path, unit: &Unit) -> Result<(), String> {
-    let output = compiler
-        .compile(OPT_LEVEL, engine, &unit.source, &unit.object)
-        .output()
-        .map_err(|e| compiler.cannot_run(&e).0)?;
-    if output.status.success() {
-        // Warnings go to the build log, which cargo shows with -vv.
-        if !output.stderr.is_empty() {
-            eprintln!("{}", String::from_utf8_lossy(&output.stderr));
+impl<'a> Running<'a> {
+    fn start(compiler: &Compiler, engine: &Path, units: &'a [Unit]) -> Result<Self, Failure> {
+        // Built up in place, so a failure stops the compiles already started.
+        let mut running = Running {
+            compiles: Vec::new(),
+        };
+        for unit in units {
+            let log = File::create(&unit.log).map_err(|e| {
+                Failure::unwritable(unit.log.parent().expect("log in a directory"), &e)
+            })?;
+            let child = compiler
+                .compile(OPT_LEVEL, engine, &unit.source, &unit.object)
+                .stderr(log)
+                .spawn()
+                .map_err(|e| compiler.cannot_run(&e).0);
+            running.compiles.push((unit, child));
         }
-        return Ok(());
+        Ok(running)
     }
-    Err(format!(
-        "compiling {} failed ({}):\n{}",
-        unit.source.display(),
-        output.status,
-        String::from_utf8_lossy(&output.stderr)
-    ))
+
+    /// Stops every compile still running and waits for it to end.
+    fn stop(&mut self) {
+        for (_, compile) in &mut self.compiles {
+            if let Ok(child) = compile {
+                let _ = child.kill();
+                let _ = child.wait();
+            }
+        }
+        self.compiles.clear();
+    }
+
+    /// Waits for every unit; reports every failing unit's diagnostics.
+    fn finish(mut self, compiler: &Compiler) -> Result<(), Failure> {
+        let mut failures = Vec::new();
+        for (unit, compile) in &mut self.compiles {
+            let child = match compile {
+                Ok(child) => child,
+                Err(message) => {
+                    failures.push(std::mem::take(message));
+                    continue;
+                }
+            };
+            let status = child.wait().map_err(|e| compiler.cannot_run(&e))?;
+            let log = fs::read(&unit.log).unwrap_or_default();
+            let diagnostics = String::from_utf8_lossy(&log);
+            if status.success() {
+                // Warnings go to the build log, which cargo shows with -vv.
+                if !diagnostics.is_empty() {
+                    eprintln!("{diagnostics}");
+                }
+            } else {
+                failures.push(format!(
+                    "compiling {} failed ({status}):\n{diagnostics}",
+                    unit.source.display()
+                ));
+            }
+        }
+        let units = self.compiles.len();
+        self.compiles.clear();
+        if failures.is_empty() {
+            return Ok(());
+        }
+        Err(Failure(format!(
+            "{}\n{} of {units} engine units failed to compile with {}",
+            failures.join("\n"),
+            failures.len(),
+            compiler.origin
+        )))
+    }
+}
+
+impl Drop for Running<'_> {
+    fn drop(&mut self) {
+        self.stop();
+    }
 }
 
 /// Archives the objects under a temporary name and renames it into place,
@@ -188,17 +248,16 @@ fn write_archive(host: &str, archive: &Path, units: &[Unit]) -> Result<(), Failu
     let dir = archive.parent().expect("archive in a directory");
     // `ar` adds to an existing archive; a leftover member would survive.
     remove_if_present(&partial).map_err(|e| Failure::unwritable(dir, &e))?;
-    let output = Command::new(program)
-        .args(leading)
-        .arg("crs")
-        .arg(&partial)
-        .args(units.iter().map(|u| &u.object))
-        .output()
-        .map_err(|e| {
-            Failure(format!(
-                "cannot run the archiver `{program}` ({origin}): {e}; set AR"
-            ))
-        })?;
+    let mut command = Command::new(program);
+    command.args(leading).arg("crs").arg(&partial);
+    for unit in units {
+        command.arg(&unit.object);
+    }
+    let output = command.output().map_err(|e| {
+        Failure(format!(
+            "cannot run the archiver `{program}` ({origin}): {e}; set AR"
+        ))
+    })?;
     if !output.status.success() {
         let _ = fs::remove_file(&partial);
         return Err(Failure(format!(

@@ -14,40 +14,125 @@ pub struct Source {
     pub cost: u64,
 }
 
-/// The compile cost estimate of a source text: its statements and
-/// declarations, counted by `;`. Bytes would overrate the generated data
-/// tables, which are large but cheap to compile.
+/// The compile cost estimate of a source text: its `(` outside comments and
+/// literals, that is its calls, conditions and loops, whose inlined code is
+/// where the compiler spends its time. Statements (`;`) would overrate
+/// declarations, bytes the generated data tables, and a plain count of `(`
+/// the Rust code in the templates' string literals, which is only text to
+/// the compiler (bench/bridge/README.md, "How the engine is built").
 pub fn cost_of(text: &[u8]) -> u64 {
-    1 + text.iter().filter(|&&b| b == b';').count() as u64
+    let mut cost = 1;
+    let mut i = 0;
+    while i < text.len() {
+        i = match text[i] {
+            b'(' => {
+                cost += 1;
+                i + 1
+            }
+            b'/' if text.get(i + 1) == Some(&b'/') => skip_past(text, i + 2, b"\n"),
+            b'/' if text.get(i + 1) == Some(&b'*') => skip_past(text, i + 2, b"*/"),
+            b'"' if i > 0 && text[i - 1] == b'R' => skip_raw_string(text, i + 1),
+            quote @ (b'"' | b'\'') => skip_quoted(text, i + 1, quote),
+            _ => i + 1,
+        };
+    }
+    cost
+}
+
+/// The index just past the first `end` at or after `from`, else the end.
+fn skip_past(text: &[u8], from: usize, end: &[u8]) -> usize {
+    let mut i = from;
+    while i < text.len() {
+        if text[i..].starts_with(end) {
+            return i + end.len();
+        }
+        i += 1;
+    }
+    text.len()
+}
+
+/// The index just past a raw string literal whose delimiter starts at
+/// `from`: `R"delimiter( ... )delimiter"`.
+fn skip_raw_string(text: &[u8], from: usize) -> usize {
+    let mut open = from;
+    while open < text.len() && text[open] != b'(' {
+        open += 1;
+    }
+    let mut end = vec![b')'];
+    end.extend_from_slice(&text[from..open]);
+    end.push(b'"');
+    skip_past(text, open, &end)
+}
+
+/// The index just past the `quote` that closes a literal starting at `from`.
+fn skip_quoted(text: &[u8], from: usize, quote: u8) -> usize {
+    let mut i = from;
+    while i < text.len() {
+        if text[i] == b'\\' {
+            i += 1;
+        } else if text[i] == quote {
+            return i + 1;
+        }
+        i += 1;
+    }
+    text.len()
 }
 
 /// Splits `sources` into at most `count` groups of about equal cost: the
 /// costliest source first, each to the group with the least cost so far
 /// (ties to the lowest index). Each group lists its sources in name order;
-/// empty groups are dropped.
+/// empty groups are dropped. The order of `sources` does not matter.
 pub fn partition(sources: &[Source], count: usize) -> Vec<Vec<String>> {
     let mut order: Vec<&Source> = sources.iter().collect();
-    order.sort_by(|a, b| {
-        b.cost
-            .cmp(&a.cost)
-            .then_with(|| a.relative.cmp(&b.relative))
-    });
-    let mut groups: Vec<(u64, Vec<String>)> = vec![(0, Vec::new()); count.max(1)];
-    for source in order {
-        let lightest = (0..groups.len())
-            .min_by_key(|&k| (groups[k].0, k))
-            .expect("at least one group");
-        groups[lightest].0 += source.cost;
-        groups[lightest].1.push(source.relative.clone());
+    sort(&mut order, costlier_first);
+    let mut groups: Vec<(u64, Vec<&Source>)> = Vec::new();
+    while groups.len() < count.max(1) {
+        groups.push((0, Vec::new()));
     }
-    groups
-        .into_iter()
-        .filter(|(_, names)| !names.is_empty())
-        .map(|(_, mut names)| {
-            names.sort();
-            names
-        })
-        .collect()
+    for source in order {
+        let mut lightest = 0;
+        for k in 1..groups.len() {
+            if groups[k].0 < groups[lightest].0 {
+                lightest = k;
+            }
+        }
+        groups[lightest].0 += source.cost;
+        groups[lightest].1.push(source);
+    }
+    let mut named = Vec::new();
+    for (_, mut members) in groups {
+        if members.is_empty() {
+            continue;
+        }
+        sort(&mut members, name_first);
+        let mut names = Vec::new();
+        for source in members {
+            names.push(source.relative.clone());
+        }
+        named.push(names);
+    }
+    named
+}
+
+fn costlier_first(a: &Source, b: &Source) -> bool {
+    a.cost > b.cost || (a.cost == b.cost && a.relative < b.relative)
+}
+
+fn name_first(a: &Source, b: &Source) -> bool {
+    a.relative < b.relative
+}
+
+/// Sorts `items` so that no item is `before` an earlier one. An insertion
+/// sort: the engine has a few dozen sources, and the standard sorts cost
+/// this script more compile time than they could ever save it.
+fn sort(items: &mut [&Source], before: fn(&Source, &Source) -> bool) {
+    for i in 1..items.len() {
+        let mut j = i;
+        while j > 0 && before(items[j], items[j - 1]) {
+            items.swap(j, j - 1);
+            j -= 1;
+        }
+    }
 }
 
 /// The text of a unity file including `sources` (relative to an include
@@ -63,35 +148,28 @@ pub fn unity_text(sources: &[String]) -> String {
     text
 }
 
-/// The shipped sources under `engine`: every `.cpp` that is not a test,
-/// outside the top-level directories in `excluded`.
+/// The shipped sources under `engine`, in no particular order: every `.cpp`
+/// that is not a test, outside the top-level directories in `excluded`.
 pub fn collect(engine: &Path, excluded: &[&str]) -> std::io::Result<Vec<Source>> {
     let mut sources = Vec::new();
-    let mut pending: Vec<PathBuf> = vec![engine.to_path_buf()];
-    while let Some(dir) = pending.pop() {
+    // Directories to read, each with its path relative to `engine` as an
+    // `#include` prefix ("" or "syntax/").
+    let mut pending: Vec<(PathBuf, String)> = vec![(engine.to_path_buf(), String::new())];
+    while let Some((dir, prefix)) = pending.pop() {
         for entry in fs::read_dir(&dir)? {
             let entry = entry?;
-            let path = entry.path();
             let name = entry.file_name().to_string_lossy().into_owned();
             if entry.file_type()?.is_dir() {
-                if !(dir == engine && excluded.contains(&name.as_str())) {
-                    pending.push(path);
+                if !(prefix.is_empty() && excluded.contains(&name.as_str())) {
+                    pending.push((entry.path(), format!("{prefix}{name}/")));
                 }
             } else if name.ends_with(".cpp") && !name.ends_with("_test.cpp") {
-                let relative = path
-                    .strip_prefix(engine)
-                    .expect("source inside the engine")
-                    .components()
-                    .map(|c| c.as_os_str().to_string_lossy())
-                    .collect::<Vec<_>>()
-                    .join("/");
                 sources.push(Source {
-                    relative,
-                    cost: cost_of(&fs::read(&path)?),
+                    relative: format!("{prefix}{name}"),
+                    cost: cost_of(&fs::read(entry.path())?),
                 });
             }
         }
     }
-    sources.sort_by(|a, b| a.relative.cmp(&b.relative));
     Ok(sources)
 }

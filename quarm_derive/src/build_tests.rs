@@ -74,10 +74,27 @@ fn partition_balances_sizes_and_keeps_every_source_once() {
 }
 
 #[test]
-fn cost_counts_statements_not_bytes() {
-    assert_eq!(unity::cost_of(b""), 1);
-    assert_eq!(unity::cost_of(b"int a; int b;"), 3);
-    assert_eq!(unity::cost_of(b"{1, 2, 3, 4, 5, 6, 7, 8, 9}"), 1);
+fn cost_counts_parentheses_of_code_only() {
+    let cases: [(&str, u64); 12] = [
+        ("", 1),
+        ("f(); if (a) g(b(c));", 5),
+        // Data tables: braces and commas, no code.
+        ("{1, 2, 3, 4, 5, 6, 7, 8, 9};", 1),
+        ("// f(x)\nf(x); /* g(y)\n h(z) */ k();", 3),
+        (r#"s("(("); t('(');"#, 3),
+        (r#"u("\"(", ')'); v('\'');"#, 3),
+        // A template's Rust code is a string to the compiler.
+        (r#"T k{R"(fn f(a: (u8, u8)) -> ())"}; w();"#, 2),
+        (r#"T k{R"d(x)" (y) )d"}; w();"#, 2),
+        ("a(\"b(\", c(", 3),
+        // Unterminated constructs end the count without reading past the text.
+        ("f( // g(", 2),
+        ("f( /* g(", 2),
+        (r#"f( R"x( g( )y" h("#, 2),
+    ];
+    for (text, cost) in cases {
+        assert_eq!(unity::cost_of(text.as_bytes()), cost, "{text:?}");
+    }
 }
 
 #[test]
@@ -88,4 +105,39 @@ fn partition_is_independent_of_listing_order() {
     for count in 1..=4 {
         assert_eq!(partition(&forward, count), partition(&backward, count));
     }
+}
+
+#[test]
+fn collect_finds_shipped_sources_with_include_paths() {
+    let engine = std::env::temp_dir().join(format!("quarm-collect-{}", std::process::id()));
+    let files = [
+        "lib.cpp",
+        "lib.h",
+        "lib_test.cpp",
+        "syntax/lexer.cpp",
+        "syntax/deep/one.cpp",
+        "syntax/tools/kept.cpp",
+        "tools/gen.cpp",
+        "testing/golden.cpp",
+    ];
+    for file in files {
+        let path = engine.join(file);
+        std::fs::create_dir_all(path.parent().unwrap()).unwrap();
+        std::fs::write(&path, "int f(); int g();").unwrap();
+    }
+    let found = unity::collect(&engine, &["tools", "testing"]);
+    std::fs::remove_dir_all(&engine).unwrap();
+    let mut found: Vec<(String, u64)> = found
+        .unwrap()
+        .into_iter()
+        .map(|s| (s.relative, s.cost))
+        .collect();
+    found.sort();
+    let expected = [
+        "lib.cpp",
+        "syntax/deep/one.cpp",
+        "syntax/lexer.cpp",
+        "syntax/tools/kept.cpp",
+    ];
+    assert_eq!(found, expected.map(|name| (name.to_string(), 3)));
 }

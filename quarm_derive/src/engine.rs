@@ -3,7 +3,7 @@
 //! so the archive's symbols are referenced where the archive is linked.
 
 use quarm_derive_bridge::call::{
-    ABI_VERSION, DEEP_NESTING_LIMIT, DEEP_NESTING_STACK, STATUS_OK, STATUS_TOO_DEEP,
+    self, ABI_VERSION, DEEP_NESTING_LIMIT, STATUS_OK, STATUS_TOO_DEEP,
 };
 use quarm_derive_bridge::{DeriveKind, Failure};
 
@@ -71,19 +71,9 @@ pub fn expand(kind: DeriveKind, input: &[u8]) -> Result<EngineBuffer, Failure> {
 }
 
 fn expand_deep(kind: u32, input: &[u8]) -> Result<EngineBuffer, Failure> {
-    std::thread::scope(|scope| {
-        let thread = std::thread::Builder::new()
-            .name("quarm-derive-deep".to_string())
-            .stack_size(DEEP_NESTING_STACK)
-            .spawn_scoped(scope, || expand_raw(kind, input, Some(DEEP_NESTING_LIMIT)));
-        match thread {
-            Ok(thread) => thread.join().unwrap_or_else(|panic| std::panic::resume_unwind(panic)),
-            Err(error) => Err(Failure {
-                status: STATUS_TOO_DEEP,
-                message: format!("the derive engine could not start a thread for a deeply nested definition: {error}"),
-            }),
-        }
-    })
+    let mut result = None;
+    call::on_deep_stack(&mut || result = Some(expand_raw(kind, input, Some(DEEP_NESTING_LIMIT))))?;
+    result.expect("the deep call ran")
 }
 
 /// One engine call; `max_depth` asks for a nesting limit other than the

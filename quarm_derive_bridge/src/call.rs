@@ -1,6 +1,8 @@
 //! What a call of the engine takes and what its failures say.
 
 use std::fmt;
+use std::panic;
+use std::thread;
 
 /// The ABI version this crate speaks (engine/bridge/quarm_engine.h).
 pub const ABI_VERSION: u32 = 2;
@@ -61,5 +63,51 @@ impl Failure {
 impl fmt::Display for Failure {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
         f.write_str(&self.message)
+    }
+}
+
+/// Runs `call` on a thread with a stack of [`DEEP_NESTING_STACK`] bytes and
+/// waits for it; a panic in `call` goes on in the caller. The failure is
+/// that no such thread could be started.
+///
+/// Not generic, so the thread machinery is compiled with this crate, which
+/// cargo builds while `quarm_derive`'s build script runs, instead of with
+/// the macro crate, which waits for the engine.
+pub fn on_deep_stack(call: &mut (dyn FnMut() + Send)) -> Result<(), Failure> {
+    thread::scope(|scope| {
+        let thread = thread::Builder::new()
+            .name("quarm-derive-deep".to_string())
+            .stack_size(DEEP_NESTING_STACK)
+            .spawn_scoped(scope, call);
+        match thread {
+            Ok(thread) => thread.join().map_err(|panic| panic::resume_unwind(panic)),
+            Err(error) => Err(Failure {
+                status: STATUS_TOO_DEEP,
+                message: format!(
+                    "the derive engine could not start a thread for a deeply nested definition: {error}"
+                ),
+            }),
+        }
+    })
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+
+    #[test]
+    fn deep_stack_runs_the_call_on_its_own_thread() {
+        let mut name = None;
+        on_deep_stack(&mut || name = thread::current().name().map(str::to_string)).unwrap();
+        assert_eq!(name.as_deref(), Some("quarm-derive-deep"));
+    }
+
+    #[test]
+    fn a_panic_on_the_deep_stack_goes_on_in_the_caller() {
+        let caught = panic::catch_unwind(|| {
+            let _ = on_deep_stack(&mut || panic!("engine bug"));
+        });
+        let payload = caught.expect_err("the panic reached the caller");
+        assert_eq!(payload.downcast_ref::<&str>(), Some(&"engine bug"));
     }
 }
