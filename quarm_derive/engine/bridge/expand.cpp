@@ -29,9 +29,9 @@ std::uint32_t hand_out(std::string_view bytes, std::uint32_t status, quarm_buffe
 }
 
 std::uint32_t hand_out_tokens(const syntax::TokenStream& tokens, quarm_buffer* output) {
-  Vec<std::uint8_t> bytes = encode_wire(tokens);
-  return hand_out(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                  QUARM_STATUS_OK, output);
+  std::string bytes;
+  encode_wire_into(tokens, bytes);
+  return hand_out(bytes, QUARM_STATUS_OK, output);
 }
 
 DeriveKind derive_kind(std::uint32_t kind) {

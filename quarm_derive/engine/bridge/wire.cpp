@@ -1,5 +1,6 @@
 #include "bridge/wire.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -108,54 +109,92 @@ TokenTree read_record(Reader& in, std::uint32_t& children) {
   return token;
 }
 
+// Puts `value` at `at` in little-endian order.
+void put_u32(char* at, std::size_t value) {
+  if (value > std::numeric_limits<std::uint32_t>::max()) {
+    throw InternalError("token wire: length does not fit in 32 bits");
+  }
+  at[0] = static_cast<char>(value);
+  at[1] = static_cast<char>(value >> 8);
+  at[2] = static_cast<char>(value >> 16);
+  at[3] = static_cast<char>(value >> 24);
+}
+
+// Appends records to a string it grows itself, writing each one in place:
+// the engine is built with little inlining, so an append call per field or
+// per byte would cost more than the copying.
 class Writer {
  public:
-  void u8(std::uint8_t value) { out_.push_back(value); }
+  explicit Writer(std::string& out) : out_(out), used_(out.size()) {}
+  ~Writer() { out_.resize(used_); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
-  void u32(std::size_t value) {
-    if (value > std::numeric_limits<std::uint32_t>::max()) {
-      throw InternalError("token wire: length does not fit in 32 bits");
-    }
-    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  // The header (kind, flags, span, text length or child count), then `text`.
+  void record(std::uint8_t kind, std::uint8_t flags, std::size_t span, std::size_t length,
+              std::string_view text) {
+    char* at = room(kMinRecordSize + text.size());
+    at[0] = static_cast<char>(kind);
+    at[1] = static_cast<char>(flags);
+    put_u32(at + 2, span);
+    put_u32(at + 6, length);
+    if (!text.empty()) std::memcpy(at + kMinRecordSize, text.data(), text.size());
   }
 
-  void text(const std::string& s) {
-    u32(s.size());
-    out_.insert(out_.end(), s.begin(), s.end());
+  // Space for `n` more bytes, counted as written.
+  char* room(std::size_t n) {
+    if (out_.size() - used_ < n) out_.resize(std::max(2 * out_.size(), used_ + n + 256));
+    char* at = out_.data() + used_;
+    used_ += n;
+    return at;
   }
-
-  void bytes(const char* data, std::size_t n) { out_.insert(out_.end(), data, data + n); }
-
-  Vec<std::uint8_t> take() { return std::move(out_); }
 
  private:
-  Vec<std::uint8_t> out_;
+  std::string& out_;
+  std::size_t used_;
 };
 
 void write_record(Writer& out, const TokenTree& token) {
   switch (token.kind) {
     case TokenKind::Ident:
-      out.u8(0);
-      out.u8(token.raw ? kFlagRaw : 0);
-      break;
+      out.record(0, token.raw ? kFlagRaw : 0, token.span, token.text.size(), token.text);
+      return;
     case TokenKind::Punct:
       if (token.text.size() != 1) throw InternalError("punctuation token `" + token.text + "`");
-      out.u8(1);
-      out.u8(token.spacing == Spacing::Joint ? kFlagJoint : 0);
-      break;
+      out.record(1, token.spacing == Spacing::Joint ? kFlagJoint : 0, token.span, 1, token.text);
+      return;
     case TokenKind::Literal:
-      out.u8(2);
-      out.u8(0);
-      break;
+      out.record(2, 0, token.span, token.text.size(), token.text);
+      return;
     case TokenKind::Group:
-      out.u8(3);
-      out.u8(static_cast<std::uint8_t>(token.delimiter));
-      out.u32(token.span);
-      out.u32(token.children.size());
+      out.record(3, static_cast<std::uint8_t>(token.delimiter), token.span, token.children.size(),
+                 {});
       return;
   }
-  out.u32(token.span);
-  out.text(token.text);
+}
+
+void write_all(Writer& out, const TokenStream& tokens) {
+  char* start = out.room(sizeof kMagic + 8);
+  std::memcpy(start, kMagic, sizeof kMagic);
+  put_u32(start + sizeof kMagic, kWireVersion);
+  put_u32(start + sizeof kMagic + 4, tokens.size());
+  struct Level {
+    const TokenStream* stream;
+    std::size_t next;
+  };
+  Vec<Level> stack{{&tokens, 0}};
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next == level.stream->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const TokenTree& token = (*level.stream)[level.next++];
+    write_record(out, token);
+    if (token.kind == TokenKind::Group && !token.children.empty()) {
+      stack.push_back({&token.children, 0});
+    }
+  }
 }
 
 }  // namespace
@@ -209,28 +248,14 @@ TokenStream decode_wire(std::span<const std::uint8_t> bytes, std::size_t max_dep
 }
 
 Vec<std::uint8_t> encode_wire(const TokenStream& tokens) {
-  Writer out;
-  out.bytes(kMagic, sizeof kMagic);
-  out.u32(kWireVersion);
-  out.u32(tokens.size());
-  struct Level {
-    const TokenStream* stream;
-    std::size_t next;
-  };
-  Vec<Level> stack{{&tokens, 0}};
-  while (!stack.empty()) {
-    Level& level = stack.back();
-    if (level.next == level.stream->size()) {
-      stack.pop_back();
-      continue;
-    }
-    const TokenTree& token = (*level.stream)[level.next++];
-    write_record(out, token);
-    if (token.kind == TokenKind::Group && !token.children.empty()) {
-      stack.push_back({&token.children, 0});
-    }
-  }
-  return out.take();
+  std::string bytes;
+  encode_wire_into(tokens, bytes);
+  return Vec<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+void encode_wire_into(const TokenStream& tokens, std::string& bytes) {
+  Writer out(bytes);
+  write_all(out, tokens);
 }
 
 }  // namespace quarm::bridge

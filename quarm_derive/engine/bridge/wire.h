@@ -49,5 +49,7 @@ syntax::TokenStream decode_wire(std::span<const std::uint8_t> bytes,
 // Encodes `tokens`; throws InternalError for a token the format cannot hold
 // (punctuation that is not one ASCII character, text longer than 4 GiB).
 Vec<std::uint8_t> encode_wire(const syntax::TokenStream& tokens);
+// The same, appended to `bytes` (what the engine hands out: no copy per byte).
+void encode_wire_into(const syntax::TokenStream& tokens, std::string& bytes);
 
 }  // namespace quarm::bridge
