@@ -1,10 +1,10 @@
 #include "bridge/wire.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
 
+#include "function_ref.h"
 #include "internal_error.h"
 #include "optional.h"
 
@@ -110,74 +110,21 @@ TokenTree read_record(Reader& in, std::uint32_t& children) {
 }
 
 // Puts `value` at `at` in little-endian order.
-void put_u32(char* at, std::size_t value) {
+void put_u32(std::uint8_t* at, std::size_t value) {
   if (value > std::numeric_limits<std::uint32_t>::max()) {
     throw InternalError("token wire: length does not fit in 32 bits");
   }
-  at[0] = static_cast<char>(value);
-  at[1] = static_cast<char>(value >> 8);
-  at[2] = static_cast<char>(value >> 16);
-  at[3] = static_cast<char>(value >> 24);
+  at[0] = static_cast<std::uint8_t>(value);
+  at[1] = static_cast<std::uint8_t>(value >> 8);
+  at[2] = static_cast<std::uint8_t>(value >> 16);
+  at[3] = static_cast<std::uint8_t>(value >> 24);
 }
 
-// Appends records to a string it grows itself, writing each one in place:
-// the engine is built with little inlining, so an append call per field or
-// per byte would cost more than the copying.
-class Writer {
- public:
-  explicit Writer(std::string& out) : out_(out), used_(out.size()) {}
-  ~Writer() { out_.resize(used_); }
-  Writer(const Writer&) = delete;
-  Writer& operator=(const Writer&) = delete;
+constexpr std::size_t kStartSize = sizeof kMagic + 4 + 4;  // magic, version, token count
 
-  // The header (kind, flags, span, text length or child count), then `text`.
-  void record(std::uint8_t kind, std::uint8_t flags, std::size_t span, std::size_t length,
-              std::string_view text) {
-    char* at = room(kMinRecordSize + text.size());
-    at[0] = static_cast<char>(kind);
-    at[1] = static_cast<char>(flags);
-    put_u32(at + 2, span);
-    put_u32(at + 6, length);
-    if (!text.empty()) std::memcpy(at + kMinRecordSize, text.data(), text.size());
-  }
-
-  // Space for `n` more bytes, counted as written.
-  char* room(std::size_t n) {
-    if (out_.size() - used_ < n) out_.resize(std::max(2 * out_.size(), used_ + n + 256));
-    char* at = out_.data() + used_;
-    used_ += n;
-    return at;
-  }
-
- private:
-  std::string& out_;
-  std::size_t used_;
-};
-
-void write_record(Writer& out, const TokenTree& token) {
-  switch (token.kind) {
-    case TokenKind::Ident:
-      out.record(0, token.raw ? kFlagRaw : 0, token.span, token.text.size(), token.text);
-      return;
-    case TokenKind::Punct:
-      if (token.text.size() != 1) throw InternalError("punctuation token `" + token.text + "`");
-      out.record(1, token.spacing == Spacing::Joint ? kFlagJoint : 0, token.span, 1, token.text);
-      return;
-    case TokenKind::Literal:
-      out.record(2, 0, token.span, token.text.size(), token.text);
-      return;
-    case TokenKind::Group:
-      out.record(3, static_cast<std::uint8_t>(token.delimiter), token.span, token.children.size(),
-                 {});
-      return;
-  }
-}
-
-void write_all(Writer& out, const TokenStream& tokens) {
-  char* start = out.room(sizeof kMagic + 8);
-  std::memcpy(start, kMagic, sizeof kMagic);
-  put_u32(start + sizeof kMagic, kWireVersion);
-  put_u32(start + sizeof kMagic + 4, tokens.size());
+// Calls `visit` on every token tree in order, parents before their
+// children, without recursion (the depth of a stream is not bounded here).
+void for_each_tree(const TokenStream& tokens, FunctionRef<void(const TokenTree&)> visit) {
   struct Level {
     const TokenStream* stream;
     std::size_t next;
@@ -190,11 +137,43 @@ void write_all(Writer& out, const TokenStream& tokens) {
       continue;
     }
     const TokenTree& token = (*level.stream)[level.next++];
-    write_record(out, token);
+    visit(token);
     if (token.kind == TokenKind::Group && !token.children.empty()) {
       stack.push_back({&token.children, 0});
     }
   }
+}
+
+// Writes one record at `at`: kind, flags, span, text length (or child
+// count) and text. Returns the end of the record.
+std::uint8_t* write_record(std::uint8_t* at, const TokenTree& token) {
+  std::uint8_t flags = 0;
+  std::size_t length = token.text.size();
+  switch (token.kind) {
+    case TokenKind::Ident:
+      flags = token.raw ? kFlagRaw : 0;
+      break;
+    case TokenKind::Punct:
+      if (length != 1) throw InternalError("punctuation token `" + token.text + "`");
+      flags = token.spacing == Spacing::Joint ? kFlagJoint : 0;
+      break;
+    case TokenKind::Literal:
+      break;
+    case TokenKind::Group:
+      flags = static_cast<std::uint8_t>(token.delimiter);
+      length = token.children.size();
+      break;
+  }
+  at[0] = static_cast<std::uint8_t>(token.kind);
+  at[1] = flags;
+  put_u32(at + 2, token.span);
+  put_u32(at + 6, length);
+  at += kMinRecordSize;
+  if (token.kind != TokenKind::Group && length != 0) {
+    std::memcpy(at, token.text.data(), length);
+    at += length;
+  }
+  return at;
 }
 
 }  // namespace
@@ -247,15 +226,26 @@ TokenStream decode_wire(std::span<const std::uint8_t> bytes, std::size_t max_dep
   return top;
 }
 
-Vec<std::uint8_t> encode_wire(const TokenStream& tokens) {
-  std::string bytes;
-  encode_wire_into(tokens, bytes);
-  return Vec<std::uint8_t>(bytes.begin(), bytes.end());
+std::size_t encoded_wire_size(const TokenStream& tokens) {
+  std::size_t size = kStartSize;
+  for_each_tree(tokens, [&size](const TokenTree& token) {
+    size += kMinRecordSize + (token.kind == TokenKind::Group ? 0 : token.text.size());
+  });
+  return size;
 }
 
-void encode_wire_into(const TokenStream& tokens, std::string& bytes) {
-  Writer out(bytes);
-  write_all(out, tokens);
+void encode_wire_to(const TokenStream& tokens, std::uint8_t* out) {
+  std::memcpy(out, kMagic, sizeof kMagic);
+  put_u32(out + sizeof kMagic, kWireVersion);
+  put_u32(out + sizeof kMagic + 4, tokens.size());
+  std::uint8_t* at = out + kStartSize;
+  for_each_tree(tokens, [&at](const TokenTree& token) { at = write_record(at, token); });
+}
+
+Vec<std::uint8_t> encode_wire(const TokenStream& tokens) {
+  Vec<std::uint8_t> bytes(encoded_wire_size(tokens));
+  encode_wire_to(tokens, bytes.data());
+  return bytes;
 }
 
 }  // namespace quarm::bridge
