@@ -228,13 +228,13 @@ class Expander {
           break;
         }
         case Node::Kind::Group: {
-          TokenTree group;
+          // Built in place: expanding the contents never touches `out`.
+          TokenTree& group = out.emplace_back();
           group.kind = TokenKind::Group;
           group.delimiter = node.delimiter;
           group.span = span_;
           group.children.reserve(node.children_size_hint);
           expand(node.children, group.children);
-          out.push_back(std::move(group));
           break;
         }
         case Node::Kind::Interp: {
@@ -273,8 +273,21 @@ class Expander {
   }
 
   void repeat(const Node& node, TokenStream& out) const {
-    // The drivers are the names that are still lists at this depth.
-    Vec<std::pair<std::uint16_t, View>> drivers;
+    // The drivers are the names that are still lists at this depth (on the
+    // stack: repetitions are expanded often and use few names).
+    struct Driver {
+      std::uint16_t slot = 0;
+      View outer;
+    };
+    constexpr std::size_t kInlineDrivers = 8;
+    Driver inline_drivers[kInlineDrivers];
+    Vec<Driver> heap_drivers;
+    Driver* drivers = inline_drivers;
+    if (node.slots.size() > kInlineDrivers) {
+      heap_drivers.resize(node.slots.size());
+      drivers = heap_drivers.data();
+    }
+    std::size_t driver_count = 0;
     std::optional<std::size_t> count;
     for (std::uint16_t slot : node.slots) {
       const View& view = views_[slot];
@@ -285,7 +298,7 @@ class Expander {
                             "`)");
       }
       count = n;
-      drivers.emplace_back(slot, view);
+      drivers[driver_count++] = Driver{slot, view};
     }
     if (!count) throw InternalError("template repetition uses no list binding");
     for (std::size_t i = 0; i < *count; ++i) {
@@ -293,14 +306,15 @@ class Expander {
         TokenTree& separator = out.emplace_back(*node.separator);
         separator.span = span_;
       }
-      for (const auto& [slot, outer] : drivers) {
-        views_[slot] = outer.list
-                           ? View{nullptr, &(*outer.list)[i], nullptr, nullptr, outer.movable}
-                           : View{nullptr, nullptr, &(*outer.nested)[i], nullptr, outer.movable};
+      for (std::size_t d = 0; d < driver_count; ++d) {
+        const View& outer = drivers[d].outer;
+        views_[drivers[d].slot] =
+            outer.list ? View{nullptr, &(*outer.list)[i], nullptr, nullptr, outer.movable}
+                       : View{nullptr, nullptr, &(*outer.nested)[i], nullptr, outer.movable};
       }
       expand(node.children, out);
     }
-    for (const auto& [slot, outer] : drivers) views_[slot] = outer;
+    for (std::size_t d = 0; d < driver_count; ++d) views_[drivers[d].slot] = drivers[d].outer;
   }
 
   const Vec<std::string>& names_;
