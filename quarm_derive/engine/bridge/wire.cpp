@@ -147,6 +147,7 @@ void for_each_tree(const TokenStream& tokens, FunctionRef<void(const TokenTree&)
 // Writes one record at `at`: kind, flags, span, text length (or child
 // count) and text. Returns the end of the record.
 std::uint8_t* write_record(std::uint8_t* at, const TokenTree& token) {
+  std::uint8_t kind = 0;
   std::uint8_t flags = 0;
   std::size_t length = token.text.size();
   switch (token.kind) {
@@ -155,16 +156,19 @@ std::uint8_t* write_record(std::uint8_t* at, const TokenTree& token) {
       break;
     case TokenKind::Punct:
       if (length != 1) throw InternalError("punctuation token `" + token.text + "`");
+      kind = 1;
       flags = token.spacing == Spacing::Joint ? kFlagJoint : 0;
       break;
     case TokenKind::Literal:
+      kind = 2;
       break;
     case TokenKind::Group:
+      kind = 3;
       flags = static_cast<std::uint8_t>(token.delimiter);
       length = token.children.size();
       break;
   }
-  at[0] = static_cast<std::uint8_t>(token.kind);
+  at[0] = kind;
   at[1] = flags;
   put_u32(at + 2, token.span);
   put_u32(at + 6, length);
