@@ -28,16 +28,13 @@ FieldList fields_from_ast(const Ctxt& cx, const syntax::Fields& fields,
   }
   for (std::size_t i = 0; i < list->items.size(); ++i) {
     const syntax::Field& field = list->items[i];
-    Field node;
-    if (field.ident) {
-      node.member.named = *field.ident;
-    } else {
-      node.member.index = i;
-    }
-    node.attrs = attr::Field::from_ast(cx, i, field, variant, container_default);
-    node.ty = &field.ty;
-    node.original = &field;
-    out.fields.push_back(std::move(node));
+    // Built in place: the record is never moved member by member.
+    out.fields.push_back(Field{
+        .member = Member{.named = field.ident, .index = field.ident ? 0 : i},
+        .attrs = attr::Field::from_ast(cx, i, field, variant, container_default),
+        .ty = &field.ty,
+        .original = &field,
+    });
   }
   return out;
 }
@@ -46,13 +43,14 @@ Vec<Variant> enum_from_ast(const Ctxt& cx, const syntax::DataEnum& data,
                            const Default& container_default) {
   Vec<Variant> variants;
   for (const syntax::Variant& parsed : data.variants.items) {
-    Variant variant;
-    variant.attrs = attr::Variant::from_ast(cx, parsed);
+    Variant variant{.ident = parsed.ident,
+                    .attrs = attr::Variant::from_ast(cx, parsed),
+                    .style = Style::Unit,
+                    .fields = {},
+                    .original = &parsed};
     FieldList list = fields_from_ast(cx, parsed.fields, &variant.attrs, container_default);
-    variant.ident = parsed.ident;
     variant.style = list.style;
     variant.fields = std::move(list.fields);
-    variant.original = &parsed;
     variants.push_back(std::move(variant));
   }
 
@@ -106,8 +104,11 @@ bool Data::has_getter() const {
 
 Optional<Container> Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item,
                                         Derive derive) {
-  Container cont;
-  cont.attrs = attr::Container::from_ast(cx, item);
+  Container cont{.ident = item.ident,
+                 .attrs = attr::Container::from_ast(cx, item),
+                 .data = {},
+                 .generics = &item.generics,
+                 .original = &item};
 
   if (const auto* data = syntax::get_if<syntax::DataEnum>(&item.data)) {
     cont.data.kind = Data::Enum;
@@ -141,9 +142,6 @@ Optional<Container> Container::from_ast(const Ctxt& cx, const syntax::DeriveInpu
   }
   if (has_flatten) cont.attrs.mark_has_flatten();
 
-  cont.ident = item.ident;
-  cont.generics = &item.generics;
-  cont.original = &item;
   check::check(cx, cont, derive);
   return cont;
 }

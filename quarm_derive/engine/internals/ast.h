@@ -68,7 +68,4 @@ struct Container {
                                       Derive derive);
 };
 
-// A readable dump of the tree for tests and `quarm-expand --dump-model`.
-std::string dump_model(const Container& cont);
-
 }  // namespace quarm::internals

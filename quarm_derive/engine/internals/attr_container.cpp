@@ -30,9 +30,11 @@ bool is_struct_with_field_list(ItemKind kind) {
 
 class ContainerReader {
  public:
-  ContainerReader(const Ctxt& cx, const syntax::DeriveInput& item)
+  // Reads into `record`, which the reader's cells store into.
+  ContainerReader(const Ctxt& cx, const syntax::DeriveInput& item, Container& record)
       : cx_(cx),
         item_(item),
+        record_(record),
         kind_(item_kind(item)),
         ser_name_(Attr<std::string>::none(cx, kRename)),
         de_name_(Attr<std::string>::none(cx, kRename)),
@@ -43,59 +45,48 @@ class ContainerReader {
         rename_all_de_rule_(Attr<RenameRule>::none(cx, kRenameAll)),
         rename_all_fields_ser_rule_(Attr<RenameRule>::none(cx, kRenameAllFields)),
         rename_all_fields_de_rule_(Attr<RenameRule>::none(cx, kRenameAllFields)),
-        ser_bound_(Attr<WherePredicates>::none(cx, kBound)),
-        de_bound_(Attr<WherePredicates>::none(cx, kBound)),
+        ser_bound_(cx, kBound, record.ser_bound_),
+        de_bound_(cx, kBound, record.de_bound_),
         untagged_(BoolAttr::none(cx, kUntagged)),
         internal_tag_(Attr<std::string>::none(cx, kTag)),
         content_(Attr<std::string>::none(cx, kContent)),
-        type_from_(Attr<syntax::Type>::none(cx, kFrom)),
-        type_try_from_(Attr<syntax::Type>::none(cx, kTryFrom)),
-        type_into_(Attr<syntax::Type>::none(cx, kInto)),
-        remote_(Attr<syntax::Path>::none(cx, kRemote)),
+        type_from_(cx, kFrom, record.type_from_),
+        type_try_from_(cx, kTryFrom, record.type_try_from_),
+        type_into_(cx, kInto, record.type_into_),
+        remote_(cx, kRemote, record.remote_),
         field_identifier_(BoolAttr::none(cx, kFieldIdentifier)),
         variant_identifier_(BoolAttr::none(cx, kVariantIdentifier)),
-        quarm_path_(Attr<syntax::Path>::none(cx, kCrate)),
-        expecting_(Attr<std::string>::none(cx, kExpecting)) {}
+        quarm_path_(cx, kCrate, record.custom_quarm_path_),
+        expecting_(cx, kExpecting, record.expecting_) {}
 
-  Container read() {
+  void read() {
     for (const syntax::Attribute& attr : item_.attrs) {
       if (attr.meta_kind == syntax::MetaKind::Path && *attr.path == kNonExhaustive) {
-        non_exhaustive_ = true;
+        record_.non_exhaustive_ = true;
       }
     }
     read_quarm_attributes(cx_, item_.attrs, [this](Item& item) { read_item(item); });
     for (const syntax::Attribute& attr : item_.attrs) {
       if (*attr.path == kRepr && attr.meta_kind == syntax::MetaKind::List) {
         for (const syntax::TokenTree& token : attr.list_tokens) {
-          if (token.is_ident(kPacked.text)) is_packed_ = true;
+          if (token.is_ident(kPacked.text)) record_.is_packed_ = true;
         }
       }
     }
 
-    Container record;
-    record.tag_ = decide_tag();
-    record.identifier_ = decide_identifier();
+    record_.tag_ = decide_tag();
+    record_.identifier_ = decide_identifier();
     std::string name = unraw(item_.ident);
-    record.name_ = Name(ser_name_.get().value_or(name), ser_name_.get().has_value(),
-                        de_name_.get().value_or(name), de_name_.get().has_value(), {});
-    record.transparent_ = transparent_.get();
-    record.deny_unknown_fields_ = deny_unknown_fields_.get();
-    record.default_value_ = default_.take().value_or(Default{});
-    record.rename_all_rules_ = {rename_all_ser_rule_.get().value_or(RenameRule::None),
-                                rename_all_de_rule_.get().value_or(RenameRule::None)};
-    record.rename_all_fields_rules_ = {rename_all_fields_ser_rule_.get().value_or(RenameRule::None),
-                                       rename_all_fields_de_rule_.get().value_or(RenameRule::None)};
-    record.ser_bound_ = ser_bound_.take();
-    record.de_bound_ = de_bound_.take();
-    record.type_from_ = type_from_.take();
-    record.type_try_from_ = type_try_from_.take();
-    record.type_into_ = type_into_.take();
-    record.remote_ = remote_.take();
-    record.custom_quarm_path_ = quarm_path_.take();
-    record.is_packed_ = is_packed_;
-    record.expecting_ = expecting_.take();
-    record.non_exhaustive_ = non_exhaustive_;
-    return record;
+    record_.name_ = Name(ser_name_.get().value_or(name), ser_name_.get().has_value(),
+                         de_name_.get().value_or(name), de_name_.get().has_value(), {});
+    record_.transparent_ = transparent_.get();
+    record_.deny_unknown_fields_ = deny_unknown_fields_.get();
+    record_.default_value_ = default_.take().value_or(Default{});
+    record_.rename_all_rules_ = {rename_all_ser_rule_.get().value_or(RenameRule::None),
+                                 rename_all_de_rule_.get().value_or(RenameRule::None)};
+    record_.rename_all_fields_rules_ = {
+        rename_all_fields_ser_rule_.get().value_or(RenameRule::None),
+        rename_all_fields_de_rule_.get().value_or(RenameRule::None)};
   }
 
  private:
@@ -119,9 +110,7 @@ class ContainerReader {
     } else if (path == kDefault) {
       read_default(item);
     } else if (path == kBound) {
-      WhereBounds bounds = get_where_predicates(cx_, item);
-      ser_bound_.set_opt(path, std::move(bounds.serialize));
-      de_bound_.set_opt(path, std::move(bounds.deserialize));
+      read_bound_item(cx_, item, {&ser_bound_, &de_bound_});
     } else if (path == kUntagged) {
       if (kind_ == ItemKind::Enum) {
         untagged_.set_true(path);
@@ -147,11 +136,11 @@ class ContainerReader {
         }
       }
     } else if (path == kFrom) {
-      type_from_.set_opt(path, parse_lit_into_ty(cx_, kFrom, item));
+      type_from_.set_parsed(path, parse_lit_into_ty, item);
     } else if (path == kTryFrom) {
-      type_try_from_.set_opt(path, parse_lit_into_ty(cx_, kTryFrom, item));
+      type_try_from_.set_parsed(path, parse_lit_into_ty, item);
     } else if (path == kInto) {
-      type_into_.set_opt(path, parse_lit_into_ty(cx_, kInto, item));
+      type_into_.set_parsed(path, parse_lit_into_ty, item);
     } else if (path == kRemote) {
       if (Optional<syntax::Path> remote = parse_lit_into_path(cx_, kRemote, item)) {
         if (is_primitive_path(*remote, kSelfType.text)) {
@@ -167,14 +156,13 @@ class ContainerReader {
     } else if (path == kVariantIdentifier) {
       variant_identifier_.set_true(path);
     } else if (path == kCrate) {
-      quarm_path_.set_opt(path, parse_lit_into_path(cx_, kCrate, item));
+      quarm_path_.set_parsed(path, parse_lit_into_path, item);
     } else if (path == kExpecting) {
       if (Optional<syntax::Lit> lit = get_lit_str(cx_, kExpecting, item)) {
         expecting_.set(path, lit_str_value(*lit));
       }
     } else {
-      throw item.error("unknown quarm container attribute `" +
-                       syntax::to_compact_text(syntax::to_tokens(path)) + "`");
+      throw item.unknown("container");
     }
   }
 
@@ -204,35 +192,39 @@ class ContainerReader {
   }
 
   TagType decide_tag() {
-    auto untagged = untagged_.get_tokens();
-    auto tag = internal_tag_.get_with_tokens();
-    auto content = content_.get_with_tokens();
+    bool untagged = untagged_.get();
+    const Optional<std::string>& tag = internal_tag_.get();
+    const Optional<std::string>& content = content_.get();
     TagType result;
     if (untagged && tag && content) {
       const char* message = "untagged enum cannot have #[quarm(tag = \"...\", content = \"...\")]";
-      cx_.error_spanned_by(*untagged, message);
-      cx_.error_spanned_by(tag->first, message);
-      cx_.error_spanned_by(content->first, message);
+      report_at(untagged_.where(), message);
+      report_at(internal_tag_.where(), message);
+      report_at(content_.where(), message);
     } else if (untagged && tag) {
       const char* message = "enum cannot be both untagged and internally tagged";
-      cx_.error_spanned_by(*untagged, message);
-      cx_.error_spanned_by(tag->first, message);
+      report_at(untagged_.where(), message);
+      report_at(internal_tag_.where(), message);
     } else if (untagged && content) {
       const char* message = "untagged enum cannot have #[quarm(content = \"...\")]";
-      cx_.error_spanned_by(*untagged, message);
-      cx_.error_spanned_by(content->first, message);
+      report_at(untagged_.where(), message);
+      report_at(content_.where(), message);
     } else if (untagged) {
       result.kind = TagType::None;
     } else if (tag && content) {
-      result = TagType{TagType::Adjacent, tag->second, content->second};
+      result = TagType{TagType::Adjacent, *tag, *content};
     } else if (tag) {
       report_first_tuple_variant();
-      result = TagType{TagType::Internal, tag->second, {}};
+      result = TagType{TagType::Internal, *tag, {}};
     } else if (content) {
-      cx_.error_spanned_by(content->first,
-                           "#[quarm(tag = \"...\", content = \"...\")] must be used together");
+      report_at(content_.where(),
+                "#[quarm(tag = \"...\", content = \"...\")] must be used together");
     }
     return result;
+  }
+
+  void report_at(SpanRange where, const char* message) const {
+    cx_.error_spanned(where.start, where.end, message);
   }
 
   void report_first_tuple_variant() {
@@ -248,13 +240,13 @@ class ContainerReader {
   }
 
   Identifier decide_identifier() {
-    auto field = field_identifier_.get_tokens();
-    auto variant = variant_identifier_.get_tokens();
+    bool field = field_identifier_.get();
+    bool variant = variant_identifier_.get();
     if (field && variant) {
       const char* message =
           "#[quarm(field_identifier)] and #[quarm(variant_identifier)] cannot both be set";
-      cx_.error_spanned_by(*field, message);
-      cx_.error_spanned_by(*variant, message);
+      report_at(field_identifier_.where(), message);
+      report_at(variant_identifier_.where(), message);
       return Identifier::No;
     }
     if (!field && !variant) return Identifier::No;
@@ -270,6 +262,7 @@ class ContainerReader {
 
   const Ctxt& cx_;
   const syntax::DeriveInput& item_;
+  Container& record_;
   ItemKind kind_;
   Attr<std::string> ser_name_;
   Attr<std::string> de_name_;
@@ -280,25 +273,25 @@ class ContainerReader {
   Attr<RenameRule> rename_all_de_rule_;
   Attr<RenameRule> rename_all_fields_ser_rule_;
   Attr<RenameRule> rename_all_fields_de_rule_;
-  Attr<WherePredicates> ser_bound_;
-  Attr<WherePredicates> de_bound_;
+  AttrInto<WherePredicates> ser_bound_;
+  AttrInto<WherePredicates> de_bound_;
   BoolAttr untagged_;
   Attr<std::string> internal_tag_;
   Attr<std::string> content_;
-  Attr<syntax::Type> type_from_;
-  Attr<syntax::Type> type_try_from_;
-  Attr<syntax::Type> type_into_;
-  Attr<syntax::Path> remote_;
+  AttrInto<syntax::Type> type_from_;
+  AttrInto<syntax::Type> type_try_from_;
+  AttrInto<syntax::Type> type_into_;
+  AttrInto<syntax::Path> remote_;
   BoolAttr field_identifier_;
   BoolAttr variant_identifier_;
-  Attr<syntax::Path> quarm_path_;
-  Attr<std::string> expecting_;
-  bool is_packed_ = false;
-  bool non_exhaustive_ = false;
+  AttrInto<syntax::Path> quarm_path_;
+  AttrInto<std::string> expecting_;
 };
 
 Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
-  return ContainerReader(cx, item).read();
+  Container record;
+  ContainerReader(cx, item, record).read();
+  return record;
 }
 
 }  // namespace quarm::internals::attr

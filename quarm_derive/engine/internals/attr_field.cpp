@@ -46,27 +46,29 @@ syntax::ExprPath private_de_path(std::string_view function) {
 
 class FieldReader {
  public:
+  // Reads into `record`, which the reader's cells store into.
   FieldReader(const Ctxt& cx, std::size_t index, const syntax::Field& field, const Variant* variant,
-              const Default& container_default)
+              const Default& container_default, Field& record)
       : cx_(cx),
         field_(field),
+        record_(record),
         variant_(variant),
         container_default_(container_default),
         name_text_(field.ident ? unraw(*field.ident) : std::to_string(index)),
         name_(cx),
         skip_serializing_(BoolAttr::none(cx, kSkipSerializing)),
         skip_deserializing_(BoolAttr::none(cx, kSkipDeserializing)),
-        skip_serializing_if_(Attr<syntax::ExprPath>::none(cx, kSkipSerializingIf)),
+        skip_serializing_if_(cx, kSkipSerializingIf, record.skip_serializing_if_),
         default_(Attr<Default>::none(cx, kDefault)),
-        serialize_with_(Attr<syntax::ExprPath>::none(cx, kSerializeWith)),
-        deserialize_with_(Attr<syntax::ExprPath>::none(cx, kDeserializeWith)),
-        ser_bound_(Attr<WherePredicates>::none(cx, kBound)),
-        de_bound_(Attr<WherePredicates>::none(cx, kBound)),
+        serialize_with_(cx, kSerializeWith, record.serialize_with_),
+        deserialize_with_(cx, kDeserializeWith, record.deserialize_with_),
+        ser_bound_(cx, kBound, record.ser_bound_),
+        de_bound_(cx, kBound, record.de_bound_),
         borrowed_lifetimes_(Attr<LifetimeSet>::none(cx, kBorrow)),
-        getter_(Attr<syntax::ExprPath>::none(cx, kGetter)),
+        getter_(cx, kGetter, record.getter_),
         flatten_(BoolAttr::none(cx, kFlatten)) {}
 
-  Field read() {
+  void read() {
     if (variant_ && variant_->borrow()) {
       const BorrowAttribute& borrow = *variant_->borrow();
       if (Optional<LifetimeSet> borrowable = borrowable_lifetimes(cx_, name_text_, field_)) {
@@ -96,20 +98,12 @@ class FieldReader {
       collect_lifetimes(field_.ty, borrowed);
     }
 
-    Field record;
-    record.name_ = name_.build(name_text_);
-    record.skip_serializing_ = skip_serializing_.get();
-    record.skip_deserializing_ = skip_deserializing_.get();
-    record.skip_serializing_if_ = skip_serializing_if_.take();
-    record.default_value_ = default_.take().value_or(Default{});
-    record.serialize_with_ = serialize_with_.take();
-    record.deserialize_with_ = deserialize_with_.take();
-    record.ser_bound_ = ser_bound_.take();
-    record.de_bound_ = de_bound_.take();
-    record.borrowed_lifetimes_ = std::move(borrowed);
-    record.getter_ = getter_.take();
-    record.flatten_ = flatten_.get();
-    return record;
+    record_.name_ = name_.build(name_text_);
+    record_.skip_serializing_ = skip_serializing_.get();
+    record_.skip_deserializing_ = skip_deserializing_.get();
+    record_.default_value_ = default_.take().value_or(Default{});
+    record_.borrowed_lifetimes_ = std::move(borrowed);
+    record_.flatten_ = flatten_.get();
   }
 
  private:
@@ -132,20 +126,15 @@ class FieldReader {
       skip_serializing_.set_true(path);
       skip_deserializing_.set_true(path);
     } else if (path == kSkipSerializingIf) {
-      skip_serializing_if_.set_opt(path, parse_lit_into_expr_path(cx_, kSkipSerializingIf, item));
+      skip_serializing_if_.set_parsed(path, parse_lit_into_expr_path, item);
     } else if (path == kSerializeWith) {
-      serialize_with_.set_opt(path, parse_lit_into_expr_path(cx_, kSerializeWith, item));
+      serialize_with_.set_parsed(path, parse_lit_into_expr_path, item);
     } else if (path == kDeserializeWith) {
-      deserialize_with_.set_opt(path, parse_lit_into_expr_path(cx_, kDeserializeWith, item));
+      deserialize_with_.set_parsed(path, parse_lit_into_expr_path, item);
     } else if (path == kWith) {
-      if (Optional<syntax::ExprPath> with = parse_lit_into_expr_path(cx_, kWith, item)) {
-        serialize_with_.set(path, append_segment(*with, "serialize"));
-        deserialize_with_.set(path, append_segment(*with, "deserialize"));
-      }
+      read_with_item(cx_, item, {&serialize_with_, &deserialize_with_});
     } else if (path == kBound) {
-      WhereBounds bounds = get_where_predicates(cx_, item);
-      ser_bound_.set_opt(path, std::move(bounds.serialize));
-      de_bound_.set_opt(path, std::move(bounds.deserialize));
+      read_bound_item(cx_, item, {&ser_bound_, &de_bound_});
     } else if (path == kBorrow) {
       if (item.peek_eq()) {
         LifetimeSet listed = parse_lit_into_lifetimes(cx_, item);
@@ -157,37 +146,39 @@ class FieldReader {
         borrowed_lifetimes_.set(path, std::move(*borrowable));
       }
     } else if (path == kGetter) {
-      getter_.set_opt(path, parse_lit_into_expr_path(cx_, kGetter, item));
+      getter_.set_parsed(path, parse_lit_into_expr_path, item);
     } else if (path == kFlatten) {
       flatten_.set_true(path);
     } else {
-      throw item.error("unknown quarm field attribute `" +
-                       syntax::to_compact_text(syntax::to_tokens(path)) + "`");
+      throw item.unknown("field");
     }
   }
 
   const Ctxt& cx_;
   const syntax::Field& field_;
+  Field& record_;
   const Variant* variant_;
   const Default& container_default_;
   std::string name_text_;
   NameCells name_;
   BoolAttr skip_serializing_;
   BoolAttr skip_deserializing_;
-  Attr<syntax::ExprPath> skip_serializing_if_;
+  AttrInto<syntax::ExprPath> skip_serializing_if_;
   Attr<Default> default_;
-  Attr<syntax::ExprPath> serialize_with_;
-  Attr<syntax::ExprPath> deserialize_with_;
-  Attr<WherePredicates> ser_bound_;
-  Attr<WherePredicates> de_bound_;
+  AttrInto<syntax::ExprPath> serialize_with_;
+  AttrInto<syntax::ExprPath> deserialize_with_;
+  AttrInto<WherePredicates> ser_bound_;
+  AttrInto<WherePredicates> de_bound_;
   Attr<LifetimeSet> borrowed_lifetimes_;
-  Attr<syntax::ExprPath> getter_;
+  AttrInto<syntax::ExprPath> getter_;
   BoolAttr flatten_;
 };
 
 Field Field::from_ast(const Ctxt& cx, std::size_t index, const syntax::Field& field,
                       const Variant* variant, const Default& container_default) {
-  return FieldReader(cx, index, field, variant, container_default).read();
+  Field record;
+  FieldReader(cx, index, field, variant, container_default, record).read();
+  return record;
 }
 
 }  // namespace quarm::internals::attr

@@ -8,8 +8,12 @@ namespace quarm::internals {
 
 namespace {
 
-std::string attribute_style(const syntax::Attribute& attr) {
-  return attr.bang ? "#!" : "#";
+// `#[quarm(...)]` (or `#![...]`), the form the attribute should have.
+std::string list_form(const syntax::Attribute& attr) {
+  std::string text = attr.bang ? "#![" : "#[";
+  text += syntax::to_compact_text(syntax::to_tokens(*attr.path));
+  text += "(...)]";
+  return text;
 }
 
 void parse_items(syntax::ParseStream& input, const ItemHandler& handler) {
@@ -42,6 +46,15 @@ void Item::report(const Ctxt& cx, std::string message) const {
   cx.add_parse_error(error(std::move(message)));
 }
 
+void Item::report(const Ctxt& cx, const char* message) const {
+  report(cx, std::string(message));
+}
+
+syntax::ParseError Item::unknown(std::string_view kind) const {
+  return error("unknown quarm " + std::string(kind) + " attribute `" +
+               syntax::to_compact_text(syntax::to_tokens(path_)) + "`");
+}
+
 void read_quarm_attributes(const Ctxt& cx, const Vec<syntax::Attribute>& attrs,
                            const ItemHandler& handler) {
   for (const syntax::Attribute& attr : attrs) {
@@ -51,14 +64,11 @@ void read_quarm_attributes(const Ctxt& cx, const Vec<syntax::Attribute>& attrs,
         case syntax::MetaKind::Path: {
           const auto& segments = attr.path->segments.items;
           throw syntax::ParseError(
-              "expected attribute arguments in parentheses: " + attribute_style(attr) + "[" +
-                  syntax::to_compact_text(syntax::to_tokens(*attr.path)) + "(...)]",
+              "expected attribute arguments in parentheses: " + list_form(attr),
               segments.front().ident.span, segments.back().ident.span);
         }
         case syntax::MetaKind::NameValue:
-          throw syntax::ParseError("expected parentheses: " + attribute_style(attr) + "[" +
-                                       syntax::to_compact_text(syntax::to_tokens(*attr.path)) +
-                                       "(...)]",
+          throw syntax::ParseError("expected parentheses: " + list_form(attr),
                                    attr.eq ? attr.eq->span : syntax::kCallSite);
         case syntax::MetaKind::List:
           break;
@@ -181,9 +191,43 @@ LifetimeSet parse_lit_into_lifetimes(const Ctxt& cx, const Item& item) {
   return {};
 }
 
+void read_ser_and_de(Symbol attr_name, const Item& item, const SidesHandler& handler) {
+  if (item.peek_eq()) {
+    handler(Sides::Both, attr_name, item);
+  } else if (item.peek_paren()) {
+    parse_nested_items(item, [&](Item& inner) {
+      if (inner.path() == kSerialize) {
+        handler(Sides::Serialize, kSerialize, inner);
+      } else if (inner.path() == kDeserialize) {
+        handler(Sides::Deserialize, kDeserialize, inner);
+      } else {
+        std::string name(attr_name.text);
+        throw inner.error("malformed " + name + " attribute, expected `" + name +
+                          "(serialize = ..., deserialize = ...)`");
+      }
+    });
+  } else {
+    throw item.input().error("expected `=` or parentheses");
+  }
+}
+
+namespace {
+
+SerAndDe<syntax::Lit> read_lit_sides(const Ctxt& cx, Symbol attr_name, const Item& item) {
+  SerAndDe<syntax::Lit> cells{VecAttr<syntax::Lit>::none(cx, attr_name),
+                              VecAttr<syntax::Lit>::none(cx, attr_name)};
+  read_ser_and_de(attr_name, item, [&](Sides sides, Symbol meta_item_name, const Item& inner) {
+    if (Optional<syntax::Lit> lit = get_lit_str2(cx, attr_name, meta_item_name, inner)) {
+      cells.insert(sides, inner.path(), std::move(*lit));
+    }
+  });
+  return cells;
+}
+
+}  // namespace
+
 Renames get_renames(const Ctxt& cx, Symbol attr_name, const Item& item) {
-  SerAndDe<syntax::Lit> cells =
-      get_ser_and_de<syntax::Lit>(cx, attr_name, item, ValueReader<syntax::Lit>(get_lit_str2));
+  SerAndDe<syntax::Lit> cells = read_lit_sides(cx, attr_name, item);
   // Serialize first so that duplicates are reported in reading order.
   Optional<syntax::Lit> serialize = cells.ser.at_most_one();
   Optional<syntax::Lit> deserialize = cells.de.at_most_one();
@@ -191,19 +235,32 @@ Renames get_renames(const Ctxt& cx, Symbol attr_name, const Item& item) {
 }
 
 MultipleRenames get_multiple_renames(const Ctxt& cx, const Item& item) {
-  SerAndDe<syntax::Lit> cells =
-      get_ser_and_de<syntax::Lit>(cx, kRename, item, ValueReader<syntax::Lit>(get_lit_str2));
+  SerAndDe<syntax::Lit> cells = read_lit_sides(cx, kRename, item);
   return {cells.ser.at_most_one(), cells.de.get()};
 }
 
 WhereBounds get_where_predicates(const Ctxt& cx, const Item& item) {
-  auto reader = [](const Ctxt& cx, Symbol attr_name, Symbol meta_item_name, const Item& item) {
-    return Optional<WherePredicates>(parse_lit_into_where(cx, attr_name, meta_item_name, item));
-  };
-  SerAndDe<WherePredicates> cells = get_ser_and_de<WherePredicates>(cx, kBound, item, reader);
+  SerAndDe<WherePredicates> cells{VecAttr<WherePredicates>::none(cx, kBound),
+                                  VecAttr<WherePredicates>::none(cx, kBound)};
+  read_ser_and_de(kBound, item, [&](Sides sides, Symbol meta_item_name, const Item& inner) {
+    cells.insert(sides, inner.path(), parse_lit_into_where(cx, kBound, meta_item_name, inner));
+  });
   Optional<WherePredicates> serialize = cells.ser.at_most_one();
   Optional<WherePredicates> deserialize = cells.de.at_most_one();
   return {std::move(serialize), std::move(deserialize)};
+}
+
+void read_bound_item(const Ctxt& cx, const Item& item, BoundCells cells) {
+  WhereBounds bounds = get_where_predicates(cx, item);
+  cells.serialize->set_opt(item.path(), std::move(bounds.serialize));
+  cells.deserialize->set_opt(item.path(), std::move(bounds.deserialize));
+}
+
+void read_with_item(const Ctxt& cx, const Item& item, WithCells cells) {
+  if (Optional<syntax::ExprPath> with = parse_lit_into_expr_path(cx, kWith, item)) {
+    cells.serialize->set(item.path(), append_segment(*with, "serialize"));
+    cells.deserialize->set(item.path(), append_segment(*with, "deserialize"));
+  }
 }
 
 syntax::ExprPath append_segment(syntax::ExprPath path, std::string_view name) {

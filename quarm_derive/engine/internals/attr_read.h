@@ -38,6 +38,9 @@ class Item {
   syntax::ParseError error(std::string message) const;
   // The same span, reported into `cx` without ending the attribute.
   void report(const Ctxt& cx, std::string message) const;
+  void report(const Ctxt& cx, const char* message) const;
+  // "unknown quarm <kind> attribute `path`", spanned by the path.
+  syntax::ParseError unknown(std::string_view kind) const;
 
  private:
   syntax::Path path_;
@@ -70,46 +73,32 @@ WherePredicates parse_lit_into_where(const Ctxt& cx, Symbol attr_name, Symbol me
                                      const Item& item);
 LifetimeSet parse_lit_into_lifetimes(const Ctxt& cx, const Item& item);
 
+// The sides a value of the `(serialize = ..., deserialize = ...)` form is for.
+enum class Sides { Serialize, Deserialize, Both };
+
+// A value reader for read_ser_and_de: `meta_item_name` is the keyword the
+// value was given with (`attr_name` itself, `serialize` or `deserialize`).
+using SidesHandler = FunctionRef<void(Sides sides, Symbol meta_item_name, const Item& item)>;
+
+// Runs `handler` once for `attr_name = ...` (both sides), or once per entry
+// of `attr_name(serialize = ..., deserialize = ...)`; any other entry, or
+// neither form, ends the attribute.
+void read_ser_and_de(Symbol attr_name, const Item& item, const SidesHandler& handler);
+
 template <class T>
 struct SerAndDe {
   VecAttr<T> ser;
   VecAttr<T> de;
-};
 
-// A value reader: (cx, attr_name, meta_item_name, item) -> optional value.
-template <class T>
-using ValueReader = FunctionRef<Optional<T>(const Ctxt&, Symbol, Symbol, const Item&)>;
-
-template <class T>
-SerAndDe<T> get_ser_and_de(const Ctxt& cx, Symbol attr_name, const Item& item,
-                           const ValueReader<T>& reader) {
-  SerAndDe<T> cells{VecAttr<T>::none(cx, attr_name), VecAttr<T>::none(cx, attr_name)};
-  if (item.peek_eq()) {
-    if (Optional<T> both = reader(cx, attr_name, attr_name, item)) {
-      cells.ser.insert(item.path(), *both);
-      cells.de.insert(item.path(), std::move(*both));
+  void insert(Sides sides, const syntax::Path& occurrence, T value) {
+    if (sides == Sides::Both) ser.insert(occurrence, value);
+    if (sides == Sides::Serialize) {
+      ser.insert(occurrence, std::move(value));
+    } else {
+      de.insert(occurrence, std::move(value));
     }
-  } else if (item.peek_paren()) {
-    parse_nested_items(item, [&](Item& inner) {
-      if (inner.path() == kSerialize) {
-        if (Optional<T> value = reader(cx, attr_name, kSerialize, inner)) {
-          cells.ser.insert(inner.path(), std::move(*value));
-        }
-      } else if (inner.path() == kDeserialize) {
-        if (Optional<T> value = reader(cx, attr_name, kDeserialize, inner)) {
-          cells.de.insert(inner.path(), std::move(*value));
-        }
-      } else {
-        std::string name(attr_name.text);
-        throw inner.error("malformed " + name + " attribute, expected `" + name +
-                          "(serialize = ..., deserialize = ...)`");
-      }
-    });
-  } else {
-    throw item.input().error("expected `=` or parentheses");
   }
-  return cells;
-}
+};
 
 struct Renames {
   Optional<syntax::Lit> serialize;
@@ -128,6 +117,21 @@ struct WhereBounds {
   Optional<WherePredicates> deserialize;
 };
 WhereBounds get_where_predicates(const Ctxt& cx, const Item& item);
+
+struct BoundCells {
+  AttrInto<WherePredicates>* serialize;
+  AttrInto<WherePredicates>* deserialize;
+};
+// Reads a `bound` item and stores each side into its cell.
+void read_bound_item(const Ctxt& cx, const Item& item, BoundCells cells);
+
+struct WithCells {
+  AttrInto<syntax::ExprPath>* serialize;
+  AttrInto<syntax::ExprPath>* deserialize;
+};
+// Reads a `with = "module"` item: `module::serialize` and
+// `module::deserialize` into the cells.
+void read_with_item(const Ctxt& cx, const Item& item, WithCells cells);
 
 // `path` with one more segment `name` (call-site span), as `with = "m"` uses.
 syntax::ExprPath append_segment(syntax::ExprPath path, std::string_view name);

@@ -9,39 +9,34 @@ namespace quarm::internals::attr {
 
 class VariantReader {
  public:
-  VariantReader(const Ctxt& cx, const syntax::Variant& variant)
+  // Reads into `record`, which the reader's cells store into.
+  VariantReader(const Ctxt& cx, const syntax::Variant& variant, Variant& record)
       : cx_(cx),
         variant_(variant),
+        record_(record),
         name_(cx),
         skip_deserializing_(BoolAttr::none(cx, kSkipDeserializing)),
         skip_serializing_(BoolAttr::none(cx, kSkipSerializing)),
         rename_all_ser_rule_(Attr<RenameRule>::none(cx, kRenameAll)),
         rename_all_de_rule_(Attr<RenameRule>::none(cx, kRenameAll)),
-        ser_bound_(Attr<WherePredicates>::none(cx, kBound)),
-        de_bound_(Attr<WherePredicates>::none(cx, kBound)),
+        ser_bound_(cx, kBound, record.ser_bound_),
+        de_bound_(cx, kBound, record.de_bound_),
         other_(BoolAttr::none(cx, kOther)),
-        serialize_with_(Attr<syntax::ExprPath>::none(cx, kSerializeWith)),
-        deserialize_with_(Attr<syntax::ExprPath>::none(cx, kDeserializeWith)),
-        borrow_(Attr<BorrowAttribute>::none(cx, kBorrow)),
+        serialize_with_(cx, kSerializeWith, record.serialize_with_),
+        deserialize_with_(cx, kDeserializeWith, record.deserialize_with_),
+        borrow_(cx, kBorrow, record.borrow_),
         untagged_(BoolAttr::none(cx, kUntagged)) {}
 
-  Variant read() {
+  void read() {
     read_quarm_attributes(cx_, variant_.attrs, [this](Item& item) { read_item(item); });
 
-    Variant record;
-    record.name_ = name_.build(unraw(variant_.ident));
-    record.rename_all_rules_ = {rename_all_ser_rule_.get().value_or(RenameRule::None),
-                                rename_all_de_rule_.get().value_or(RenameRule::None)};
-    record.ser_bound_ = ser_bound_.take();
-    record.de_bound_ = de_bound_.take();
-    record.skip_deserializing_ = skip_deserializing_.get();
-    record.skip_serializing_ = skip_serializing_.get();
-    record.other_ = other_.get();
-    record.serialize_with_ = serialize_with_.take();
-    record.deserialize_with_ = deserialize_with_.take();
-    record.borrow_ = borrow_.take();
-    record.untagged_ = untagged_.get();
-    return record;
+    record_.name_ = name_.build(unraw(variant_.ident));
+    record_.rename_all_rules_ = {rename_all_ser_rule_.get().value_or(RenameRule::None),
+                                 rename_all_de_rule_.get().value_or(RenameRule::None)};
+    record_.skip_deserializing_ = skip_deserializing_.get();
+    record_.skip_serializing_ = skip_serializing_.get();
+    record_.other_ = other_.get();
+    record_.untagged_ = untagged_.get();
   }
 
  private:
@@ -51,9 +46,7 @@ class VariantReader {
     if (path == kRenameAll) {
       read_rename_rule_item(cx_, kRenameAll, item, {&rename_all_ser_rule_, &rename_all_de_rule_});
     } else if (path == kBound) {
-      WhereBounds bounds = get_where_predicates(cx_, item);
-      ser_bound_.set_opt(path, std::move(bounds.serialize));
-      de_bound_.set_opt(path, std::move(bounds.deserialize));
+      read_bound_item(cx_, item, {&ser_bound_, &de_bound_});
     } else if (path == kSkip) {
       skip_serializing_.set_true(path);
       skip_deserializing_.set_true(path);
@@ -64,14 +57,11 @@ class VariantReader {
     } else if (path == kOther) {
       other_.set_true(path);
     } else if (path == kWith) {
-      if (Optional<syntax::ExprPath> with = parse_lit_into_expr_path(cx_, kWith, item)) {
-        serialize_with_.set(path, append_segment(*with, "serialize"));
-        deserialize_with_.set(path, append_segment(*with, "deserialize"));
-      }
+      read_with_item(cx_, item, {&serialize_with_, &deserialize_with_});
     } else if (path == kSerializeWith) {
-      serialize_with_.set_opt(path, parse_lit_into_expr_path(cx_, kSerializeWith, item));
+      serialize_with_.set_parsed(path, parse_lit_into_expr_path, item);
     } else if (path == kDeserializeWith) {
-      deserialize_with_.set_opt(path, parse_lit_into_expr_path(cx_, kDeserializeWith, item));
+      deserialize_with_.set_parsed(path, parse_lit_into_expr_path, item);
     } else if (path == kBorrow) {
       BorrowAttribute borrow{path, kNone};
       if (item.peek_eq()) borrow.lifetimes = parse_lit_into_lifetimes(cx_, item);
@@ -84,29 +74,31 @@ class VariantReader {
     } else if (path == kUntagged) {
       untagged_.set_true(path);
     } else {
-      throw item.error("unknown quarm variant attribute `" +
-                       syntax::to_compact_text(syntax::to_tokens(path)) + "`");
+      throw item.unknown("variant");
     }
   }
 
   const Ctxt& cx_;
   const syntax::Variant& variant_;
+  Variant& record_;
   NameCells name_;
   BoolAttr skip_deserializing_;
   BoolAttr skip_serializing_;
   Attr<RenameRule> rename_all_ser_rule_;
   Attr<RenameRule> rename_all_de_rule_;
-  Attr<WherePredicates> ser_bound_;
-  Attr<WherePredicates> de_bound_;
+  AttrInto<WherePredicates> ser_bound_;
+  AttrInto<WherePredicates> de_bound_;
   BoolAttr other_;
-  Attr<syntax::ExprPath> serialize_with_;
-  Attr<syntax::ExprPath> deserialize_with_;
-  Attr<BorrowAttribute> borrow_;
+  AttrInto<syntax::ExprPath> serialize_with_;
+  AttrInto<syntax::ExprPath> deserialize_with_;
+  AttrInto<BorrowAttribute> borrow_;
   BoolAttr untagged_;
 };
 
 Variant Variant::from_ast(const Ctxt& cx, const syntax::Variant& variant) {
-  return VariantReader(cx, variant).read();
+  Variant record;
+  VariantReader(cx, variant, record).read();
+  return record;
 }
 
 }  // namespace quarm::internals::attr

@@ -3,6 +3,7 @@
 #include "internals/check.h"
 
 #include <string>
+#include <string_view>
 
 #include "dummy.h"
 
@@ -88,8 +89,8 @@ void check_identifier(const Ctxt& cx, const Container& cont) {
     const Variant& variant = variants[i];
     bool other = variant.attrs.other();
     bool last = i + 1 == variants.size();
-    auto report = [&](const std::string& message) {
-      cx.error_spanned_by(*variant.original, message);
+    auto report = [&](std::string_view message) {
+      cx.error_spanned_by(*variant.original, std::string(message));
     };
     if (identifier == Identifier::Variant && other) {
       report("#[quarm(other)] may not be used on a variant identifier");
@@ -115,8 +116,10 @@ void check_variant_skip_attrs(const Ctxt& cx, const Container& cont) {
   if (!cont.data.is_enum()) return;
   for (const Variant& variant : cont.data.variants) {
     std::string prefix = "variant `" + ident_text(variant.ident) + "` cannot have both ";
-    auto report = [&](const std::string& message) {
-      cx.error_spanned_by(*variant.original, prefix + message);
+    auto report = [&](std::string_view message) {
+      std::string text = prefix;
+      text += message;
+      cx.error_spanned_by(*variant.original, std::move(text));
     };
     if (variant.attrs.serialize_with()) {
       if (variant.attrs.skip_serializing()) {

@@ -19,9 +19,12 @@ Ctxt::~Ctxt() noexcept(false) {
 }
 
 void Ctxt::error_spanned_by_tokens(const syntax::TokenStream& tokens, std::string message) const {
+  error_spanned(syntax::first_span(tokens), syntax::last_span(tokens), std::move(message));
+}
+
+void Ctxt::error_spanned(syntax::Span start, syntax::Span end, std::string message) const {
   if (!errors_) throw InternalError("error reported after the context was checked");
-  errors_->push_back(syntax::Diagnostic{std::move(message), syntax::first_span(tokens),
-                                        syntax::last_span(tokens)});
+  errors_->push_back(syntax::Diagnostic{std::move(message), start, end});
 }
 
 void Ctxt::add_parse_error(const syntax::ParseError& error) const {

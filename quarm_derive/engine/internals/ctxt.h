@@ -26,11 +26,19 @@ class Ctxt {
   // One diagnostic spanned from the first to the last token of `tokens`
   // (both the call site when `tokens` is empty).
   void error_spanned_by_tokens(const syntax::TokenStream& tokens, std::string message) const;
+  // One diagnostic from `start` to `end`.
+  void error_spanned(syntax::Span start, syntax::Span end, std::string message) const;
 
   // Spanned by whatever `node` prints as.
   template <class Node>
   void error_spanned_by(const Node& node, std::string message) const {
     error_spanned_by_tokens(syntax::to_tokens(node), std::move(message));
+  }
+  // The same for a literal message: its string is made here, once per node
+  // type, instead of at every call site.
+  template <class Node>
+  void error_spanned_by(const Node& node, const char* message) const {
+    error_spanned_by(node, std::string(message));
   }
 
   void add_parse_error(const syntax::ParseError& error) const;

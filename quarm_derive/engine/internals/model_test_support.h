@@ -11,6 +11,7 @@
 #include "internals/ast.h"
 #include "internals/ctxt.h"
 #include "internals/receiver.h"
+#include "model_dump.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
 #include "vec.h"

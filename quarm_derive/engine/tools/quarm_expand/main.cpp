@@ -20,6 +20,7 @@
 #include "internals/ctxt.h"
 #include "internals/receiver.h"
 #include "lib.h"
+#include "model_dump.h"
 #include "options.h"
 #include "report.h"
 #include "round_trip.h"

@@ -1,8 +1,9 @@
 // A readable dump of the input tree: one line per node, listing the values
 // of its attribute record that differ from the defaults.
+#include "model_dump.h"
+
 #include <string>
 
-#include "internals/ast.h"
 #include "syntax/literal.h"
 #include "syntax/print.h"
 
