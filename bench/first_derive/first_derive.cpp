@@ -1,12 +1,15 @@
 // Times the engine's first and second expansion of one small definition in
 // a fresh process, through the same C entry point the macro calls: the cost
 // a crate with one derive pays (templates compiled on first use, cold code
-// and heap). Prints "first_us second_us" for the kind given.
+// and heap). Prints "first_us second_us first_faults second_faults" for the
+// kind given (faults: minor page faults taken during the expansion).
 //
 // usage: first_derive ser|de [once]   (once: the first expansion only)
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/resource.h>
 
 #include "bridge/quarm_engine.h"
 #include "bridge/wire.h"
@@ -14,11 +17,20 @@
 
 namespace {
 
-double expand_us(std::uint32_t kind, const quarm::Vec<std::uint8_t>& wire) {
+long minor_faults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// The time of one expansion; adds the page faults it took to `faults`.
+double expand_us(std::uint32_t kind, const quarm::Vec<std::uint8_t>& wire, long& faults) {
   quarm_buffer output{};
+  const long faults_before = minor_faults();
   const auto start = std::chrono::steady_clock::now();
   const std::uint32_t status = quarm_engine_expand(kind, wire.data(), wire.size(), &output);
   const auto end = std::chrono::steady_clock::now();
+  faults += minor_faults() - faults_before;
   quarm_engine_free(output);
   if (status != QUARM_STATUS_OK) {
     std::fprintf(stderr, "expansion failed with status %u\n", status);
@@ -43,9 +55,11 @@ int main(int argc, char** argv) {
                                   [&next](std::size_t, std::size_t) { return next++; });
   const auto wire =
       quarm::bridge::encode_wire(quarm::syntax::get<quarm::syntax::TokenStream>(std::move(lexed)));
-  const double first = expand_us(kind, wire);
+  long first_faults = 0;
+  long second_faults = 0;
+  const double first = expand_us(kind, wire, first_faults);
   if (once) return first < 0 ? 1 : 0;
-  const double second = expand_us(kind, wire);
-  std::printf("%.1f %.1f\n", first, second);
+  const double second = expand_us(kind, wire, second_faults);
+  std::printf("%.1f %.1f %ld %ld\n", first, second, first_faults, second_faults);
   return first < 0 || second < 0 ? 1 : 0;
 }

@@ -3,8 +3,9 @@
 # builds the engine as build.rs does (one unity file, -O1 and the g++ tuning
 # flags of quarm_derive/build/compiler.rs) with the harness first_derive.cpp,
 # then prints, per derive kind, the medians over RUNS fresh processes of the
-# first and the second expansion (microseconds), and the instructions of the
-# first expansion (callgrind, whole quarm_engine_expand).
+# first and the second expansion (microseconds) and of the minor page faults
+# the first takes (each is a fresh heap page, about 2 us here), and the
+# instructions of the first expansion (callgrind, whole quarm_engine_expand).
 #
 # usage: bench/first_derive/run.sh [RUNS=15]
 # QUARM_ROOT: the checkout to measure (default: this one).
@@ -30,9 +31,11 @@ for kind in ser de; do
   for ((i = 0; i < runs; i++)); do "$work/first_derive" "$kind" >>"$work/times"; done
   first=$(cut -d' ' -f1 "$work/times" | median)
   second=$(cut -d' ' -f2 "$work/times" | median)
+  faults=$(cut -d' ' -f3 "$work/times" | median)
   valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
     "$work/first_derive" "$kind" once >/dev/null 2>&1
   callgrind_annotate --inclusive=yes "$work/cg.out" >"$work/cg.txt" 2>/dev/null
   instructions=$(grep -m1 ':quarm_engine_expand ' "$work/cg.txt" | awk '{ gsub(",", "", $1); print $1 }')
-  echo "$kind: first ${first} us, second ${second} us (medians of $runs), first expansion ${instructions:-?} instructions"
+  echo "$kind: first ${first} us, second ${second} us, first ${faults} page faults (medians of $runs)," \
+    "first expansion ${instructions:-?} instructions"
 done

@@ -25,54 +25,26 @@ class Optional {
       !std::is_same_v<std::remove_cvref_t<U>, NoneType>;
 
  public:
+  // The members that construct, assign or destroy a T are defined below the
+  // class, not inside it, so they are not implicitly inline: each use calls
+  // one shared copy instead of inlining the T's special members.
   Optional() noexcept : empty_() {}
   Optional(NoneType) noexcept : empty_() {}  // NOLINT: implicit like kNone
   template <class U = T>
-  requires kConverts<U> Optional(U&& value) {  // NOLINT: implicit like the value it holds
-    construct(std::forward<U>(value));
-  }
-  Optional(const Optional& other) : empty_() {
-    if (other.engaged_) construct(other.value_);
-  }
-  Optional(Optional&& other) noexcept : empty_() {
-    if (other.engaged_) construct(std::move(other.value_));
-  }
+  Optional(U&& value) requires kConverts<U>;  // NOLINT: implicit like the value it holds
+  Optional(const Optional& other);
+  Optional(Optional&& other) noexcept;
   // Assignments build the new value first, so the source may live inside
   // the value being replaced.
-  Optional& operator=(const Optional& other) {
-    if (this != &other) {
-      Optional copy(other);
-      *this = std::move(copy);
-    }
-    return *this;
-  }
-  Optional& operator=(Optional&& other) noexcept {
-    if (this == &other) return *this;
-    if (!other.engaged_) {
-      reset();
-    } else if (engaged_) {
-      T taken(std::move(other.value_));
-      value_ = std::move(taken);
-    } else {
-      construct(std::move(other.value_));
-    }
-    return *this;
-  }
+  Optional& operator=(const Optional& other);
+  Optional& operator=(Optional&& other) noexcept;
   Optional& operator=(NoneType) noexcept {
     reset();
     return *this;
   }
   template <class U = T>
-  requires kConverts<U> Optional& operator=(U&& value) {
-    T made(std::forward<U>(value));
-    if (engaged_) {
-      value_ = std::move(made);
-    } else {
-      construct(std::move(made));
-    }
-    return *this;
-  }
-  ~Optional() { reset(); }
+  Optional& operator=(U&& value) requires kConverts<U>;
+  ~Optional();
 
   bool has_value() const { return engaged_; }
   explicit operator bool() const { return engaged_; }
@@ -93,18 +65,8 @@ class Optional {
   }
 
   template <class... Args>
-  T& emplace(Args&&... args) {
-    T made(std::forward<Args>(args)...);
-    reset();
-    construct(std::move(made));
-    return value_;
-  }
-  void reset() noexcept {
-    if (engaged_) {
-      value_.~T();
-      engaged_ = false;
-    }
-  }
+  T& emplace(Args&&... args);
+  void reset() noexcept;
 
   friend bool operator==(const Optional& a, NoneType) { return !a.engaged_; }
   friend bool operator==(const Optional& a, const Optional& b) {
@@ -127,5 +89,78 @@ class Optional {
   };
   bool engaged_ = false;
 };
+
+template <class T>
+template <class U>
+Optional<T>::Optional(U&& value) requires kConverts<U> {
+  construct(std::forward<U>(value));
+}
+
+template <class T>
+Optional<T>::Optional(const Optional& other) : empty_() {
+  if (other.engaged_) construct(other.value_);
+}
+
+template <class T>
+Optional<T>::Optional(Optional&& other) noexcept : empty_() {
+  if (other.engaged_) construct(std::move(other.value_));
+}
+
+template <class T>
+Optional<T>& Optional<T>::operator=(const Optional& other) {
+  if (this != &other) {
+    Optional copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+template <class T>
+Optional<T>& Optional<T>::operator=(Optional&& other) noexcept {
+  if (this == &other) return *this;
+  if (!other.engaged_) {
+    reset();
+  } else if (engaged_) {
+    T taken(std::move(other.value_));
+    value_ = std::move(taken);
+  } else {
+    construct(std::move(other.value_));
+  }
+  return *this;
+}
+
+template <class T>
+template <class U>
+Optional<T>& Optional<T>::operator=(U&& value) requires kConverts<U> {
+  T made(std::forward<U>(value));
+  if (engaged_) {
+    value_ = std::move(made);
+  } else {
+    construct(std::move(made));
+  }
+  return *this;
+}
+
+template <class T>
+Optional<T>::~Optional() {
+  reset();
+}
+
+template <class T>
+template <class... Args>
+T& Optional<T>::emplace(Args&&... args) {
+  T made(std::forward<Args>(args)...);
+  reset();
+  construct(std::move(made));
+  return value_;
+}
+
+template <class T>
+void Optional<T>::reset() noexcept {
+  if (engaged_) {
+    value_.~T();
+    engaged_ = false;
+  }
+}
 
 }  // namespace quarm

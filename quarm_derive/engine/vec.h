@@ -125,20 +125,11 @@ class Vec {
     if (storage_.data != nullptr) vec_detail::release(storage_, ops());
   }
 
-  Vec& operator=(const Vec& other) {
-    if (this != &other) {
-      Vec copy(other);
-      swap(copy);
-    }
-    return *this;
-  }
-  Vec& operator=(Vec&& other) noexcept {
-    if (this != &other) {
-      Vec taken(std::move(other));
-      swap(taken);
-    }
-    return *this;
-  }
+  // The assignments are defined below the class, so they are not implicitly
+  // inline: the many assignments of node members call one copy per element
+  // type instead of each inlining a temporary and its destruction.
+  Vec& operator=(const Vec& other);
+  Vec& operator=(Vec&& other) noexcept;
   Vec& operator=(std::initializer_list<T> values) {
     Vec copy(values);
     swap(copy);
@@ -307,5 +298,23 @@ class Vec {
 
   VecStorage storage_;
 };
+
+template <class T>
+Vec<T>& Vec<T>::operator=(const Vec& other) {
+  if (this != &other) {
+    Vec copy(other);
+    swap(copy);
+  }
+  return *this;
+}
+
+template <class T>
+Vec<T>& Vec<T>::operator=(Vec&& other) noexcept {
+  if (this != &other) {
+    Vec taken(std::move(other));
+    swap(taken);
+  }
+  return *this;
+}
 
 }  // namespace quarm

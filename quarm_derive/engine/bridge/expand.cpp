@@ -28,10 +28,21 @@ std::uint32_t hand_out(std::string_view bytes, std::uint32_t status, quarm_buffe
   return status;
 }
 
+// Encodes `tokens` straight into a malloc'ed buffer (released by
+// quarm_engine_free).
 std::uint32_t hand_out_tokens(const syntax::TokenStream& tokens, quarm_buffer* output) {
-  Vec<std::uint8_t> bytes = encode_wire(tokens);
-  return hand_out(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                  QUARM_STATUS_OK, output);
+  *output = quarm_buffer{nullptr, 0};
+  const std::size_t size = encoded_wire_size(tokens);
+  auto* data = static_cast<std::uint8_t*>(std::malloc(size));
+  if (data == nullptr) return QUARM_STATUS_OUT_OF_MEMORY;
+  try {
+    encode_wire_to(tokens, data);
+  } catch (...) {
+    std::free(data);
+    throw;
+  }
+  *output = quarm_buffer{data, size};
+  return QUARM_STATUS_OK;
 }
 
 DeriveKind derive_kind(std::uint32_t kind) {

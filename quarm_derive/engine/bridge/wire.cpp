@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "function_ref.h"
 #include "internal_error.h"
 #include "optional.h"
 
@@ -117,54 +118,75 @@ TokenTree read_record(Reader& in, std::uint32_t& children) {
   return token;
 }
 
-class Writer {
- public:
-  void u8(std::uint8_t value) { out_.push_back(value); }
+// Puts `value` at `at` in little-endian order.
+void put_u32(std::uint8_t* at, std::size_t value) {
+  if (value > std::numeric_limits<std::uint32_t>::max()) {
+    throw InternalError("token wire: length does not fit in 32 bits");
+  }
+  at[0] = static_cast<std::uint8_t>(value);
+  at[1] = static_cast<std::uint8_t>(value >> 8);
+  at[2] = static_cast<std::uint8_t>(value >> 16);
+  at[3] = static_cast<std::uint8_t>(value >> 24);
+}
 
-  void u32(std::size_t value) {
-    if (value > std::numeric_limits<std::uint32_t>::max()) {
-      throw InternalError("token wire: length does not fit in 32 bits");
+constexpr std::size_t kStartSize = sizeof kMagic + 4 + 4;  // magic, version, token count
+
+// Calls `visit` on every token tree in order, parents before their
+// children, without recursion (the depth of a stream is not bounded here).
+void for_each_tree(const TokenStream& tokens, FunctionRef<void(const TokenTree&)> visit) {
+  struct Level {
+    const TokenStream* stream;
+    std::size_t next;
+  };
+  Vec<Level> stack{{&tokens, 0}};
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next == level.stream->size()) {
+      stack.pop_back();
+      continue;
     }
-    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    const TokenTree& token = (*level.stream)[level.next++];
+    visit(token);
+    if (token.kind == TokenKind::Group && !token.children.empty()) {
+      stack.push_back({&token.children, 0});
+    }
   }
+}
 
-  void text(const std::string& s) {
-    u32(s.size());
-    out_.insert(out_.end(), s.begin(), s.end());
-  }
-
-  void bytes(const char* data, std::size_t n) { out_.insert(out_.end(), data, data + n); }
-
-  Vec<std::uint8_t> take() { return std::move(out_); }
-
- private:
-  Vec<std::uint8_t> out_;
-};
-
-void write_record(Writer& out, const TokenTree& token) {
+// Writes one record at `at`: kind, flags, span, text length (or child
+// count) and text. Returns the end of the record.
+std::uint8_t* write_record(std::uint8_t* at, const TokenTree& token) {
+  std::uint8_t kind = 0;
+  std::uint8_t flags = 0;
+  std::size_t length = token.text.size();
   switch (token.kind) {
     case TokenKind::Ident:
-      out.u8(0);
-      out.u8(token.raw ? kFlagRaw : 0);
+      flags = token.raw ? kFlagRaw : 0;
       break;
     case TokenKind::Punct:
-      if (token.text.size() != 1) throw InternalError("punctuation token `" + token.text + "`");
-      out.u8(1);
-      out.u8(token.spacing == Spacing::Joint ? kFlagJoint : 0);
+      if (length != 1) throw InternalError("punctuation token `" + token.text + "`");
+      kind = 1;
+      flags = token.spacing == Spacing::Joint ? kFlagJoint : 0;
       break;
     case TokenKind::Literal:
-      out.u8(2);
-      out.u8(0);
+      kind = 2;
       break;
     case TokenKind::Group:
-      out.u8(3);
-      out.u8(static_cast<std::uint8_t>(token.delimiter));
-      out.u32(token.span);
-      out.u32(token.children.size());
-      return;
+      kind = 3;
+      flags = static_cast<std::uint8_t>(token.delimiter);
+      length = token.children.size();
+      break;
   }
-  out.u32(token.span);
-  out.text(token.text);
+  at[0] = kind;
+  at[1] = flags;
+  put_u32(at + 2, token.span);
+  put_u32(at + 6, length);
+  at += kMinRecordSize;
+  if (token.kind != TokenKind::Group && length != 0) {
+    std::memcpy(at, token.text.data(), length);
+    at += length;
+  }
+  return at;
 }
 
 }  // namespace
@@ -218,29 +240,26 @@ TokenStream decode_wire(std::span<const std::uint8_t> bytes, std::size_t max_dep
   return top;
 }
 
+std::size_t encoded_wire_size(const TokenStream& tokens) {
+  std::size_t size = kStartSize;
+  for_each_tree(tokens, [&size](const TokenTree& token) {
+    size += kMinRecordSize + (token.kind == TokenKind::Group ? 0 : token.text.size());
+  });
+  return size;
+}
+
+void encode_wire_to(const TokenStream& tokens, std::uint8_t* out) {
+  std::memcpy(out, kMagic, sizeof kMagic);
+  put_u32(out + sizeof kMagic, kWireVersion);
+  put_u32(out + sizeof kMagic + 4, tokens.size());
+  std::uint8_t* at = out + kStartSize;
+  for_each_tree(tokens, [&at](const TokenTree& token) { at = write_record(at, token); });
+}
+
 Vec<std::uint8_t> encode_wire(const TokenStream& tokens) {
-  Writer out;
-  out.bytes(kMagic, sizeof kMagic);
-  out.u32(kWireVersion);
-  out.u32(tokens.size());
-  struct Level {
-    const TokenStream* stream;
-    std::size_t next;
-  };
-  Vec<Level> stack{{&tokens, 0}};
-  while (!stack.empty()) {
-    Level& level = stack.back();
-    if (level.next == level.stream->size()) {
-      stack.pop_back();
-      continue;
-    }
-    const TokenTree& token = (*level.stream)[level.next++];
-    write_record(out, token);
-    if (token.kind == TokenKind::Group && !token.children.empty()) {
-      stack.push_back({&token.children, 0});
-    }
-  }
-  return out.take();
+  Vec<std::uint8_t> bytes(encoded_wire_size(tokens));
+  encode_wire_to(tokens, bytes.data());
+  return bytes;
 }
 
 }  // namespace quarm::bridge

@@ -49,5 +49,10 @@ syntax::TokenStream decode_wire(std::span<const std::uint8_t> bytes,
 // Encodes `tokens`; throws InternalError for a token the format cannot hold
 // (punctuation that is not one ASCII character, text longer than 4 GiB).
 Vec<std::uint8_t> encode_wire(const syntax::TokenStream& tokens);
+// The same in two steps, so the engine can write its output straight into
+// the buffer it hands out: the size of the encoding, then the encoding
+// written to `out`, which has room for that many bytes.
+std::size_t encoded_wire_size(const syntax::TokenStream& tokens);
+void encode_wire_to(const syntax::TokenStream& tokens, std::uint8_t* out);
 
 }  // namespace quarm::bridge

@@ -4,6 +4,11 @@
 // spacing), so printing a node gives back the exact token sequence. Nodes are
 // plain values; recursion goes through Box. Lists with separators use
 // Punctuated, which remembers the separators and a trailing one.
+//
+// Nodes that are copied, moved and destroyed in many places have those
+// members out of line (ast.cpp), so that each use calls one copy instead of
+// inlining the handling of every member; nodes built with braces stay
+// aggregates.
 #pragma once
 
 #include <array>
@@ -25,6 +30,15 @@ struct Ident {
   std::string name;  // without `r#`
   bool raw = false;
   Span span = kCallSite;
+
+  Ident() = default;
+  Ident(std::string name, bool raw, Span span) : name(std::move(name)), raw(raw), span(span) {}
+  // Copy, move and destruction out of line (ast.cpp).
+  Ident(const Ident& other);
+  Ident(Ident&& other) noexcept;
+  Ident& operator=(const Ident& other) = default;
+  Ident& operator=(Ident&& other) noexcept = default;
+  ~Ident();
 };
 
 struct Punct {
@@ -42,11 +56,29 @@ struct Op {
 struct Lifetime {
   Span apostrophe = kCallSite;
   Ident ident;  // name without the apostrophe
+
+  Lifetime() = default;
+  Lifetime(Span apostrophe, Ident ident) : apostrophe(apostrophe), ident(std::move(ident)) {}
+  // Copy, move and destruction out of line (ast.cpp).
+  Lifetime(const Lifetime& other);
+  Lifetime(Lifetime&& other) noexcept;
+  Lifetime& operator=(const Lifetime& other) = default;
+  Lifetime& operator=(Lifetime&& other) noexcept = default;
+  ~Lifetime();
 };
 
 struct Lit {
   std::string text;  // exact source text, quotes and suffix included
   Span span = kCallSite;
+
+  Lit() = default;
+  Lit(std::string text, Span span) : text(std::move(text)), span(span) {}
+  // Copy, move and destruction out of line (ast.cpp).
+  Lit(const Lit& other);
+  Lit(Lit&& other) noexcept;
+  Lit& operator=(const Lit& other) = default;
+  Lit& operator=(Lit&& other) noexcept = default;
+  ~Lit();
 };
 
 // A list of T separated by P; `separators.size()` is `items.size() - 1`
@@ -55,6 +87,15 @@ template <class T, class P = Punct>
 struct Punctuated {
   Vec<T> items;
   Vec<P> separators;
+
+  // Copy, move and destruction are defined below the struct, so they are not
+  // implicitly inline: each use calls one copy per list type.
+  Punctuated() = default;
+  Punctuated(const Punctuated& other);
+  Punctuated(Punctuated&& other) noexcept;
+  Punctuated& operator=(const Punctuated& other) = default;
+  Punctuated& operator=(Punctuated&& other) noexcept = default;
+  ~Punctuated();
 
   bool empty() const { return items.empty(); }
   std::size_t size() const { return items.size(); }
@@ -69,6 +110,13 @@ struct Punctuated {
     items.push_back(std::move(value));
   }
 };
+
+template <class T, class P>
+Punctuated<T, P>::Punctuated(const Punctuated& other) = default;
+template <class T, class P>
+Punctuated<T, P>::Punctuated(Punctuated&& other) noexcept = default;
+template <class T, class P>
+Punctuated<T, P>::~Punctuated() = default;
 
 struct Type;
 struct Expr;
@@ -105,6 +153,14 @@ enum class VisibilityKind : std::uint8_t { Inherited, Public, Restricted };
 struct Visibility {
   VisibilityKind kind = VisibilityKind::Inherited;
   TokenStream tokens;  // `pub`, `pub(crate)`, `pub(in a::b)`, or nothing
+
+  // Copy, move and destruction out of line (ast.cpp).
+  Visibility() = default;
+  Visibility(const Visibility& other);
+  Visibility(Visibility&& other) noexcept;
+  Visibility& operator=(const Visibility& other) = default;
+  Visibility& operator=(Visibility&& other) noexcept = default;
+  ~Visibility();
 };
 
 // ---- Paths ----------------------------------------------------------------
@@ -117,6 +173,14 @@ struct QSelf {
   std::size_t position = 0;  // path segments that belong to the trait
   Optional<Ident> as_kw;     // present when position > 0
   Punct gt;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  QSelf() = default;
+  QSelf(const QSelf& other);
+  QSelf(QSelf&& other) noexcept;
+  QSelf& operator=(const QSelf& other) = default;
+  QSelf& operator=(QSelf&& other) noexcept = default;
+  ~QSelf();
 };
 
 struct AssocType {
@@ -152,6 +216,10 @@ struct GenericArgument {
   // of each inlining the whole tree of alternatives.
   GenericArgument();
   GenericArgument(Value v);  // NOLINT: implicit, like the alternatives it holds
+  // A node of one of the alternatives, moved straight into place (no Value
+  // in between); instantiated for each alternative in ast.cpp.
+  template <class T>
+  requires Value::template listed<T> GenericArgument(T&& node);  // NOLINT: implicit, like Value
   GenericArgument(const GenericArgument& other);
   GenericArgument(GenericArgument&& other) noexcept;
   GenericArgument& operator=(const GenericArgument& other);
@@ -164,6 +232,14 @@ struct AngleBracketedArgs {
   Punct lt;
   Punctuated<GenericArgument> args;
   Punct gt;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  AngleBracketedArgs() = default;
+  AngleBracketedArgs(const AngleBracketedArgs& other);
+  AngleBracketedArgs(AngleBracketedArgs&& other) noexcept;
+  AngleBracketedArgs& operator=(const AngleBracketedArgs& other) = default;
+  AngleBracketedArgs& operator=(AngleBracketedArgs&& other) noexcept = default;
+  ~AngleBracketedArgs();
 };
 
 struct ReturnType {
@@ -190,6 +266,14 @@ struct PathSegment {
 struct Path {
   Optional<Op> leading_colon;
   Punctuated<PathSegment, Op> segments;  // separated by `::`
+
+  // Copy, move and destruction out of line (ast.cpp).
+  Path() = default;
+  Path(const Path& other);
+  Path(Path&& other) noexcept;
+  Path& operator=(const Path& other) = default;
+  Path& operator=(Path&& other) noexcept = default;
+  ~Path();
 };
 
 // ---- Generics -------------------------------------------------------------
@@ -199,6 +283,14 @@ struct BoundLifetimes {
   Punct lt;
   Punctuated<GenericParam> lifetimes;
   Punct gt;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  BoundLifetimes() = default;
+  BoundLifetimes(const BoundLifetimes& other);
+  BoundLifetimes(BoundLifetimes&& other) noexcept;
+  BoundLifetimes& operator=(const BoundLifetimes& other) = default;
+  BoundLifetimes& operator=(BoundLifetimes&& other) noexcept = default;
+  ~BoundLifetimes();
 };
 
 enum class TraitBoundModifier : std::uint8_t { None, Maybe };  // `?Sized`
@@ -209,6 +301,14 @@ struct TraitBound {
   Optional<Punct> question;
   Optional<BoundLifetimes> lifetimes;
   Path path;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  TraitBound() = default;
+  TraitBound(const TraitBound& other);
+  TraitBound(TraitBound&& other) noexcept;
+  TraitBound& operator=(const TraitBound& other) = default;
+  TraitBound& operator=(TraitBound&& other) noexcept = default;
+  ~TraitBound();
 };
 
 struct TypeParamBound {
@@ -220,6 +320,10 @@ struct TypeParamBound {
   // of each inlining the whole tree of alternatives.
   TypeParamBound();
   TypeParamBound(Value v);  // NOLINT: implicit, like the alternatives it holds
+  // A node of one of the alternatives, moved straight into place (no Value
+  // in between); instantiated for each alternative in ast.cpp.
+  template <class T>
+  requires Value::template listed<T> TypeParamBound(T&& node);  // NOLINT: implicit, like Value
   TypeParamBound(const TypeParamBound& other);
   TypeParamBound(TypeParamBound&& other) noexcept;
   TypeParamBound& operator=(const TypeParamBound& other);
@@ -261,6 +365,10 @@ struct GenericParam {
   // of each inlining the whole tree of alternatives.
   GenericParam();
   GenericParam(Value v);  // NOLINT: implicit, like the alternatives it holds
+  // A node of one of the alternatives, moved straight into place (no Value
+  // in between); instantiated for each alternative in ast.cpp.
+  template <class T>
+  requires Value::template listed<T> GenericParam(T&& node);  // NOLINT: implicit, like Value
   GenericParam(const GenericParam& other);
   GenericParam(GenericParam&& other) noexcept;
   GenericParam& operator=(const GenericParam& other);
@@ -272,6 +380,14 @@ struct PredicateLifetime {
   Lifetime lifetime;
   Punct colon;
   Punctuated<Lifetime> bounds;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  PredicateLifetime() = default;
+  PredicateLifetime(const PredicateLifetime& other);
+  PredicateLifetime(PredicateLifetime&& other) noexcept;
+  PredicateLifetime& operator=(const PredicateLifetime& other) = default;
+  PredicateLifetime& operator=(PredicateLifetime&& other) noexcept = default;
+  ~PredicateLifetime();
 };
 
 struct PredicateType {
@@ -279,6 +395,14 @@ struct PredicateType {
   Box<Type> bounded_ty;
   Punct colon;
   Punctuated<TypeParamBound> bounds;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  PredicateType() = default;
+  PredicateType(const PredicateType& other);
+  PredicateType(PredicateType&& other) noexcept;
+  PredicateType& operator=(const PredicateType& other) = default;
+  PredicateType& operator=(PredicateType&& other) noexcept = default;
+  ~PredicateType();
 };
 
 struct WherePredicate {
@@ -289,6 +413,10 @@ struct WherePredicate {
   // of each inlining the whole tree of alternatives.
   WherePredicate();
   WherePredicate(Value v);  // NOLINT: implicit, like the alternatives it holds
+  // A node of one of the alternatives, moved straight into place (no Value
+  // in between); instantiated for each alternative in ast.cpp.
+  template <class T>
+  requires Value::template listed<T> WherePredicate(T&& node);  // NOLINT: implicit, like Value
   WherePredicate(const WherePredicate& other);
   WherePredicate(WherePredicate&& other) noexcept;
   WherePredicate& operator=(const WherePredicate& other);
@@ -306,6 +434,14 @@ struct Generics {
   Punctuated<GenericParam> params;
   Optional<Punct> gt;
   Optional<WhereClause> where_clause;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  Generics() = default;
+  Generics(const Generics& other);
+  Generics(Generics&& other) noexcept;
+  Generics& operator=(const Generics& other) = default;
+  Generics& operator=(Generics&& other) noexcept = default;
+  ~Generics();
 };
 
 // ---- Types ----------------------------------------------------------------
@@ -316,6 +452,14 @@ struct Macro {
   Delimiter delimiter = Delimiter::Parenthesis;
   Span delimiter_span = kCallSite;
   TokenStream tokens;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  Macro() = default;
+  Macro(const Macro& other);
+  Macro(Macro&& other) noexcept;
+  Macro& operator=(const Macro& other) = default;
+  Macro& operator=(Macro&& other) noexcept = default;
+  ~Macro();
 };
 
 struct Abi {
@@ -328,6 +472,14 @@ struct BareFnArg {
   Optional<Ident> name;  // `name` or `_`
   Optional<Punct> colon;
   Box<Type> ty;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  BareFnArg() = default;
+  BareFnArg(const BareFnArg& other);
+  BareFnArg(BareFnArg&& other) noexcept;
+  BareFnArg& operator=(const BareFnArg& other) = default;
+  BareFnArg& operator=(BareFnArg&& other) noexcept = default;
+  ~BareFnArg();
 };
 
 struct BareVariadic {
@@ -431,6 +583,10 @@ struct Type {
   // of each inlining the whole tree of alternatives.
   Type();
   Type(Value v);  // NOLINT: implicit, like the alternatives it holds
+  // A node of one of the alternatives, moved straight into place (no Value
+  // in between); instantiated for each alternative in ast.cpp.
+  template <class T>
+  requires Value::template listed<T> Type(T&& node);  // NOLINT: implicit, like Value
   Type(const Type& other);
   Type(Type&& other) noexcept;
   Type& operator=(const Type& other);
@@ -450,6 +606,14 @@ struct ExprLit {
 struct ExprPath {
   Optional<QSelf> qself;
   Path path;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  ExprPath() = default;
+  ExprPath(const ExprPath& other);
+  ExprPath(ExprPath&& other) noexcept;
+  ExprPath& operator=(const ExprPath& other) = default;
+  ExprPath& operator=(ExprPath&& other) noexcept = default;
+  ~ExprPath();
 };
 
 struct ExprUnary {
@@ -482,6 +646,14 @@ struct ExprMethodCall {
   Optional<AngleBracketedArgs> turbofish;
   Span paren_span = kCallSite;
   Punctuated<Expr> args;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  ExprMethodCall() = default;
+  ExprMethodCall(const ExprMethodCall& other);
+  ExprMethodCall(ExprMethodCall&& other) noexcept;
+  ExprMethodCall& operator=(const ExprMethodCall& other) = default;
+  ExprMethodCall& operator=(ExprMethodCall&& other) noexcept = default;
+  ~ExprMethodCall();
 };
 
 struct ExprCast {
@@ -535,6 +707,10 @@ struct Expr {
   // of each inlining the whole tree of alternatives.
   Expr();
   Expr(Value v);  // NOLINT: implicit, like the alternatives it holds
+  // A node of one of the alternatives, moved straight into place (no Value
+  // in between); instantiated for each alternative in ast.cpp.
+  template <class T>
+  requires Value::template listed<T> Expr(T&& node);  // NOLINT: implicit, like Value
   Expr(const Expr& other);
   Expr(Expr&& other) noexcept;
   Expr& operator=(const Expr& other);
@@ -550,6 +726,14 @@ struct Field {
   Optional<Ident> ident;  // absent for unnamed fields
   Optional<Punct> colon;
   Type ty;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  Field() = default;
+  Field(const Field& other);
+  Field(Field&& other) noexcept;
+  Field& operator=(const Field& other) = default;
+  Field& operator=(Field&& other) noexcept = default;
+  ~Field();
 };
 
 struct FieldsNamed {
@@ -579,6 +763,14 @@ struct Variant {
   // Written after the attributes; the compiler rejects it only after
   // expansion, so a derive can see `pub Variant`.
   Visibility vis;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  Variant() = default;
+  Variant(const Variant& other);
+  Variant(Variant&& other) noexcept;
+  Variant& operator=(const Variant& other) = default;
+  Variant& operator=(Variant&& other) noexcept = default;
+  ~Variant();
 };
 
 struct DataStruct {
@@ -591,11 +783,27 @@ struct DataEnum {
   Ident enum_kw;
   Span brace_span = kCallSite;
   Punctuated<Variant> variants;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  DataEnum() = default;
+  DataEnum(const DataEnum& other);
+  DataEnum(DataEnum&& other) noexcept;
+  DataEnum& operator=(const DataEnum& other) = default;
+  DataEnum& operator=(DataEnum&& other) noexcept = default;
+  ~DataEnum();
 };
 
 struct DataUnion {
   Ident union_kw;
   FieldsNamed fields;
+
+  // Copy, move and destruction out of line (ast.cpp).
+  DataUnion() = default;
+  DataUnion(const DataUnion& other);
+  DataUnion(DataUnion&& other) noexcept;
+  DataUnion& operator=(const DataUnion& other) = default;
+  DataUnion& operator=(DataUnion&& other) noexcept = default;
+  ~DataUnion();
 };
 
 using Data = OneOf<DataStruct, DataEnum, DataUnion>;

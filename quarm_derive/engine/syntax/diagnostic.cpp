@@ -1,6 +1,15 @@
 #include "syntax/diagnostic.h"
 
+#include <utility>
+
 namespace quarm::syntax {
+
+ParseError::ParseError(std::string message, Span start, Span end) {
+  diagnostics.push_back(Diagnostic{std::move(message), start, end});
+}
+
+ParseError::ParseError(std::string message, Span span)
+    : ParseError(std::move(message), span, span) {}
 
 TokenStream to_compile_errors(const Vec<Diagnostic>& diagnostics) {
   TokenStream out;

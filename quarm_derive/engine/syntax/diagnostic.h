@@ -27,9 +27,9 @@ struct ParseError {
   bool nesting_limit = false;
 
   ParseError() = default;
-  ParseError(std::string message, Span start, Span end)
-      : diagnostics{Diagnostic{std::move(message), start, end}} {}
-  ParseError(std::string message, Span span) : ParseError(std::move(message), span, span) {}
+  // Out of line (diagnostic.cpp): errors are made at many places.
+  ParseError(std::string message, Span start, Span end);
+  ParseError(std::string message, Span span);
 
   const std::string& message() const { return diagnostics.front().message; }
 };

@@ -6,10 +6,10 @@
 #include "syntax/lexer.h"
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <utility>
 
+#include "optional.h"
 #include "syntax/literal.h"
 #include "syntax/unicode.h"
 #include "vec.h"
@@ -77,7 +77,7 @@ class Scanner {
       : src_(source), pos_(start), limits_(limits) {}
 
   // Fills `tokens`; returns the first error, if any.
-  std::optional<LexFailure> run(Vec<FlatToken>& tokens) {
+  Optional<LexFailure> run(Vec<FlatToken>& tokens) {
     tokens_ = &tokens;
     try {
       while (true) {
@@ -93,12 +93,14 @@ class Scanner {
       return failure;
     }
     set_spacing();
-    return std::nullopt;
+    return kNone;
   }
 
  private:
-  [[noreturn]] static void fail(std::string message, std::size_t begin, std::size_t end) {
-    throw LexFailure{std::move(message), begin, end};
+  // By view, so that the many calls with a fixed message pass a pointer and a
+  // length instead of each building a string.
+  [[noreturn]] static void fail(std::string_view message, std::size_t begin, std::size_t end) {
+    throw LexFailure{std::string(message), begin, end};
   }
 
   char32_t char_at(std::size_t pos, std::size_t* length = nullptr) const {
@@ -109,14 +111,15 @@ class Scanner {
   }
   char byte_at(std::size_t pos) const { return pos < src_.size() ? src_[pos] : '\0'; }
 
-  void push(FlatKind kind, std::string text, std::size_t begin, std::size_t end, bool raw = false) {
-    FlatToken t;
+  // The text is copied here, once, rather than built as a string at each call.
+  void push(FlatKind kind, std::string_view text, std::size_t begin, std::size_t end,
+            bool raw = false) {
+    FlatToken& t = tokens_->emplace_back();
     t.kind = kind;
-    t.text = std::move(text);
+    t.text = text;
     t.raw = raw;
     t.begin = begin;
     t.end = end;
-    tokens_->push_back(std::move(t));
   }
 
   // Whitespace, ordinary comments, and doc comments (which become tokens).
@@ -220,7 +223,7 @@ class Scanner {
       ident_or_prefixed_literal();
     } else if (c < 0x80 && is_punct_char(static_cast<char>(c))) {
       ++pos_;
-      push(FlatKind::Punct, std::string(1, static_cast<char>(c)), begin, pos_);
+      push(FlatKind::Punct, src_.substr(begin, 1), begin, pos_);
     } else {
       fail("unknown start of token: " + describe_char(c), begin, begin + len);
     }
@@ -235,7 +238,7 @@ class Scanner {
                " levels)",
            pos_, pos_ + 1);
     }
-    push(FlatKind::Open, std::string(1, static_cast<char>(c)), pos_, pos_ + 1);
+    push(FlatKind::Open, src_.substr(pos_, 1), pos_, pos_ + 1);
     tokens_->back().delimiter = d;
     open_stack_.push_back(tokens_->size() - 1);
     ++pos_;
@@ -276,7 +279,7 @@ class Scanner {
   }
 
   void literal_from(std::size_t begin) {
-    push(FlatKind::Literal, std::string(src_.substr(begin, pos_ - begin)), begin, pos_);
+    push(FlatKind::Literal, src_.substr(begin, pos_ - begin), begin, pos_);
   }
 
   // `pos_` is just after the opening `"`.
@@ -372,8 +375,7 @@ class Scanner {
     pos_ = end;
     push(FlatKind::Punct, "'", begin, begin + 1);
     tokens_->back().joint = true;
-    push(FlatKind::Ident, std::string(src_.substr(name_begin, end - name_begin)), begin + 1, end,
-         raw);
+    push(FlatKind::Ident, src_.substr(name_begin, end - name_begin), begin + 1, end, raw);
   }
 
   // Digits of `radix` (10 or 16) and `_`; returns whether a digit was seen.
@@ -431,7 +433,7 @@ class Scanner {
     const char c2 = byte_at(pos_ + 2);
     if (c0 == 'r' && c1 == '#' && is_ident_start(char_at(pos_ + 2))) {
       const std::size_t end = ident_end(pos_ + 2);
-      push(FlatKind::Ident, std::string(src_.substr(pos_ + 2, end - pos_ - 2)), begin, end, true);
+      push(FlatKind::Ident, src_.substr(pos_ + 2, end - pos_ - 2), begin, end, true);
       pos_ = end;
       return;
     }
@@ -457,7 +459,7 @@ class Scanner {
       return;
     }
     const std::size_t end = ident_end(pos_);
-    push(FlatKind::Ident, std::string(src_.substr(begin, end - begin)), begin, end);
+    push(FlatKind::Ident, src_.substr(begin, end - begin), begin, end);
     pos_ = end;
   }
 
@@ -512,7 +514,7 @@ TokenStream build_trees(const Vec<FlatToken>& flat, const SpanMaker& make_span) 
 syntax::OneOf<TokenStream, ParseError> lex_from(std::string_view source, std::size_t start,
                                                 const SpanMaker& make_span, LexLimits limits) {
   Vec<FlatToken> flat;
-  if (std::optional<LexFailure> failure = Scanner(source, start, limits).run(flat)) {
+  if (Optional<LexFailure> failure = Scanner(source, start, limits).run(flat)) {
     const Span span = make_span(failure->begin, failure->end);
     return ParseError(std::move(failure->message), span);
   }

@@ -38,6 +38,11 @@ constexpr std::size_t max_size() {
   return size;
 }
 
+template <class First, class... Rest>
+struct FirstOf {
+  using type = First;
+};
+
 // Throws InternalError: get<T> on a value holding another type.
 [[noreturn]] void wrong_alternative();
 
@@ -51,39 +56,23 @@ class OneOf {
   template <class T>
   static constexpr bool listed = index_of<T> != one_of_detail::kNotListed;
 
+  // The members that construct, assign or destroy an alternative are defined
+  // below the class, not inside it, so they are not implicitly inline: each
+  // use calls one shared copy instead of inlining the alternatives' special
+  // members.
+
   // Holds a default-constructed first type.
-  OneOf() { construct_default<Ts...>(); }
-
+  OneOf();
   template <class T>
-  requires listed<std::remove_cvref_t<T>> OneOf(
-      T&& value) {  // NOLINT: implicit like the value it holds
-    using U = std::remove_cvref_t<T>;
-    ::new (static_cast<void*>(storage_)) U(std::forward<T>(value));
-    index_ = static_cast<unsigned char>(index_of<U>);
-  }
-
+  OneOf(T&& value) requires listed<std::remove_cvref_t<T>>;  // NOLINT: implicit like the value
   OneOf(const OneOf& other) { copy_from(other); }
   OneOf(OneOf&& other) noexcept { move_from(other); }
   // Assignment builds the new value before the old one goes, so the source
   // may live inside the value being replaced (`ty = inner_of(ty)`).
-  OneOf& operator=(const OneOf& other) {
-    if (this != &other) {
-      OneOf copy(other);
-      destroy();
-      move_from(copy);
-    }
-    return *this;
-  }
-  OneOf& operator=(OneOf&& other) noexcept {
-    if (this != &other) {
-      OneOf moved(std::move(other));
-      destroy();
-      move_from(moved);
-    }
-    return *this;
-  }
+  OneOf& operator=(const OneOf& other);
+  OneOf& operator=(OneOf&& other) noexcept;
   template <class T>
-  requires listed<std::remove_cvref_t<T>> OneOf& operator=(T&& value) {
+  OneOf& operator=(T&& value) requires listed<std::remove_cvref_t<T>> {
     emplace<std::remove_cvref_t<T>>(std::forward<T>(value));
     return *this;
   }
@@ -92,14 +81,7 @@ class OneOf {
   std::size_t index() const { return index_; }
 
   template <class T, class... Args>
-  T& emplace(Args&&... args) {
-    static_assert(listed<T>);
-    T value(std::forward<Args>(args)...);
-    destroy();
-    ::new (static_cast<void*>(storage_)) T(std::move(value));
-    index_ = static_cast<unsigned char>(index_of<T>);
-    return *as<T>();
-  }
+  T& emplace(Args&&... args);
 
   template <class T>
   T* as() {
@@ -111,34 +93,82 @@ class OneOf {
   }
 
  private:
-  template <class First, class... Rest>
-  void construct_default() {
-    ::new (static_cast<void*>(storage_)) First();
-    index_ = 0;
-  }
-  void destroy() {
-    std::size_t i = 0;
-    ((index_ == i++ ? as<Ts>()->~Ts() : void()), ...);
-  }
-  void copy_from(const OneOf& other) {
-    std::size_t i = 0;
-    ((other.index_ == i++ ? void(::new (static_cast<void*>(storage_)) Ts(*other.as<Ts>()))
-                          : void()),
-     ...);
-    index_ = other.index_;
-  }
-  void move_from(OneOf& other) {
-    std::size_t i = 0;
-    ((other.index_ == i++
-          ? void(::new (static_cast<void*>(storage_)) Ts(std::move(*other.as<Ts>())))
-          : void()),
-     ...);
-    index_ = other.index_;
-  }
+  void destroy();
+  void copy_from(const OneOf& other);
+  void move_from(OneOf& other);
 
   alignas(Ts...) unsigned char storage_[one_of_detail::max_size<Ts...>()];
   unsigned char index_ = 0;
 };
+
+template <class... Ts>
+OneOf<Ts...>::OneOf() {
+  using First = typename one_of_detail::FirstOf<Ts...>::type;
+  ::new (static_cast<void*>(storage_)) First();
+  index_ = 0;
+}
+
+template <class... Ts>
+template <class T>
+OneOf<Ts...>::OneOf(T&& value) requires listed<std::remove_cvref_t<T>> {
+  using U = std::remove_cvref_t<T>;
+  ::new (static_cast<void*>(storage_)) U(std::forward<T>(value));
+  index_ = static_cast<unsigned char>(index_of<U>);
+}
+
+template <class... Ts>
+OneOf<Ts...>& OneOf<Ts...>::operator=(const OneOf& other) {
+  if (this != &other) {
+    OneOf copy(other);
+    destroy();
+    move_from(copy);
+  }
+  return *this;
+}
+
+template <class... Ts>
+OneOf<Ts...>& OneOf<Ts...>::operator=(OneOf&& other) noexcept {
+  if (this != &other) {
+    OneOf moved(std::move(other));
+    destroy();
+    move_from(moved);
+  }
+  return *this;
+}
+
+template <class... Ts>
+template <class T, class... Args>
+T& OneOf<Ts...>::emplace(Args&&... args) {
+  static_assert(listed<T>);
+  T value(std::forward<Args>(args)...);
+  destroy();
+  ::new (static_cast<void*>(storage_)) T(std::move(value));
+  index_ = static_cast<unsigned char>(index_of<T>);
+  return *as<T>();
+}
+
+template <class... Ts>
+void OneOf<Ts...>::destroy() {
+  std::size_t i = 0;
+  ((index_ == i++ ? as<Ts>()->~Ts() : void()), ...);
+}
+
+template <class... Ts>
+void OneOf<Ts...>::copy_from(const OneOf& other) {
+  std::size_t i = 0;
+  ((other.index_ == i++ ? void(::new (static_cast<void*>(storage_)) Ts(*other.as<Ts>())) : void()),
+   ...);
+  index_ = other.index_;
+}
+
+template <class... Ts>
+void OneOf<Ts...>::move_from(OneOf& other) {
+  std::size_t i = 0;
+  ((other.index_ == i++ ? void(::new (static_cast<void*>(storage_)) Ts(std::move(*other.as<Ts>())))
+                        : void()),
+   ...);
+  index_ = other.index_;
+}
 
 template <class T, class... Ts>
 bool holds_alternative(const OneOf<Ts...>& v) {

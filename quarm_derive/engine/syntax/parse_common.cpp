@@ -1,6 +1,5 @@
 // Token-level helpers of the parser: punctuation, operators, identifiers,
 // keywords, lifetimes and literals.
-#include <algorithm>
 #include <array>
 #include <string>
 
@@ -18,7 +17,10 @@ bool is_keyword(std::string_view name) {
       "mod",      "move",     "mut",    "override", "priv",  "pub",    "ref",    "return", "self",
       "Self",     "static",   "struct", "super",    "trait", "true",   "try",    "type",   "typeof",
       "unsafe",   "unsized",  "use",    "virtual",  "where", "while",  "yield"};
-  return std::find(kKeywords.begin(), kKeywords.end(), name) != kKeywords.end();
+  for (std::string_view keyword : kKeywords) {
+    if (name == keyword) return true;
+  }
+  return false;
 }
 
 Punct to_punct(const TokenTree& token) {

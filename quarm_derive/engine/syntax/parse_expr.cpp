@@ -54,10 +54,6 @@ const BinaryOp* peek_binary_op(const ParseStream& input) {
   return nullptr;
 }
 
-Expr make_expr(auto node) {
-  return Expr{std::move(node)};
-}
-
 void check_chain(const ParseStream& input, std::size_t& chain) {
   if (++chain > kMaxChain) {
     const TokenTree* next = input.peek();
@@ -85,7 +81,7 @@ Expr parse_verbatim_rest(ParseStream& input, TokenStream tokens = {}) {
   while (!input.is_empty() && !input.peek_punct(',') && !input.peek_punct(';')) {
     tokens.push_back(input.advance());
   }
-  return make_expr(ExprVerbatim{std::move(tokens)});
+  return Expr(ExprVerbatim{std::move(tokens)});
 }
 
 Punctuated<Expr> parse_call_args(ParseStream& content) {
@@ -101,9 +97,9 @@ Punctuated<Expr> parse_call_args(ParseStream& content) {
 Expr parse_paren_expr(ParseStream& input) {
   const TokenTree& group = input.advance();
   ParseStream content = input.nested(group);
-  if (content.is_empty()) return make_expr(ExprTuple{group.span, {}});
+  if (content.is_empty()) return Expr(ExprTuple{group.span, {}});
   Expr first = parse_expr(content);
-  if (content.is_empty()) return make_expr(ExprParen{group.span, Box<Expr>(std::move(first))});
+  if (content.is_empty()) return Expr(ExprParen{group.span, Box<Expr>(std::move(first))});
   ExprTuple tuple;
   tuple.paren_span = group.span;
   tuple.elems.items.push_back(std::move(first));
@@ -112,7 +108,7 @@ Expr parse_paren_expr(ParseStream& input) {
     if (content.is_empty()) break;
     tuple.elems.items.push_back(parse_expr(content));
   }
-  return make_expr(std::move(tuple));
+  return Expr(std::move(tuple));
 }
 
 Expr parse_path_expr(ParseStream& input) {
@@ -128,34 +124,34 @@ Expr parse_path_expr(ParseStream& input) {
     mac.delimiter = g.delimiter;
     mac.delimiter_span = g.span;
     mac.tokens = g.children;
-    return make_expr(ExprMacro{std::move(mac)});
+    return Expr(ExprMacro{std::move(mac)});
   }
   if (input.peek_group(Delimiter::Brace)) {
     // A struct literal `Path { .. }`, kept as tokens.
     TokenStream tokens = to_tokens(path);
     tokens.push_back(input.advance());
-    return make_expr(ExprVerbatim{std::move(tokens)});
+    return Expr(ExprVerbatim{std::move(tokens)});
   }
-  return make_expr(std::move(path));
+  return Expr(std::move(path));
 }
 
 Expr parse_primary(ParseStream& input) {
   const TokenTree* t = input.peek();
   if (t == nullptr) throw input.error("expected expression");
-  if (peek_literal(input)) return make_expr(ExprLit{parse_lit(input)});
+  if (peek_literal(input)) return Expr(ExprLit{parse_lit(input)});
   if (t->is_group(Delimiter::Parenthesis)) return parse_paren_expr(input);
   if (t->is_group(Delimiter::None)) {
     const TokenTree& group = input.advance();
     ParseStream content = input.nested(group);
     Expr inner = parse_expr(content);
     content.expect_end();
-    return make_expr(ExprGroup{group.span, Box<Expr>(std::move(inner))});
+    return Expr(ExprGroup{group.span, Box<Expr>(std::move(inner))});
   }
-  if (t->is_group()) return make_expr(ExprVerbatim{{input.advance()}});  // block or array
+  if (t->is_group()) return Expr(ExprVerbatim{{input.advance()}});  // block or array
   if ((t->is_ident("unsafe") || t->is_ident("const")) && input.peek_group(Delimiter::Brace, 1)) {
     TokenStream tokens{input.advance()};
     tokens.push_back(input.advance());
-    return make_expr(ExprVerbatim{std::move(tokens)});
+    return Expr(ExprVerbatim{std::move(tokens)});
   }
   if (peek_verbatim_start(input)) return parse_verbatim_rest(input);
   if (t->is_punct('<') || peek_path_start(input)) return parse_path_expr(input);
@@ -170,22 +166,21 @@ Expr parse_postfix(ParseStream& input, Expr expr) {
       const TokenTree& group = input.advance();
       ParseStream content = input.nested(group);
       ExprCall call{Box<Expr>(std::move(expr)), group.span, parse_call_args(content)};
-      expr = make_expr(std::move(call));
+      expr = Expr(std::move(call));
     } else if (input.peek_group(Delimiter::Bracket)) {
       check_chain(input, chain);
       const TokenTree& group = input.advance();
       ParseStream content = input.nested(group);
       Expr index = parse_expr(content);
       content.expect_end();
-      expr =
-          make_expr(ExprIndex{Box<Expr>(std::move(expr)), group.span, Box<Expr>(std::move(index))});
+      expr = Expr(ExprIndex{Box<Expr>(std::move(expr)), group.span, Box<Expr>(std::move(index))});
     } else if (input.peek_punct('.') && !input.peek_op("..") && input.peek(1) != nullptr &&
                (input.peek(1)->is_ident() || input.peek(1)->is_literal())) {
       check_chain(input, chain);
       Punct dot = take_punct(input, '.');
       if (input.peek()->is_literal()) {
         ExprField field{Box<Expr>(std::move(expr)), dot, parse_lit(input)};
-        expr = make_expr(std::move(field));
+        expr = Expr(std::move(field));
         continue;
       }
       Ident member = parse_ident_any(input);
@@ -204,14 +199,14 @@ Expr parse_postfix(ParseStream& input, Expr expr) {
         call.paren_span = group.span;
         ParseStream content = input.nested(group);
         call.args = parse_call_args(content);
-        expr = make_expr(std::move(call));
+        expr = Expr(std::move(call));
       } else {
-        expr = make_expr(ExprField{Box<Expr>(std::move(expr)), dot, std::move(member)});
+        expr = Expr(ExprField{Box<Expr>(std::move(expr)), dot, std::move(member)});
       }
     } else if (input.peek_punct('?')) {
       TokenStream tokens = to_tokens(expr);
       tokens.push_back(input.advance());
-      expr = make_expr(ExprVerbatim{std::move(tokens)});
+      expr = Expr(ExprVerbatim{std::move(tokens)});
     } else {
       return expr;
     }
@@ -225,14 +220,14 @@ Expr parse_unary(ParseStream& input) {
                        (input.peek_punct('&') && !input.peek_op("&&=")));
   if (input.peek_punct('-') || input.peek_punct('!') || input.peek_punct('*')) {
     Punct op = to_punct(input.advance());
-    return make_expr(ExprUnary{op, Box<Expr>(parse_unary(input))});
+    return Expr(ExprUnary{op, Box<Expr>(parse_unary(input))});
   }
   if (input.peek_punct('&') && !input.peek_op("&&=")) {
     ExprReference ref;
     ref.and_token = take_punct(input, '&');
     if (input.peek_ident("mut")) ref.mut_kw = take_keyword(input, "mut");
     ref.expr = Box<Expr>(parse_unary(input));
-    return make_expr(std::move(ref));
+    return Expr(std::move(ref));
   }
   return parse_postfix(input, parse_primary(input));
 }
@@ -246,8 +241,7 @@ Expr parse_binary(ParseStream& input, int min_precedence) {
       check_chain(input, chain);
       Ident as_kw = take_keyword(input, "as");
       Type ty = parse_type(input, false);
-      left = make_expr(
-          ExprCast{Box<Expr>(std::move(left)), std::move(as_kw), Box<Type>(std::move(ty))});
+      left = Expr(ExprCast{Box<Expr>(std::move(left)), std::move(as_kw), Box<Type>(std::move(ty))});
       continue;
     }
     const BinaryOp* op = peek_binary_op(input);
@@ -260,20 +254,20 @@ Expr parse_binary(ParseStream& input, int min_precedence) {
     Op taken = take_op(input, op->text);
     const int next = op->assoc == Assoc::Right ? op->precedence : op->precedence + 1;
     Expr right = parse_binary(input, next);
-    left = make_expr(ExprBinary{Box<Expr>(std::move(left)), taken, Box<Expr>(std::move(right))});
+    left = Expr(ExprBinary{Box<Expr>(std::move(left)), taken, Box<Expr>(std::move(right))});
   }
 }
 
 }  // namespace
 
 Expr parse_const_arg(ParseStream& input) {
-  if (peek_literal(input)) return make_expr(ExprLit{parse_lit(input)});
+  if (peek_literal(input)) return Expr(ExprLit{parse_lit(input)});
   if (input.peek_punct('-') && peek_literal(input, 1)) {
     Punct minus = take_punct(input, '-');
-    return make_expr(ExprUnary{minus, Box<Expr>(make_expr(ExprLit{parse_lit(input)}))});
+    return Expr(ExprUnary{minus, Box<Expr>(Expr(ExprLit{parse_lit(input)}))});
   }
-  if (input.peek_group(Delimiter::Brace)) return make_expr(ExprVerbatim{{input.advance()}});
-  if (peek_path_start(input)) return make_expr(parse_expr_path(input));
+  if (input.peek_group(Delimiter::Brace)) return Expr(ExprVerbatim{{input.advance()}});
+  if (peek_path_start(input)) return Expr(parse_expr_path(input));
   throw input.error("expected const argument");
 }
 

@@ -152,26 +152,25 @@ DeriveInput parse_derive_input(ParseStream& input) {
   out.vis = parse_visibility(input);
   const bool is_union =
       input.peek_ident("union") && input.peek(1) != nullptr && input.peek(1)->is_ident();
-  if (input.peek_ident("struct")) {
-    Ident kw = detail::take_keyword(input, "struct");
-    out.ident = detail::parse_ident(input);
-    out.generics = parse_generics(input);
+  const bool is_struct = input.peek_ident("struct");
+  const bool is_enum = input.peek_ident("enum");
+  if (!is_struct && !is_enum && !is_union) {
+    throw input.error("expected `struct`, `enum`, or `union`");
+  }
+  // `struct`, `enum` or `union`, as checked above.
+  Ident kw = detail::to_ident(input.advance());
+  out.ident = detail::parse_ident(input);
+  out.generics = parse_generics(input);
+  if (is_struct) {
     out.data = parse_struct_body(input, std::move(kw), out.generics);
-  } else if (input.peek_ident("enum")) {
-    Ident kw = detail::take_keyword(input, "enum");
-    out.ident = detail::parse_ident(input);
-    out.generics = parse_generics(input);
+  } else if (is_enum) {
     out.data = parse_enum_body(input, std::move(kw), out.generics);
-  } else if (is_union) {
+  } else {
     DataUnion data;
-    data.union_kw = detail::take_keyword(input, "union");
-    out.ident = detail::parse_ident(input);
-    out.generics = parse_generics(input);
+    data.union_kw = std::move(kw);
     out.generics.where_clause = parse_where_clause(input);
     data.fields = parse_fields_named(input);
     out.data = std::move(data);
-  } else {
-    throw input.error("expected `struct`, `enum`, or `union`");
   }
   return out;
 }

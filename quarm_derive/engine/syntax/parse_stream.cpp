@@ -76,9 +76,11 @@ ParseStream ParseStream::nested(const TokenTree& group) const {
                      max_depth_);
 }
 
-ParseError ParseStream::error(std::string message) const {
-  if (is_empty()) return ParseError("unexpected end of input, " + message, end_span_);
-  return ParseError(std::move(message), cursor_->span);
+ParseError ParseStream::error(std::string_view message) const {
+  if (is_empty()) {
+    return ParseError("unexpected end of input, " + std::string(message), end_span_);
+  }
+  return ParseError(std::string(message), cursor_->span);
 }
 
 void ParseStream::fail_expected(std::string_view what) const {

@@ -72,7 +72,7 @@ class ParseStream {
 
   // An error at the next token, or at the end span when input is exhausted
   // (then the message reads "unexpected end of input, <message>").
-  ParseError error(std::string message) const;
+  ParseError error(std::string_view message) const;
   // "expected `tok`" at the next token.
   [[noreturn]] void fail_expected(std::string_view what) const;
   // Requires and consumes punctuation `c` / identifier `name`; throws "expected `c`".

@@ -8,10 +8,6 @@ namespace quarm::syntax {
 namespace detail {
 namespace {
 
-Type make_type(auto node) {
-  return Type{std::move(node)};
-}
-
 // `path + Bound + ...` written without `dyn`, with the first bound given.
 Type bare_trait_object(ParseStream& input, TypeParamBound first, bool allow_plus) {
   TypeTraitObject object;
@@ -23,13 +19,13 @@ Type bare_trait_object(ParseStream& input, TypeParamBound first, bool allow_plus
       object.bounds.items.push_back(parse_type_param_bound(input));
     }
   }
-  return make_type(std::move(object));
+  return Type(std::move(object));
 }
 
 Type parse_paren_type(ParseStream& input, bool allow_plus) {
   const TokenTree& group = input.advance();
   ParseStream content = input.nested(group);
-  if (content.is_empty()) return make_type(TypeTuple{group.span, {}});
+  if (content.is_empty()) return Type(TypeTuple{group.span, {}});
   Type first = parse_type(content, true);
   if (content.is_empty()) {
     // `(Trait) + Send` is a trait object whose first bound is parenthesised.
@@ -40,7 +36,7 @@ Type parse_paren_type(ParseStream& input, bool allow_plus) {
       bound.path = std::move(path->path);
       return bare_trait_object(input, TypeParamBound{std::move(bound)}, true);
     }
-    return make_type(TypeParen{group.span, Box<Type>(std::move(first))});
+    return Type(TypeParen{group.span, Box<Type>(std::move(first))});
   }
   TypeTuple tuple;
   tuple.paren_span = group.span;
@@ -50,7 +46,7 @@ Type parse_paren_type(ParseStream& input, bool allow_plus) {
     if (content.is_empty()) break;
     tuple.elems.items.push_back(parse_type(content, true));
   }
-  return make_type(std::move(tuple));
+  return Type(std::move(tuple));
 }
 
 Type parse_bracket_type(ParseStream& input) {
@@ -64,10 +60,10 @@ Type parse_bracket_type(ParseStream& input) {
     array.semi = take_punct(content, ';');
     array.len = Box<Expr>(parse_expr(content));
     content.expect_end();
-    return make_type(std::move(array));
+    return Type(std::move(array));
   }
   content.expect_end();
-  return make_type(TypeSlice{group.span, Box<Type>(std::move(elem))});
+  return Type(TypeSlice{group.span, Box<Type>(std::move(elem))});
 }
 
 Type parse_ptr_type(ParseStream& input) {
@@ -81,7 +77,7 @@ Type parse_ptr_type(ParseStream& input) {
     throw input.error("expected `mut` or `const` keyword in raw pointer type");
   }
   ptr.elem = Box<Type>(parse_type(input, false));
-  return make_type(std::move(ptr));
+  return Type(std::move(ptr));
 }
 
 Type parse_reference_type(ParseStream& input) {
@@ -90,7 +86,7 @@ Type parse_reference_type(ParseStream& input) {
   if (input.peek_lifetime()) ref.lifetime = parse_lifetime(input);
   if (input.peek_ident("mut")) ref.mut_kw = take_keyword(input, "mut");
   ref.elem = Box<Type>(parse_type(input, false));
-  return make_type(std::move(ref));
+  return Type(std::move(ref));
 }
 
 bool peek_bare_fn(const ParseStream& input) {
@@ -157,14 +153,14 @@ Type parse_bare_fn(ParseStream& input, Optional<BoundLifetimes> lifetimes) {
     fn.inputs.separators.push_back(take_punct(content, ','));
   }
   fn.output = parse_return_type(input);
-  return make_type(std::move(fn));
+  return Type(std::move(fn));
 }
 
 Type parse_path_type(ParseStream& input, bool allow_plus) {
   if (input.peek_punct('<')) {
     TypePath path;
     parse_qualified_path(input, PathStyle::Type, path.qself, path.path);
-    return make_type(std::move(path));
+    return Type(std::move(path));
   }
   return parse_type_after_path(input, parse_path(input, PathStyle::Type), allow_plus);
 }
@@ -183,14 +179,14 @@ Type parse_type_after_path(ParseStream& input, Path path, bool allow_plus) {
     mac.mac.delimiter = g.delimiter;
     mac.mac.delimiter_span = g.span;
     mac.mac.tokens = g.children;
-    return make_type(std::move(mac));
+    return Type(std::move(mac));
   }
   if (allow_plus && input.peek_punct('+')) {
     TraitBound bound;
     bound.path = std::move(path);
     return bare_trait_object(input, TypeParamBound{std::move(bound)}, true);
   }
-  return make_type(TypePath{kNone, std::move(path)});
+  return Type(TypePath{kNone, std::move(path)});
 }
 
 Type parse_type(ParseStream& input, bool allow_plus) {
@@ -206,13 +202,13 @@ Type parse_type(ParseStream& input, bool allow_plus) {
         ParseStream content = input.nested(group);
         Type elem = parse_type(content, true);
         content.expect_end();
-        return make_type(TypeGroup{group.span, Box<Type>(std::move(elem))});
+        return Type(TypeGroup{group.span, Box<Type>(std::move(elem))});
       }
       break;
     case TokenKind::Punct:
       if (t->is_punct('*')) return parse_ptr_type(input);
       if (t->is_punct('&')) return parse_reference_type(input);
-      if (t->is_punct('!')) return make_type(TypeNever{take_punct(input, '!')});
+      if (t->is_punct('!')) return Type(TypeNever{take_punct(input, '!')});
       if (t->is_punct('<') || peek_path_sep(input)) return parse_path_type(input, allow_plus);
       if (t->is_punct('?') || input.peek_lifetime()) {
         // A bare trait object starting with `?Trait` or a lifetime.
@@ -222,7 +218,7 @@ Type parse_type(ParseStream& input, bool allow_plus) {
       break;
     case TokenKind::Ident:
       if (t->raw) return parse_path_type(input, allow_plus);
-      if (t->text == "_") return make_type(TypeInfer{to_ident(input.advance())});
+      if (t->text == "_") return Type(TypeInfer{to_ident(input.advance())});
       if (peek_bare_fn(input)) return parse_bare_fn(input, kNone);
       if (t->text == "for") {
         BoundLifetimes lifetimes = parse_bound_lifetimes(input);
@@ -236,13 +232,13 @@ Type parse_type(ParseStream& input, bool allow_plus) {
         TypeTraitObject object;
         object.dyn_kw = to_ident(input.advance());
         object.bounds = parse_object_bounds(input, allow_plus);
-        return make_type(std::move(object));
+        return Type(std::move(object));
       }
       if (t->text == "impl") {
         TypeImplTrait impl;
         impl.impl_kw = to_ident(input.advance());
         impl.bounds = parse_object_bounds(input, allow_plus);
-        return make_type(std::move(impl));
+        return Type(std::move(impl));
       }
       if (peek_path_start(input)) return parse_path_type(input, allow_plus);
       break;

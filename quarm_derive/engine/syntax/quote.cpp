@@ -21,16 +21,19 @@ struct Template::Node {
     Repeat,  // `#( ... ) SEP *`
   };
   Kind kind = Kind::Run;
-  TokenStream run;                        // Run
+  // Run: tokens of Compiled::tokens, which the nodes refer into.
+  const TokenTree* run = nullptr;
+  std::uint32_t run_size = 0;
   Delimiter delimiter = Delimiter::None;  // Group
   Vec<Node> children;                     // Group, Repeat
   std::uint16_t slot = 0;                 // Interp: index into Compiled::names
   Vec<std::uint16_t> slots;               // Repeat: every name used in the body, nested too
-  std::optional<TokenTree> separator;     // Repeat
+  const TokenTree* separator = nullptr;   // Repeat: in Compiled::tokens, or none
   std::size_t children_size_hint = 0;     // Group: top-level tokens the children produce at least
 };
 
 struct Template::Compiled {
+  TokenStream tokens;  // the lexed text; runs and separators point into it
   Vec<Node> nodes;
   Vec<std::string> names;  // interpolated names; nodes refer to them by index
   // Per name: whether each value it is bound to reaches the output at most
@@ -47,7 +50,7 @@ namespace {
 std::size_t size_hint(const Vec<Template::Node>& nodes) {
   std::size_t n = 0;
   for (const Template::Node& node : nodes) {
-    n += node.kind == Template::Node::Kind::Run ? node.run.size() : 1;
+    n += node.kind == Template::Node::Kind::Run ? node.run_size : 1;
   }
   return n;
 }
@@ -67,8 +70,8 @@ class Compiler {
   Compiler(Vec<std::string>& names, Vec<std::uint8_t>& single_use_depth)
       : names_(names), single_use_depth_(single_use_depth) {}
 
-  // Compiles one level of tokens, moving them into the nodes; `used`
-  // collects the slots interpolated in it.
+  // Compiles one level of tokens into nodes that refer to them (so they
+  // must stay where they are); `used` collects the slots interpolated in it.
   Vec<Node> compile(TokenStream& tokens, Vec<std::uint16_t>& used) {
     Vec<Node> nodes;
     std::size_t i = 0;
@@ -76,7 +79,7 @@ class Compiler {
       TokenTree& token = tokens[i];
       const TokenTree* next = i + 1 < tokens.size() ? &tokens[i + 1] : nullptr;
       if (token.is_punct('#') && next && next->is_ident()) {
-        end_run_before_marker(nodes);
+        end_run_before_marker(nodes, tokens, i);
         Node node;
         node.kind = Node::Kind::Interp;
         node.slot = slot_of(next->text);
@@ -86,7 +89,7 @@ class Compiler {
         nodes.push_back(std::move(node));
         i += 2;
       } else if (token.is_punct('#') && next && next->is_group(Delimiter::Parenthesis)) {
-        end_run_before_marker(nodes);
+        end_run_before_marker(nodes, tokens, i);
         i = compile_repetition(tokens, i, nodes, used);
       } else if (token.is_group() && interpolates(token.children)) {
         Node node;
@@ -97,14 +100,13 @@ class Compiler {
         nodes.push_back(std::move(node));
         i += 1;
       } else {
-        // A run of plain tokens, moved over at once.
+        // A run of plain tokens (what ends it is never plain, so runs
+        // never follow each other).
         std::size_t end = i + 1;
         while (end < tokens.size() && is_plain(tokens, end)) ++end;
-        if (nodes.empty() || nodes.back().kind != Node::Kind::Run) nodes.emplace_back();
-        TokenStream& run = nodes.back().run;
-        run.insert(run.end(),
-                   std::make_move_iterator(tokens.begin() + static_cast<std::ptrdiff_t>(i)),
-                   std::make_move_iterator(tokens.begin() + static_cast<std::ptrdiff_t>(end)));
+        Node& run = nodes.emplace_back();
+        run.run = &token;
+        run.run_size = static_cast<std::uint32_t>(end - i);
         i = end;
       }
     }
@@ -123,9 +125,8 @@ class Compiler {
       after += 1;
     } else if (after + 1 < tokens.size() && tokens[after].is_punct() &&
                tokens[after + 1].is_punct('*')) {
-      TokenTree separator = std::move(tokens[after]);
-      separator.spacing = Spacing::Alone;
-      node.separator = std::move(separator);
+      tokens[after].spacing = Spacing::Alone;
+      node.separator = &tokens[after];
       after += 2;
     } else {
       throw InternalError("template repetition `#(...)` must be followed by `*` or `SEP*`");
@@ -141,9 +142,10 @@ class Compiler {
   // A punctuation token written right before `#` is lexed as joint; what
   // follows is interpolated material, so it stands alone (as a separate
   // token of a token-based quote would).
-  static void end_run_before_marker(Vec<Node>& nodes) {
+  // A run before the marker at tokens[i] ends right before it.
+  static void end_run_before_marker(const Vec<Node>& nodes, TokenStream& tokens, std::size_t i) {
     if (nodes.empty() || nodes.back().kind != Node::Kind::Run) return;
-    TokenTree& last = nodes.back().run.back();
+    TokenTree& last = tokens[i - 1];
     if (last.is_punct()) last.spacing = Spacing::Alone;
   }
 
@@ -219,20 +221,20 @@ class Expander {
       switch (node.kind) {
         case Node::Kind::Run: {
           std::size_t first = out.size();
-          out.insert(out.end(), node.run.begin(), node.run.end());
+          out.insert(out.end(), node.run, node.run + node.run_size);
           if (span_ != kCallSite) {
             for (std::size_t i = first; i < out.size(); ++i) set_span(out[i], span_);
           }
           break;
         }
         case Node::Kind::Group: {
-          TokenTree group;
+          // Built in place: expanding the contents never touches `out`.
+          TokenTree& group = out.emplace_back();
           group.kind = TokenKind::Group;
           group.delimiter = node.delimiter;
           group.span = span_;
           group.children.reserve(node.children_size_hint);
           expand(node.children, group.children);
-          out.push_back(std::move(group));
           break;
         }
         case Node::Kind::Interp: {
@@ -271,8 +273,21 @@ class Expander {
   }
 
   void repeat(const Node& node, TokenStream& out) const {
-    // The drivers are the names that are still lists at this depth.
-    Vec<std::pair<std::uint16_t, View>> drivers;
+    // The drivers are the names that are still lists at this depth (on the
+    // stack: repetitions are expanded often and use few names).
+    struct Driver {
+      std::uint16_t slot = 0;
+      View outer;
+    };
+    constexpr std::size_t kInlineDrivers = 8;
+    Driver inline_drivers[kInlineDrivers];
+    Vec<Driver> heap_drivers;
+    Driver* drivers = inline_drivers;
+    if (node.slots.size() > kInlineDrivers) {
+      heap_drivers.resize(node.slots.size());
+      drivers = heap_drivers.data();
+    }
+    std::size_t driver_count = 0;
     std::optional<std::size_t> count;
     for (std::uint16_t slot : node.slots) {
       const View& view = views_[slot];
@@ -283,7 +298,7 @@ class Expander {
                             "`)");
       }
       count = n;
-      drivers.emplace_back(slot, view);
+      drivers[driver_count++] = Driver{slot, view};
     }
     if (!count) throw InternalError("template repetition uses no list binding");
     for (std::size_t i = 0; i < *count; ++i) {
@@ -291,14 +306,15 @@ class Expander {
         TokenTree& separator = out.emplace_back(*node.separator);
         separator.span = span_;
       }
-      for (const auto& [slot, outer] : drivers) {
-        views_[slot] = outer.list
-                           ? View{nullptr, &(*outer.list)[i], nullptr, nullptr, outer.movable}
-                           : View{nullptr, nullptr, &(*outer.nested)[i], nullptr, outer.movable};
+      for (std::size_t d = 0; d < driver_count; ++d) {
+        const View& outer = drivers[d].outer;
+        views_[drivers[d].slot] =
+            outer.list ? View{nullptr, &(*outer.list)[i], nullptr, nullptr, outer.movable}
+                       : View{nullptr, nullptr, &(*outer.nested)[i], nullptr, outer.movable};
       }
       expand(node.children, out);
     }
-    for (const auto& [slot, outer] : drivers) views_[slot] = outer;
+    for (std::size_t d = 0; d < driver_count; ++d) views_[drivers[d].slot] = drivers[d].outer;
   }
 
   const Vec<std::string>& names_;
@@ -326,8 +342,10 @@ Template::Compiled compile(std::string_view text) {
     tokens = syntax::get<TokenStream>(std::move(lexed));
   }
   Template::Compiled compiled;
+  compiled.tokens = std::move(tokens);
   Vec<std::uint16_t> used;
-  compiled.nodes = Compiler(compiled.names, compiled.single_use_depth).compile(tokens, used);
+  compiled.nodes =
+      Compiler(compiled.names, compiled.single_use_depth).compile(compiled.tokens, used);
   compiled.size_hint = size_hint(compiled.nodes);
   return compiled;
 }

@@ -6,6 +6,11 @@
 
 namespace quarm::syntax {
 
+TokenTree::TokenTree(const TokenTree& other) = default;
+TokenTree& TokenTree::operator=(const TokenTree& other) = default;
+TokenTree& TokenTree::operator=(TokenTree&& other) noexcept = default;
+TokenTree::~TokenTree() = default;
+
 TokenTree make_ident(std::string name, Span span, bool raw) {
   TokenTree t;
   t.kind = TokenKind::Ident;

@@ -35,6 +35,17 @@ struct TokenTree {
   Span span = kCallSite;
   TokenStream children;  // Group only
 
+  // Copy, assignment and destruction are out of line (token.cpp): token
+  // trees are copied and destroyed all over the engine, and each inlined
+  // copy of the string and children handling costs machine code at every
+  // use. The move stays inline: it is short and on the hot path of growth.
+  TokenTree() = default;
+  TokenTree(const TokenTree& other);
+  TokenTree(TokenTree&& other) noexcept = default;
+  TokenTree& operator=(const TokenTree& other);
+  TokenTree& operator=(TokenTree&& other) noexcept;
+  ~TokenTree();
+
   bool is_ident() const { return kind == TokenKind::Ident; }
   bool is_ident(std::string_view name) const {
     return kind == TokenKind::Ident && !raw && text == name;
