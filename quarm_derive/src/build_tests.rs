@@ -121,7 +121,7 @@ fn plan_gives_each_level_its_own_units_in_proportion_to_cost() {
         let hot_units = groups.iter().filter(|g| g.level == Level::Hot).count();
         assert_eq!(
             hot_units,
-            (count.max(2) + 1) / 2,
+            count.max(2).div_ceil(2),
             "{count} units: an even split"
         );
     }
