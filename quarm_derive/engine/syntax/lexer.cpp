@@ -704,15 +704,15 @@ class PlainTemplateLexer {
         stack.pop_back();
         continue;
       }
-      TokenTree& token = stack.back()->emplace_back();
-      token.kind = t.kind;
       if (t.kind == TokenKind::Group) {
+        TokenTree& token = stack.back()->emplace_back();
+        token.kind = TokenKind::Group;
         token.delimiter = t.delimiter;
         token.children.reserve(t.children);
         stack.push_back(&token.children);
       } else {
-        token.text.assign(text_.data() + t.begin, t.end - t.begin);
-        if (t.joint) token.spacing = Spacing::Joint;
+        stack.back()->emplace_back(t.kind, text_.substr(t.begin, t.end - t.begin),
+                                   t.joint ? Spacing::Joint : Spacing::Alone);
       }
     }
     return top;
