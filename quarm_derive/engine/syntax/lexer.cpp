@@ -20,6 +20,9 @@ namespace {
 enum class FlatKind : std::uint8_t { Ident, Punct, Literal, Open, Close };
 
 struct FlatToken {
+  FlatToken(FlatKind kind, std::string_view text, std::size_t begin, std::size_t end, bool raw)
+      : kind(kind), text(text), raw(raw), begin(begin), end(end) {}
+
   FlatKind kind = FlatKind::Punct;
   std::string text;
   bool raw = false;
@@ -114,12 +117,7 @@ class Scanner {
   // The text is copied here, once, rather than built as a string at each call.
   void push(FlatKind kind, std::string_view text, std::size_t begin, std::size_t end,
             bool raw = false) {
-    FlatToken& t = tokens_->emplace_back();
-    t.kind = kind;
-    t.text = text;
-    t.raw = raw;
-    t.begin = begin;
-    t.end = end;
+    tokens_->emplace_back(kind, text, begin, end, raw);
   }
 
   // Whitespace, ordinary comments, and doc comments (which become tokens).
@@ -248,13 +246,13 @@ class Scanner {
     const Delimiter d = c == ')'   ? Delimiter::Parenthesis
                         : c == ']' ? Delimiter::Bracket
                                    : Delimiter::Brace;
-    const std::string text(1, static_cast<char>(c));
+    const std::string_view text = src_.substr(pos_, 1);
     if (open_stack_.empty()) {
-      fail("unexpected closing delimiter: `" + text + "`", pos_, pos_ + 1);
+      fail("unexpected closing delimiter: `" + std::string(text) + "`", pos_, pos_ + 1);
     }
     const std::size_t open = open_stack_.back();
     if ((*tokens_)[open].delimiter != d) {
-      fail("mismatched closing delimiter: `" + text + "`", pos_, pos_ + 1);
+      fail("mismatched closing delimiter: `" + std::string(text) + "`", pos_, pos_ + 1);
     }
     open_stack_.pop_back();
     push(FlatKind::Close, text, pos_, pos_ + 1);  // may reallocate: index, not reference
@@ -482,22 +480,23 @@ class Scanner {
   Vec<std::size_t> open_stack_;
 };
 
-TokenStream build_trees(const Vec<FlatToken>& flat, const SpanMaker& make_span) {
+// Consumes the texts of `flat`: each moves into its token.
+TokenStream build_trees(Vec<FlatToken>& flat, const SpanMaker& make_span) {
   TokenStream top;
   Vec<TokenStream*> stack{&top};
   for (std::size_t i = 0; i < flat.size(); ++i) {
-    const FlatToken& t = flat[i];
+    FlatToken& t = flat[i];
     TokenStream& out = *stack.back();
     switch (t.kind) {
       case FlatKind::Ident:
-        out.push_back(make_ident(t.text, make_span(t.begin, t.end), t.raw));
+        out.push_back(make_ident(std::move(t.text), make_span(t.begin, t.end), t.raw));
         break;
       case FlatKind::Punct:
         out.push_back(make_punct(t.text[0], t.joint ? Spacing::Joint : Spacing::Alone,
                                  make_span(t.begin, t.end)));
         break;
       case FlatKind::Literal:
-        out.push_back(make_literal(t.text, make_span(t.begin, t.end)));
+        out.push_back(make_literal(std::move(t.text), make_span(t.begin, t.end)));
         break;
       case FlatKind::Open:
         out.push_back(make_group(t.delimiter, {}, make_span(t.begin, flat[t.match].end)));
