@@ -20,9 +20,6 @@ namespace {
 enum class FlatKind : std::uint8_t { Ident, Punct, Literal, Open, Close };
 
 struct FlatToken {
-  FlatToken(FlatKind kind, std::string_view text, std::size_t begin, std::size_t end, bool raw)
-      : kind(kind), text(text), raw(raw), begin(begin), end(end) {}
-
   FlatKind kind = FlatKind::Punct;
   std::string text;
   bool raw = false;
@@ -117,7 +114,12 @@ class Scanner {
   // The text is copied here, once, rather than built as a string at each call.
   void push(FlatKind kind, std::string_view text, std::size_t begin, std::size_t end,
             bool raw = false) {
-    tokens_->emplace_back(kind, text, begin, end, raw);
+    FlatToken& t = tokens_->emplace_back();
+    t.kind = kind;
+    t.text = text;
+    t.raw = raw;
+    t.begin = begin;
+    t.end = end;
   }
 
   // Whitespace, ordinary comments, and doc comments (which become tokens).
@@ -480,32 +482,31 @@ class Scanner {
   Vec<std::size_t> open_stack_;
 };
 
-// Consumes the texts of `flat`: each moves into its token.
+// Consumes the texts of `flat`: each moves into its token. Spans are made in
+// token order, one per token (a group's spans its whole extent).
 TokenStream build_trees(Vec<FlatToken>& flat, const SpanMaker& make_span) {
   TokenStream top;
   Vec<TokenStream*> stack{&top};
-  for (std::size_t i = 0; i < flat.size(); ++i) {
-    FlatToken& t = flat[i];
-    TokenStream& out = *stack.back();
-    switch (t.kind) {
-      case FlatKind::Ident:
-        out.push_back(make_ident(std::move(t.text), make_span(t.begin, t.end), t.raw));
-        break;
-      case FlatKind::Punct:
-        out.push_back(make_punct(t.text[0], t.joint ? Spacing::Joint : Spacing::Alone,
-                                 make_span(t.begin, t.end)));
-        break;
-      case FlatKind::Literal:
-        out.push_back(make_literal(std::move(t.text), make_span(t.begin, t.end)));
-        break;
-      case FlatKind::Open:
-        out.push_back(make_group(t.delimiter, {}, make_span(t.begin, flat[t.match].end)));
-        stack.push_back(&out.back().children);
-        break;
-      case FlatKind::Close:
-        stack.pop_back();
-        break;
+  for (FlatToken& t : flat) {
+    if (t.kind == FlatKind::Close) {
+      stack.pop_back();
+      continue;
     }
+    TokenTree& token = stack.back()->emplace_back();
+    if (t.kind == FlatKind::Open) {
+      token.kind = TokenKind::Group;
+      token.delimiter = t.delimiter;
+      token.span = make_span(t.begin, flat[t.match].end);
+      stack.push_back(&token.children);
+      continue;
+    }
+    token.kind = t.kind == FlatKind::Ident     ? TokenKind::Ident
+                 : t.kind == FlatKind::Literal ? TokenKind::Literal
+                                               : TokenKind::Punct;
+    token.text.swap(t.text);  // a punctuation's text is its one character
+    token.raw = t.raw;
+    if (t.joint) token.spacing = Spacing::Joint;
+    token.span = make_span(t.begin, t.end);
   }
   return top;
 }
