@@ -118,9 +118,10 @@ bool peek_variadic(const ParseStream& input) {
          input.peek(3)->spacing == Spacing::Joint && input.peek_punct('.', 4);
 }
 
-Type parse_bare_fn(ParseStream& input, Optional<BoundLifetimes> lifetimes) {
+// `lifetimes`: the `for<...>` already read, moved from; null when there is none.
+Type parse_bare_fn(ParseStream& input, BoundLifetimes* lifetimes) {
   TypeBareFn fn;
-  fn.lifetimes = std::move(lifetimes);
+  if (lifetimes != nullptr) fn.lifetimes = std::move(*lifetimes);
   if (input.peek_ident("unsafe")) fn.unsafety = take_keyword(input, "unsafe");
   if (input.peek_ident("extern")) {
     Abi abi;
@@ -219,10 +220,10 @@ Type parse_type(ParseStream& input, bool allow_plus) {
     case TokenKind::Ident:
       if (t->raw) return parse_path_type(input, allow_plus);
       if (t->text == "_") return Type(TypeInfer{to_ident(input.advance())});
-      if (peek_bare_fn(input)) return parse_bare_fn(input, kNone);
+      if (peek_bare_fn(input)) return parse_bare_fn(input, nullptr);
       if (t->text == "for") {
         BoundLifetimes lifetimes = parse_bound_lifetimes(input);
-        if (peek_bare_fn(input)) return parse_bare_fn(input, std::move(lifetimes));
+        if (peek_bare_fn(input)) return parse_bare_fn(input, &lifetimes);
         TraitBound bound;
         bound.lifetimes = std::move(lifetimes);
         bound.path = parse_path(input, PathStyle::Type);
