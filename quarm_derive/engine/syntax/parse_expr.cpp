@@ -189,7 +189,7 @@ Expr parse_postfix(ParseStream& input) {
       const bool turbofish = peek_path_sep(input) && input.peek_punct('<', 2);
       if (turbofish || input.peek_group(Delimiter::Parenthesis)) {
         ExprMethodCall call;
-        call.receiver = Box<Expr>(std::move(expr));
+        *call.receiver = std::move(expr);
         call.dot = dot;
         call.method = std::move(member);
         if (turbofish) {
@@ -228,7 +228,8 @@ Expr parse_unary(ParseStream& input) {
     ExprReference ref;
     ref.and_token = take_punct(input, '&');
     if (input.peek_ident("mut")) ref.mut_kw = take_keyword(input, "mut");
-    ref.expr = Box<Expr>(parse_unary(input));
+    // Parsed into the box the node was made with, not a second one.
+    *ref.expr = parse_unary(input);
     return Expr(std::move(ref));
   }
   return parse_postfix(input);
