@@ -16,8 +16,8 @@ work=${TMPDIR:-/tmp}/quarm-expand-cost-$$
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
-flags=$(sed -n '/^const GCC_TUNING_FLAGS/,/^];/p' "$root/quarm_derive/build/compiler.rs" |
-  grep -o '"[^"]*"' | tr -d '"' | tr '\n' ' ')
+flags=$(sed -n '/^const GCC_TUNING_FLAGS/,/^];/p' "$root/quarm_derive/build/compiler.rs" 2>/dev/null |
+  grep -o '"[^"]*"' | tr -d '"' | tr '\n' ' ' || true)
 cmake -S "$root" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_CXX_FLAGS="-O1 $flags" >/dev/null
 cmake --build "$work/build" --target quarm-expand >/dev/null
