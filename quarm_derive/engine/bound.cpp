@@ -4,7 +4,6 @@
 // parameters and predicates are only ever added (defaults only removed).
 #include "bound.h"
 
-#include <set>
 #include <string>
 #include <utility>
 
@@ -162,8 +161,8 @@ class FindTyParams {
     }
   }
 
-  std::set<std::string> all_type_params_;
-  std::set<std::string> relevant_type_params_;
+  internals::StringSet all_type_params_;
+  internals::StringSet relevant_type_params_;
   Vec<syntax::Type> associated_type_usage_;
 };
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <set>
 #include <span>
 #include <string>
 
@@ -185,7 +184,7 @@ Fragment deserialize_map(const TokenStream& type_path, const Parameters& params,
 struct IdentifierEntry {
   std::string name;
   syntax::Ident ident;
-  std::set<std::string> aliases;
+  internals::StringSet aliases;
 };
 
 TokenStream deserialize_field_identifier(const Vec<IdentifierEntry>& entries,

@@ -3,8 +3,9 @@
 // attr_variant.cpp and attr_field.cpp.
 #pragma once
 
-#include <set>
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include "internals/case.h"
 #include "internals/ctxt.h"
@@ -14,23 +15,76 @@
 
 namespace quarm::internals {
 
+// A set kept as a sorted Vec without duplicates: iteration is in ascending
+// order of `Less`, lookup a binary search. The sets here hold a handful of
+// names, so inserting in the middle costs nothing worth a tree.
+template <class T, class Less>
+class SortedSet {
+ public:
+  SortedSet() = default;
+  // NOLINTNEXTLINE: implicit, so `{first, last}` builds a set.
+  SortedSet(const T* first, const T* last) {
+    for (; first != last; ++first) insert(*first);
+  }
+
+  // Adds `value` unless an equal one is there; the element and whether it
+  // was added.
+  std::pair<const T*, bool> insert(const T& value) {
+    const std::size_t index = lower_bound(value);
+    if (index < items_.size() && !Less()(value, items_[index])) return {&items_[index], false};
+    return {items_.insert(items_.begin() + index, value), true};
+  }
+  bool contains(const T& value) const {
+    const std::size_t index = lower_bound(value);
+    return index < items_.size() && !Less()(value, items_[index]);
+  }
+
+  bool empty() const { return items_.empty(); }
+  std::size_t size() const { return items_.size(); }
+  const T* begin() const { return items_.begin(); }
+  const T* end() const { return items_.end(); }
+
+ private:
+  // The index of the first element not less than `value`.
+  std::size_t lower_bound(const T& value) const {
+    std::size_t low = 0;
+    std::size_t high = items_.size();
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (Less()(items_[middle], value)) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return low;
+  }
+
+  Vec<T> items_;
+};
+
+struct StringLess {
+  bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+};
+using StringSet = SortedSet<std::string, StringLess>;
+
 // Ordered set of lifetimes, compared by name.
 struct LifetimeLess {
   bool operator()(const syntax::Lifetime& a, const syntax::Lifetime& b) const {
     return a.ident.name < b.ident.name;
   }
 };
-using LifetimeSet = std::set<syntax::Lifetime, LifetimeLess>;
+using LifetimeSet = SortedSet<syntax::Lifetime, LifetimeLess>;
 
 class Name {
  public:
   Name() = default;
   Name(std::string serialize, bool serialize_explicit, std::string deserialize,
-       bool deserialize_explicit, std::set<std::string> aliases);
+       bool deserialize_explicit, StringSet aliases);
 
   const std::string& serialize_name() const { return serialize_; }
   const std::string& deserialize_name() const { return deserialize_; }
-  const std::set<std::string>& deserialize_aliases() const { return aliases_; }
+  const StringSet& deserialize_aliases() const { return aliases_; }
   bool serialize_explicit() const { return serialize_explicit_; }
   bool deserialize_explicit() const { return deserialize_explicit_; }
 
@@ -43,7 +97,7 @@ class Name {
   bool serialize_explicit_ = false;
   std::string deserialize_;
   bool deserialize_explicit_ = false;
-  std::set<std::string> aliases_;
+  StringSet aliases_;
 };
 
 struct Default {
@@ -128,7 +182,7 @@ class Variant {
   static Variant from_ast(const Ctxt& cx, const syntax::Variant& variant);
 
   const Name& name() const { return name_; }
-  const std::set<std::string>& aliases() const { return name_.deserialize_aliases(); }
+  const StringSet& aliases() const { return name_.deserialize_aliases(); }
   void rename_by_rules(RenameAllRules rules) { name_.rename_by_rules(rules, true); }
   RenameAllRules rename_all_rules() const { return rename_all_rules_; }
   const Optional<WherePredicates>& ser_bound() const { return ser_bound_; }
@@ -165,7 +219,7 @@ class Field {
                         const Variant* variant, const internals::Default& container_default);
 
   const Name& name() const { return name_; }
-  const std::set<std::string>& aliases() const { return name_.deserialize_aliases(); }
+  const StringSet& aliases() const { return name_.deserialize_aliases(); }
   void rename_by_rules(RenameAllRules rules) { name_.rename_by_rules(rules, false); }
   bool skip_serializing() const { return skip_serializing_; }
   bool skip_deserializing() const { return skip_deserializing_; }

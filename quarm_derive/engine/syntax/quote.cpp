@@ -2,11 +2,10 @@
 // bindings many times.
 #include "syntax/quote.h"
 
-#include <iterator>
-#include <optional>
 #include <utility>
 
 #include "internal_error.h"
+#include "optional.h"
 #include "syntax/lexer.h"
 
 namespace quarm::syntax {
@@ -267,8 +266,7 @@ class Expander {
       out = std::move(const_cast<TokenStream&>(*view.tokens));
     } else {
       auto& owned = const_cast<TokenStream&>(*view.tokens);
-      out.insert(out.end(), std::make_move_iterator(owned.begin()),
-                 std::make_move_iterator(owned.end()));
+      for (TokenTree& token : owned) out.push_back(std::move(token));
     }
   }
 
@@ -288,7 +286,7 @@ class Expander {
       drivers = heap_drivers.data();
     }
     std::size_t driver_count = 0;
-    std::optional<std::size_t> count;
+    Optional<std::size_t> count;
     for (std::uint16_t slot : node.slots) {
       const View& view = views_[slot];
       if (view.is_scalar()) continue;
