@@ -71,11 +71,13 @@ syntax::WherePredicate bound_predicate(syntax::Type bounded, const syntax::Path&
 class FindTyParams {
  public:
   explicit FindTyParams(const syntax::Generics& generics) {
+    Vec<std::string> names;
     for (const auto& param : generics.params.items) {
       if (const auto* ty = syntax::get_if<syntax::TypeParam>(&param.value)) {
-        all_type_params_.insert(ty->ident.name);
+        names.push_back(ty->ident.name);
       }
     }
+    all_type_params_ = internals::StringSet(names.begin(), names.end());  // sorted at once
   }
 
   void visit_field(const syntax::Type& field_ty) {

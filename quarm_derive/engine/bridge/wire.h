@@ -34,7 +34,7 @@ class WireTooDeep : public MessageError {
  public:
   WireTooDeep(syntax::Span span, std::size_t max_depth)
       : MessageError("delimiters nested too deeply (more than " + std::to_string(max_depth) +
-                           " levels)"),
+                     " levels)"),
         span(span) {}
 
   syntax::Span span;

@@ -17,21 +17,22 @@ namespace quarm::internals {
 
 // A set kept as a sorted Vec without duplicates: iteration is in ascending
 // order of `Less`, lookup a binary search. The sets here hold a handful of
-// names, so inserting in the middle costs nothing worth a tree.
+// names, so inserting in the middle costs less than a tree; a whole list
+// (the aliases a user writes) is sorted at once.
 template <class T, class Less>
 class SortedSet {
  public:
   SortedSet() = default;
-  // NOLINTNEXTLINE: implicit, so `{first, last}` builds a set.
-  SortedSet(const T* first, const T* last) {
-    for (; first != last; ++first) insert(*first);
-  }
+  // The elements of [first, last); of equal ones the first. Implicit, so
+  // `{first, last}` builds a set.
+  SortedSet(const T* first, const T* last) : items_(first, last) { sort_keeping_first(); }
 
   // Adds `value` unless an equal one is there; the element and whether it
   // was added.
   std::pair<const T*, bool> insert(const T& value) {
     const std::size_t index = lower_bound(value);
     if (index < items_.size() && !Less()(value, items_[index])) return {&items_[index], false};
+    if (index == items_.size()) return {&items_.emplace_back(value), true};
     return {items_.insert(items_.begin() + index, value), true};
   }
   bool contains(const T& value) const {
@@ -58,6 +59,37 @@ class SortedSet {
       }
     }
     return low;
+  }
+
+  // Sorts the elements stably (a bottom-up merge sort: n log n whatever
+  // their order), then drops each element equal to the one before it.
+  void sort_keeping_first() {
+    const std::size_t count = items_.size();
+    Vec<T> merged;
+    merged.reserve(count);
+    for (std::size_t width = 1; width < count; width *= 2) {
+      merged.clear();
+      for (std::size_t low = 0; low < count; low += 2 * width) {
+        const std::size_t middle = low + width < count ? low + width : count;
+        const std::size_t high = middle + width < count ? middle + width : count;
+        std::size_t left = low;
+        std::size_t right = middle;
+        while (left < middle && right < high) {
+          merged.push_back(
+              std::move(Less()(items_[right], items_[left]) ? items_[right++] : items_[left++]));
+        }
+        while (left < middle) merged.push_back(std::move(items_[left++]));
+        while (right < high) merged.push_back(std::move(items_[right++]));
+      }
+      items_.swap(merged);
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (kept > 0 && !Less()(items_[kept - 1], items_[i])) continue;
+      if (kept != i) items_[kept] = std::move(items_[i]);
+      ++kept;
+    }
+    while (items_.size() > kept) items_.pop_back();
   }
 
   Vec<T> items_;

@@ -2,6 +2,7 @@
 // bindings many times.
 #include "syntax/quote.h"
 
+#include <cstddef>
 #include <utility>
 
 #include "internal_error.h"
@@ -192,6 +193,21 @@ class Compiler {
   std::size_t depth_ = 0;  // repetitions around the tokens being compiled
 };
 
+// A position in a token stream whose token is handed out as an rvalue:
+// inserting a range of them moves the tokens, with the room made at once.
+struct MovingPosition {
+  TokenTree* token;
+
+  TokenTree&& operator*() const { return std::move(*token); }
+  MovingPosition& operator++() {
+    ++token;
+    return *this;
+  }
+  bool operator!=(MovingPosition other) const { return token != other.token; }
+  std::ptrdiff_t operator-(MovingPosition other) const { return token - other.token; }
+  TokenTree* base() const { return token; }  // what Vec checks for aliasing
+};
+
 // What a name stands for at the current repetition depth: exactly one of
 // the four pointers is set. `movable`: the values are temporaries of the
 // call that reach the output once, so they may be moved there.
@@ -266,7 +282,7 @@ class Expander {
       out = std::move(const_cast<TokenStream&>(*view.tokens));
     } else {
       auto& owned = const_cast<TokenStream&>(*view.tokens);
-      for (TokenTree& token : owned) out.push_back(std::move(token));
+      out.insert(out.end(), MovingPosition{owned.begin()}, MovingPosition{owned.end()});
     }
   }
 
