@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Expansion cost of the engine as build.rs compiles it (by hand, not CI):
-# builds quarm-expand with the engine at -O1 plus the g++ tuning flags of
-# quarm_derive/build/compiler.rs, expands the N-type mix of gen.py, and
-# prints the instructions spent inside `quarm::derive` (callgrind,
-# inclusive) and per derive, plus an md5 of the expansion so that two
-# checkouts can be shown to produce the same bytes.
+# builds quarm-expand with the engine objects that quarm_derive's build
+# script makes (its unity units, at their optimisation levels, cargo's
+# default job count), expands the N-type mix of gen.py, and prints the
+# instructions spent inside `quarm::derive` (callgrind, inclusive) and per
+# derive, plus an md5 of the expansion so that two checkouts can be shown to
+# produce the same bytes.
 #
 # usage: bench/compile_time/expand_cost.sh [N=200]
 # QUARM_ROOT: the checkout to measure (default: this one).
@@ -16,11 +17,14 @@ work=${TMPDIR:-/tmp}/quarm-expand-cost-$$
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
-flags=$(sed -n '/^const GCC_TUNING_FLAGS/,/^];/p' "$root/quarm_derive/build/compiler.rs" |
-  grep -o '"[^"]*"' | tr -d '"' | tr '\n' ' ')
-cmake -S "$root" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=None \
-  -DCMAKE_CXX_FLAGS="-O1 $flags" >/dev/null
+# The tool's own objects from CMake; the engine from the build script.
+cmake -S "$root" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 >/dev/null
 cmake --build "$work/build" --target quarm-expand >/dev/null
+CARGO_TARGET_DIR="$work/target" cargo build --offline --quiet -p quarm_derive \
+  --manifest-path "$root/Cargo.toml"
+objects=$(ls "$work"/target/debug/build/quarm_derive-*/out/engine/unity_*.o)
+link=$(ninja -C "$work/build" -t commands quarm-expand | tail -1)
+(cd "$work/build" && eval "${link//libquarm_engine.a/$(echo $objects)}")
 mkdir -p "$work/gen" && python3 "$here/gen.py" "$n" "$work/gen" >/dev/null
 expand="$work/build/quarm-expand"
 echo "expansion md5: $("$expand" --no-fmt "$work/gen/derive.rs" | md5sum | cut -d' ' -f1)"

@@ -2,8 +2,9 @@
 //! it, with the C++ runtime, into the macro.
 //!
 //! The sources are compiled as a few unity units (unity.rs), one per job
-//! cargo grants this script, at most `MAX_UNITS`, all at once, while a probe
-//! checks the compiler (compiler.rs). Compiler: `CXX` (with the host forms
+//! cargo grants this script, at most `MAX_UNITS`, and at least one per
+//! optimisation level; as many run at once as there are jobs, the first of
+//! them while a probe checks the compiler (compiler.rs). Compiler: `CXX` (with the host forms
 //! `CXX_<host>`, `HOST_CXX`; a wrapper such as `ccache g++` is split like a
 //! shell word list), else `c++`. `CPPFLAGS` and `CXXFLAGS` (same forms) are
 //! honoured; `-std=c++20`, `-fPIC` and `-fno-lto` always come last so they
@@ -22,10 +23,7 @@ use std::process::{self, Child, Command};
 use std::thread;
 
 use compiler::Compiler;
-
-/// Optimisation level of the engine, for every unit: `-O0` builds no faster
-/// with g++, and `-Og` expands too slowly (bench/bridge/README.md).
-const OPT_LEVEL: &str = "-O1";
+use unity::Level;
 
 /// More units than this save little wall time and parse the headers again.
 const MAX_UNITS: usize = 8;
@@ -69,7 +67,8 @@ fn build() -> Result<(), Failure> {
     let build_dir = out_dir.join("engine");
     fs::create_dir_all(&build_dir).map_err(|e| Failure::unwritable(&out_dir, &e))?;
     let probe = compiler.start_probe(&build_dir)?;
-    let units = match write_units(&engine, &build_dir) {
+    let jobs = job_count();
+    let units = match write_units(&engine, &build_dir, jobs) {
         Ok(units) => units,
         Err(failure) => {
             // A compiler that cannot compile C++20 is the first thing to fix.
@@ -77,13 +76,18 @@ fn build() -> Result<(), Failure> {
             return Err(failure);
         }
     };
-    let mut running = Running::start(&compiler, &engine, &units)?;
-    if compiler.finish_probe(probe)? {
-        // The units started with the tuning flags, which the compiler refuses.
-        running.stop();
-        running = Running::start(&compiler, &engine, &units)?;
+    let mut probe = Some(probe);
+    for batch in units.chunks(jobs) {
+        let mut running = Running::start(&compiler, &engine, batch)?;
+        if let Some(probe) = probe.take() {
+            if compiler.finish_probe(probe)? {
+                // The units started with the tuning flags, which the compiler refuses.
+                running.stop();
+                running = Running::start(&compiler, &engine, batch)?;
+            }
+        }
+        running.finish(&compiler)?;
     }
-    running.finish(&compiler)?;
     write_archive(&host, &archive, &units)?;
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
@@ -102,14 +106,16 @@ fn build() -> Result<(), Failure> {
 }
 
 struct Unit {
+    level: Level,
     source: PathBuf,
     object: PathBuf,
     /// The compiler's diagnostics.
     log: PathBuf,
 }
 
-/// Groups the engine's sources into unity files in `build_dir`.
-fn write_units(engine: &Path, build_dir: &Path) -> Result<Vec<Unit>, Failure> {
+/// Groups the engine's sources into unity files in `build_dir`, about one
+/// per job.
+fn write_units(engine: &Path, build_dir: &Path, jobs: usize) -> Result<Vec<Unit>, Failure> {
     let sources = unity::collect(engine, &EXCLUDED_DIRS).map_err(|e| {
         Failure(format!(
             "cannot read the engine sources in `{}`: {e}",
@@ -123,12 +129,13 @@ fn write_units(engine: &Path, build_dir: &Path) -> Result<Vec<Unit>, Failure> {
         )));
     }
     let mut units = Vec::new();
-    for group in unity::partition(&sources, unit_count()) {
+    for group in unity::plan(&sources, jobs) {
         let k = units.len();
         let source = build_dir.join(format!("unity_{k}.cpp"));
-        fs::write(&source, unity::unity_text(&group))
+        fs::write(&source, unity::unity_text(&group.sources))
             .map_err(|e| Failure::unwritable(build_dir, &e))?;
         units.push(Unit {
+            level: group.level,
             source,
             object: build_dir.join(format!("unity_{k}.o")),
             log: build_dir.join(format!("unity_{k}.log")),
@@ -137,8 +144,8 @@ fn write_units(engine: &Path, build_dir: &Path) -> Result<Vec<Unit>, Failure> {
     Ok(units)
 }
 
-/// One unit per job cargo grants (`NUM_JOBS`, from `-j`), within 1..=MAX_UNITS.
-fn unit_count() -> usize {
+/// The jobs cargo grants (`NUM_JOBS`, from `-j`), within 1..=MAX_UNITS.
+fn job_count() -> usize {
     env::cargo("NUM_JOBS")
         .and_then(|n| n.parse().ok())
         .or_else(|| thread::available_parallelism().ok().map(usize::from))
@@ -146,8 +153,8 @@ fn unit_count() -> usize {
         .clamp(1, MAX_UNITS)
 }
 
-/// The compiles of every unit, all started at once (there are no more units
-/// than jobs); each unit's diagnostics go to its log file. Dropping it stops
+/// The compiles of a batch of units, all started at once (a batch has no
+/// more units than jobs); each unit's diagnostics go to its log file. Dropping it stops
 /// the compiles that are still running, so no compiler outlives a failed
 /// build and writes an object later.
 struct Running<'a> {
@@ -166,7 +173,7 @@ impl<'a> Running<'a> {
                 Failure::unwritable(unit.log.parent().expect("log in a directory"), &e)
             })?;
             let child = compiler
-                .compile(OPT_LEVEL, engine, &unit.source, &unit.object)
+                .compile(unit.level.flag(), engine, &unit.source, &unit.object)
                 .stderr(log)
                 .spawn()
                 .map_err(|e| compiler.cannot_run(&e).0);

@@ -14,6 +14,109 @@ pub struct Source {
     pub cost: u64,
 }
 
+/// How the sources of a unit are optimised; a unit has one level.
+///
+/// The token machinery (lexer, parser, printer, templates, containers, wire
+/// format) runs for every token a derive reads or writes and is built at
+/// `-O1`. The rest (attribute reading, the model, checks, the generators'
+/// control flow) runs a few times per derive and is built at `-Og`, which
+/// compiles in about three quarters of the time and expands as fast
+/// (bench/bridge/README.md, "Optimisation level by unit").
+#[derive(Clone, Copy, PartialEq, Eq, Debug)]
+pub enum Level {
+    Hot,
+    Cold,
+}
+
+impl Level {
+    /// The level of the source at `relative`.
+    pub fn of(relative: &str) -> Level {
+        if relative.starts_with("syntax/")
+            || relative.starts_with("bridge/")
+            || relative == "vec.cpp"
+        {
+            Level::Hot
+        } else {
+            Level::Cold
+        }
+    }
+
+    /// The compiler's option for the level.
+    pub fn flag(self) -> &'static str {
+        match self {
+            Level::Hot => "-O1",
+            Level::Cold => "-Og",
+        }
+    }
+
+    /// What a source's cost estimate is worth at this level, in percent of
+    /// its cost at `-O1`.
+    fn cost_percent(self) -> u64 {
+        match self {
+            Level::Hot => 100,
+            Level::Cold => 75,
+        }
+    }
+}
+
+/// The sources of one unit, in name order, and their level.
+#[derive(PartialEq, Eq, Debug)]
+pub struct Group {
+    pub level: Level,
+    pub sources: Vec<String>,
+}
+
+/// Splits `sources` into about `count` units. Hot and cold sources never
+/// share a unit, so there is at least one unit per level present; the units
+/// are shared out between the levels in proportion to their cost at their
+/// level, and each level's sources are partitioned among its units. Hot
+/// units come first.
+pub fn plan(sources: &[Source], count: usize) -> Vec<Group> {
+    let mut hot = Vec::new();
+    let mut cold = Vec::new();
+    let (mut hot_cost, mut cold_cost) = (0, 0);
+    for source in sources {
+        let copy = Source {
+            relative: source.relative.clone(),
+            cost: source.cost,
+        };
+        if Level::of(&source.relative) == Level::Hot {
+            hot_cost += source.cost * Level::Hot.cost_percent();
+            hot.push(copy);
+        } else {
+            cold_cost += source.cost * Level::Cold.cost_percent();
+            cold.push(copy);
+        }
+    }
+    let levels = usize::from(!hot.is_empty()) + usize::from(!cold.is_empty());
+    let count = count.max(levels);
+    // Units for the hot sources: their share of the cost, rounded, leaving
+    // at least one unit to each level present.
+    let total = (hot_cost + cold_cost).max(1);
+    let mut hot_units = ((hot_cost * count as u64 + total / 2) / total) as usize;
+    if !hot.is_empty() {
+        hot_units = hot_units.clamp(1, count - usize::from(!cold.is_empty()));
+    } else {
+        hot_units = 0;
+    }
+    let mut groups = Vec::new();
+    for (level, members, units) in [
+        (Level::Hot, &hot, hot_units),
+        (Level::Cold, &cold, count - hot_units),
+    ] {
+        if members.is_empty() {
+            continue;
+        }
+        for names in partition(members, units) {
+            groups.push(Group {
+                level,
+                sources: names,
+            });
+        }
+    }
+    groups
+}
+
 /// The compile cost estimate of a source text: its `(` outside comments and
 /// literals, that is its calls, conditions and loops, whose inlined code is
 /// where the compiler spends its time. Statements (`;`) would overrate

@@ -1,7 +1,8 @@
 // Generic bounds of generated impls.
 //
-// Every function takes generics by reference and returns a modified copy;
-// parameters and predicates are only ever added (defaults only removed).
+// The with_* functions take generics by value (move them in) and return them
+// with additions; without_defaults and with_lifetime_bound return a modified
+// copy. Parameters and predicates are only ever added (defaults only removed).
 #include "bound.h"
 
 #include <string>
@@ -181,35 +182,34 @@ syntax::Generics without_defaults(const syntax::Generics& generics) {
   return out;
 }
 
-syntax::Generics with_where_predicates(const syntax::Generics& generics,
+syntax::Generics with_where_predicates(syntax::Generics generics,
                                        const internals::WherePredicates& predicates) {
-  syntax::Generics out = generics;
-  append_predicates(out, predicates);
-  return out;
+  append_predicates(generics, predicates);
+  return generics;
 }
 
 syntax::Generics with_where_predicates_from_fields(const internals::Container& cont,
-                                                   const syntax::Generics& generics,
+                                                   syntax::Generics generics,
                                                    const FieldBound& from_field) {
-  syntax::Generics out = generics;
   for (const internals::Field* field : cont.data.all_fields()) {
-    if (const auto& predicates = from_field(field->attrs)) append_predicates(out, *predicates);
+    if (const auto& predicates = from_field(field->attrs)) append_predicates(generics, *predicates);
   }
-  return out;
+  return generics;
 }
 
 syntax::Generics with_where_predicates_from_variants(const internals::Container& cont,
-                                                     const syntax::Generics& generics,
+                                                     syntax::Generics generics,
                                                      const VariantBound& from_variant) {
-  syntax::Generics out = generics;
-  if (!cont.data.is_enum()) return out;
+  if (!cont.data.is_enum()) return generics;
   for (const auto& variant : cont.data.variants) {
-    if (const auto& predicates = from_variant(variant.attrs)) append_predicates(out, *predicates);
+    if (const auto& predicates = from_variant(variant.attrs)) {
+      append_predicates(generics, *predicates);
+    }
   }
-  return out;
+  return generics;
 }
 
-syntax::Generics with_bound(const internals::Container& cont, const syntax::Generics& generics,
+syntax::Generics with_bound(const internals::Container& cont, syntax::Generics generics,
                             const FieldFilter& filter, const syntax::Path& bound) {
   FindTyParams visitor(generics);
   if (cont.data.is_enum()) {
@@ -234,12 +234,12 @@ syntax::Generics with_bound(const internals::Container& cont, const syntax::Gene
   for (const auto& usage : visitor.associated_type_usage()) {
     predicates.push_back(bound_predicate(usage, bound));
   }
-  return with_where_predicates(generics, predicates);
+  return with_where_predicates(std::move(generics), predicates);
 }
 
-syntax::Generics with_self_bound(const internals::Container& cont, const syntax::Generics& generics,
+syntax::Generics with_self_bound(const internals::Container& cont, syntax::Generics generics,
                                  const syntax::Path& bound) {
-  return with_where_predicates(generics, {bound_predicate(type_of_item(cont), bound)});
+  return with_where_predicates(std::move(generics), {bound_predicate(type_of_item(cont), bound)});
 }
 
 syntax::Generics with_lifetime_bound(const syntax::Generics& generics, std::string_view lifetime) {

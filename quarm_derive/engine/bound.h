@@ -20,17 +20,17 @@ using FieldFilter =
     FunctionRef<bool(const internals::attr::Field&, const internals::attr::Variant*)>;
 
 syntax::Generics without_defaults(const syntax::Generics& generics);
-syntax::Generics with_where_predicates(const syntax::Generics& generics,
+syntax::Generics with_where_predicates(syntax::Generics generics,
                                        const internals::WherePredicates& predicates);
 syntax::Generics with_where_predicates_from_fields(const internals::Container& cont,
-                                                   const syntax::Generics& generics,
+                                                   syntax::Generics generics,
                                                    const FieldBound& from_field);
 syntax::Generics with_where_predicates_from_variants(const internals::Container& cont,
-                                                     const syntax::Generics& generics,
+                                                     syntax::Generics generics,
                                                      const VariantBound& from_variant);
-syntax::Generics with_bound(const internals::Container& cont, const syntax::Generics& generics,
+syntax::Generics with_bound(const internals::Container& cont, syntax::Generics generics,
                             const FieldFilter& filter, const syntax::Path& bound);
-syntax::Generics with_self_bound(const internals::Container& cont, const syntax::Generics& generics,
+syntax::Generics with_self_bound(const internals::Container& cont, syntax::Generics generics,
                                  const syntax::Path& bound);
 syntax::Generics with_lifetime_bound(const syntax::Generics& generics, std::string_view lifetime);
 

@@ -7,7 +7,7 @@ mod unity;
 #[path = "../build/words.rs"]
 mod words;
 
-use unity::{partition, Source};
+use unity::{partition, plan, Group, Level, Source};
 
 #[test]
 fn words_split_like_a_shell() {
@@ -69,6 +69,83 @@ fn partition_balances_sizes_and_keeps_every_source_once() {
         assert!(
             groups.iter().all(|g| g.windows(2).all(|w| w[0] < w[1])),
             "name order"
+        );
+    }
+}
+
+#[test]
+fn plan_gives_each_level_its_own_units_in_proportion_to_cost() {
+    let all = sources(&[
+        ("syntax/lexer.cpp", 40),
+        ("syntax/parse.cpp", 35),
+        ("bridge/wire.cpp", 10),
+        ("vec.cpp", 5),
+        ("de/map.cpp", 60),
+        ("internals/attr.cpp", 40),
+        ("lib.cpp", 20),
+    ]);
+    // Hot: 90 at full cost; cold: 120 at three quarters, 90.
+    let group = |level, names: &[&str]| Group {
+        level,
+        sources: names.iter().map(|n| n.to_string()).collect(),
+    };
+    let two = [
+        group(
+            Level::Hot,
+            &[
+                "bridge/wire.cpp",
+                "syntax/lexer.cpp",
+                "syntax/parse.cpp",
+                "vec.cpp",
+            ],
+        ),
+        group(
+            Level::Cold,
+            &["de/map.cpp", "internals/attr.cpp", "lib.cpp"],
+        ),
+    ];
+    assert_eq!(plan(&all, 2), two);
+    // One job still gets one unit per level (compiled one after the other).
+    assert_eq!(plan(&all, 1), two);
+    for count in 1..=6 {
+        let groups = plan(&all, count);
+        assert_eq!(groups.len(), count.max(2), "{count} units");
+        let mut names: Vec<&String> = groups.iter().flat_map(|g| &g.sources).collect();
+        names.sort();
+        assert_eq!(names.len(), all.len(), "every source once");
+        names.dedup();
+        assert_eq!(names.len(), all.len(), "every source once");
+        for g in &groups {
+            assert!(g.sources.iter().all(|s| Level::of(s) == g.level), "{g:?}");
+        }
+        let hot_units = groups.iter().filter(|g| g.level == Level::Hot).count();
+        assert_eq!(
+            hot_units,
+            count.max(2).div_ceil(2),
+            "{count} units: an even split"
+        );
+    }
+    // A level without sources gets no unit.
+    let cold_only = sources(&[("de/a.cpp", 3), ("de/b.cpp", 3)]);
+    assert_eq!(plan(&cold_only, 1).len(), 1);
+    assert!(plan(&cold_only, 2).iter().all(|g| g.level == Level::Cold));
+}
+
+#[test]
+fn levels_follow_the_path() {
+    for (path, level) in [
+        ("syntax/lexer.cpp", Level::Hot),
+        ("bridge/wire.cpp", Level::Hot),
+        ("vec.cpp", Level::Hot),
+        ("de/map.cpp", Level::Cold),
+        ("internals/check.cpp", Level::Cold),
+        ("lib.cpp", Level::Cold),
+        ("vec_extra.cpp", Level::Cold),
+    ] {
+        assert_eq!(Level::of(path), level, "{path}");
+        assert_eq!(
+            level.flag(),
+            if level == Level::Hot { "-O1" } else { "-Og" }
         );
     }
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "function_ref.h"
@@ -52,17 +54,24 @@ class Reader {
   // A child or top-level count that the rest of the buffer could hold.
   std::uint32_t count(const char* what) {
     std::uint32_t n = u32(what);
-    if (n > remaining() / kMinRecordSize) fail(std::string(what) + " larger than the buffer holds");
+    if (n > remaining() / kMinRecordSize) fail(what, " larger than the buffer holds");
     return n;
   }
 
-  [[noreturn]] void fail(const std::string& what) const {
-    throw MalformedWire("token wire: " + what + " at byte " + std::to_string(pos_));
+  // Throws "token wire: <what><detail> at byte <position>". Views, so that
+  // the many call sites with literals build no string of their own.
+  [[noreturn]] void fail(std::string_view what, std::string_view detail = {}) const {
+    std::string message = "token wire: ";
+    message += what;
+    message += detail;
+    message += " at byte ";
+    message += std::to_string(pos_);
+    throw MalformedWire(message);
   }
 
  private:
   void need(std::size_t n, const char* what) const {
-    if (remaining() < n) fail(std::string("buffer ends inside ") + what);
+    if (remaining() < n) fail("buffer ends inside ", what);
   }
 
   std::span<const std::uint8_t> bytes_;
@@ -188,7 +197,8 @@ TokenStream decode_wire(std::span<const std::uint8_t> bytes, std::size_t max_dep
     if (in.u8("magic") != static_cast<std::uint8_t>(c)) in.fail("wrong magic");
   }
   if (std::uint32_t version = in.u32("version"); version != kWireVersion) {
-    in.fail("version " + std::to_string(version) + ", expected " + std::to_string(kWireVersion));
+    const std::string found = "version " + std::to_string(version);
+    in.fail(found, ", expected " + std::to_string(kWireVersion));
   }
 
   std::uint32_t count = in.count("token count");

@@ -38,11 +38,20 @@ struct BorrowedLifetimes {
 
 BorrowedLifetimes borrowed_lifetimes(const internals::Container& cont);
 
+// The generics of the impls, printed: `<'de, ...>` and `<...>` forms and the
+// where clause.
+struct SplitGenerics {
+  TokenStream de_impl_generics;
+  TokenStream de_ty_generics;
+  TokenStream ty_generics;
+  TokenStream where_clause;
+};
+
 struct Parameters {
   explicit Parameters(const internals::Container& cont);
 
   // The name of the type in expecting texts: the last segment of this_type.
-  std::string type_name() const;
+  const std::string& type_name() const;
 
   syntax::Ident local;
   syntax::Path this_type;
@@ -51,6 +60,11 @@ struct Parameters {
   BorrowedLifetimes borrowed;
   bool has_getter = false;
   bool is_packed = false;
+  // Printed once for the many templates that interpolate them.
+  TokenStream this_type_tokens;
+  TokenStream this_value_tokens;
+  TokenStream de_lifetime_tokens;  // `'de`, or `'static` when borrowed is Static
+  SplitGenerics split;             // split_with_de_lifetime(*this)
 };
 
 syntax::Generics build_generics(const internals::Container& cont,
@@ -73,12 +87,6 @@ void print(TokenStream& out, const DeTypeGenerics& generics);
 TokenStream de_type_generics_to_tokens(const syntax::Generics& generics,
                                        const BorrowedLifetimes& borrowed);
 
-struct SplitGenerics {
-  TokenStream de_impl_generics;
-  TokenStream de_ty_generics;
-  TokenStream ty_generics;
-  TokenStream where_clause;
-};
 SplitGenerics split_with_de_lifetime(const Parameters& params);
 
 // ---- Small token helpers ------------------------------------------------------
@@ -89,6 +97,10 @@ syntax::Span field_span(const internals::Field& field);
 TokenStream string_literal(const std::string& value);
 TokenStream byte_string_literal(const std::string& value);
 TokenStream suffixed(std::size_t value, const char* suffix);
+// The container's `expecting` text, else `description`, a space and the type
+// name, with `::` and the variant's name for a variant.
+std::string expecting_text(const internals::attr::Container& cattrs, const Parameters& params,
+                           const char* description, const syntax::Ident* variant = nullptr);
 // A runtime path such as `_quarm::__private::Default` with call-site spans.
 syntax::Path runtime_path(const char* text);
 
@@ -141,6 +153,8 @@ TokenStream expr_is_missing_seq(const Optional<TokenStream>& assign_to, std::siz
                                 const std::string& expecting);
 Fragment expr_is_missing(const internals::Field& field, const internals::attr::Container& cattrs);
 syntax::Ident field_i(std::size_t i);
+// The tokens of field_i(i).
+TokenStream field_i_tokens(std::size_t i);
 
 struct DeserializeWithWrapper {
   TokenStream wrapper;     // the `__DeserializeWith` items
@@ -179,12 +193,11 @@ Fragment deserialize_map(const TokenStream& type_path, const Parameters& params,
 
 // ---- Identifiers --------------------------------------------------------------------
 
-// One accepted identifier: the deserialize name, the identifier the match
-// produces, and every accepted name (the name itself and its aliases).
+// One accepted identifier: the identifier the match produces, and every
+// accepted name (the name itself and its aliases), borrowed from the model.
 struct IdentifierEntry {
-  std::string name;
   syntax::Ident ident;
-  internals::StringSet aliases;
+  const internals::StringSet* aliases;
 };
 
 TokenStream deserialize_field_identifier(const Vec<IdentifierEntry>& entries,

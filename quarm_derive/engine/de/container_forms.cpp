@@ -38,13 +38,10 @@ Fragment deserialize_transparent(const internals::Container& cont, const Paramet
     throw InternalError("transparent container without a transparent field");
   }
 
-  TokenStream path;
-  if (const auto& with = transparent->attrs.deserialize_with()) {
-    path = syntax::to_tokens(*with);
-  } else {
-    static const syntax::Template kDeserialize{"_quarm::Deserialize::deserialize"};
-    path = kDeserialize.expand({}, field_span(*transparent));
-  }
+  static const syntax::Template kDeserialize{"_quarm::Deserialize::deserialize"};
+  const auto& with = transparent->attrs.deserialize_with();
+  TokenStream path =
+      with ? syntax::to_tokens(*with) : kDeserialize.expand({}, field_span(*transparent));
 
   Vec<TokenStream> assigns;
   for (const auto& field : fields) {
@@ -62,7 +59,7 @@ Fragment deserialize_transparent(const internals::Container& cont, const Paramet
   )"};
   return block_fragment(kTransparent.expand({
       {"path", std::move(path)},
-      {"this_value", syntax::to_tokens(params.this_value)},
+      {"this_value", params.this_value_tokens},
       {"assigns", std::move(assigns)},
   }));
 }
@@ -87,8 +84,8 @@ Fragment deserialize_try_from(const syntax::Type& type_try_from) {
 
 Fragment deserialize_unit_struct(const Parameters& params,
                                  const internals::attr::Container& cattrs) {
-  const std::string expecting = cattrs.expecting().value_or("unit struct " + params.type_name());
-  const SplitGenerics split = split_with_de_lifetime(params);
+  const std::string expecting = expecting_text(cattrs, params, "unit struct");
+  const SplitGenerics& split = params.split;
 
   static const syntax::Template kVisitUnit{R"(
     #[inline]
@@ -99,8 +96,7 @@ Fragment deserialize_unit_struct(const Parameters& params,
         _quarm::__private::Ok(#this_value)
     }
   )"};
-  const TokenStream methods =
-      kVisitUnit.expand({{"this_value", syntax::to_tokens(params.this_value)}});
+  const TokenStream methods = kVisitUnit.expand({{"this_value", params.this_value_tokens}});
 
   static const syntax::Template kUnitStruct{R"(
     #visitor_struct

@@ -9,8 +9,8 @@ namespace quarm::de {
 Fragment deserialize_custom_identifier(const Parameters& params, Variants variants,
                                        const internals::attr::Container& cattrs) {
   const bool is_variant = cattrs.identifier() == internals::Identifier::Variant;
-  const TokenStream this_type = syntax::to_tokens(params.this_type);
-  const TokenStream this_value = syntax::to_tokens(params.this_value);
+  const TokenStream& this_type = params.this_type_tokens;
+  const TokenStream& this_value = params.this_value_tokens;
 
   Variants ordinary = variants;
   Optional<TokenStream> fallthrough;
@@ -42,8 +42,7 @@ Fragment deserialize_custom_identifier(const Parameters& params, Variants varian
   Vec<IdentifierEntry> entries;
   Vec<TokenStream> names;
   for (const auto& variant : ordinary) {
-    entries.push_back(
-        {variant.attrs.name().deserialize_name(), variant.ident, variant.attrs.aliases()});
+    entries.push_back({variant.ident, &variant.attrs.aliases()});
     for (const auto& alias : variant.attrs.aliases()) names.push_back(string_literal(alias));
   }
 
@@ -63,7 +62,7 @@ Fragment deserialize_custom_identifier(const Parameters& params, Variants varian
   const TokenStream visitor_impl =
       as_stmts(deserialize_identifier(this_value, entries, is_variant, fallthrough,
                                       fallthrough_borrowed, false, cattrs.expecting()));
-  const SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = params.split;
 
   static const syntax::Template kCustomIdentifier{R"(
     #names_const
@@ -92,7 +91,7 @@ Fragment deserialize_custom_identifier(const Parameters& params, Variants varian
       {"where_clause", split.where_clause},
       {"this_type", this_type},
       {"ty_generics", split.ty_generics},
-      {"de_lifetime", lifetime_tokens(params.borrowed.de_lifetime())},
+      {"de_lifetime", params.de_lifetime_tokens},
       {"de_ty_generics", split.de_ty_generics},
       {"visitor_impl", visitor_impl},
   }));

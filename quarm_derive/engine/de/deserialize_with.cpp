@@ -8,7 +8,7 @@ namespace quarm::de {
 
 DeserializeWithWrapper wrap_deserialize_with(const Parameters& params, const TokenStream& value_ty,
                                              const syntax::ExprPath& deserialize_with) {
-  const SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = params.split;
   static const syntax::Template kWrapper{R"(
     #[doc(hidden)]
     struct __DeserializeWith #de_impl_generics #where_clause {
@@ -36,9 +36,9 @@ DeserializeWithWrapper wrap_deserialize_with(const Parameters& params, const Tok
           {"de_impl_generics", split.de_impl_generics},
           {"where_clause", split.where_clause},
           {"value_ty", value_ty},
-          {"this_type", syntax::to_tokens(params.this_type)},
+          {"this_type", params.this_type_tokens},
           {"ty_generics", split.ty_generics},
-          {"de_lifetime", lifetime_tokens(params.borrowed.de_lifetime())},
+          {"de_lifetime", params.de_lifetime_tokens},
           {"de_ty_generics", split.de_ty_generics},
           {"deserialize_with", syntax::to_tokens(deserialize_with)},
       }),

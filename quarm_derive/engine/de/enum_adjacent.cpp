@@ -23,7 +23,7 @@ TokenStream no_content_result(const Parameters& params, Variants variants,
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const internals::Variant& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;
-    const TokenStream ident = syntax::to_tokens(field_i(i));
+    const TokenStream ident = field_i_tokens(i);
     const TokenStream path = variant_path(params, variant.ident);
     if (variant.style == Style::Unit) {
       static const syntax::Template kUnitArm{
@@ -45,11 +45,9 @@ TokenStream no_content_result(const Parameters& params, Variants variants,
     }
   }
   if (arms.empty()) return missing_content_error;
-  TokenStream rest;
-  if (has_rest) {
-    static const syntax::Template kRest{"_ => #missing_content_error"};
-    rest = kRest.expand({{"missing_content_error", missing_content_error}});
-  }
+  static const syntax::Template kRest{"_ => #missing_content_error"};
+  const TokenStream rest =
+      has_rest ? kRest.expand({{"missing_content_error", missing_content_error}}) : TokenStream{};
   static const syntax::Template kNoContent{R"(
     match __field {
         #(#arms)*
@@ -65,12 +63,11 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
                                             const internals::attr::Container& cattrs,
                                             const std::string& tag_name,
                                             const std::string& content_name) {
-  const SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = params.split;
   const TokenStream tag = string_literal(tag_name);
   const TokenStream content = string_literal(content_name);
-  const TokenStream de_lifetime = lifetime_tokens(params.borrowed.de_lifetime());
-  const std::string expecting =
-      cattrs.expecting().value_or("adjacently tagged enum " + params.type_name());
+  const TokenStream& de_lifetime = params.de_lifetime_tokens;
+  const std::string expecting = expecting_text(cattrs, params, "adjacently tagged enum");
 
   VariantEnum variant_enum = prepare_enum_variant_enum(variants, cattrs);
 
@@ -114,33 +111,30 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
       "_quarm::de::MapAccess::next_value_seed(&mut __map, #tag_seed)?"};
   const TokenStream read_tag = kReadTag.expand({{"tag_seed", tag_seed}});
 
-  TokenStream next_known_key;
-  if (cattrs.deny_unknown_fields()) {
-    next_known_key = read_key;
-  } else {
-    // Other keys are read and dropped until the tag or the content key.
-    static const syntax::Template kSkipOtherKeys{R"({
-      let mut __rk : _quarm::__private::Option<_quarm::__private::de::TagOrContentField> = _quarm::__private::None;
-      while let _quarm::__private::Some(__k) = #read_key {
-          match __k {
-              _quarm::__private::de::TagContentOtherField::Other => {
-                  let _ = _quarm::de::MapAccess::next_value::<_quarm::de::IgnoredAny>(&mut __map)?;
-                  continue;
-              },
-              _quarm::__private::de::TagContentOtherField::Tag => {
-                  __rk = _quarm::__private::Some(_quarm::__private::de::TagOrContentField::Tag);
-                  break;
-              }
-              _quarm::__private::de::TagContentOtherField::Content => {
-                  __rk = _quarm::__private::Some(_quarm::__private::de::TagOrContentField::Content);
-                  break;
-              }
-          }
-      }
-      __rk
-    })"};
-    next_known_key = kSkipOtherKeys.expand({{"read_key", read_key}});
-  }
+  // Unless unknown keys are denied, other keys are read and dropped until the
+  // tag or the content key.
+  static const syntax::Template kSkipOtherKeys{R"({
+    let mut __rk : _quarm::__private::Option<_quarm::__private::de::TagOrContentField> = _quarm::__private::None;
+    while let _quarm::__private::Some(__k) = #read_key {
+        match __k {
+            _quarm::__private::de::TagContentOtherField::Other => {
+                let _ = _quarm::de::MapAccess::next_value::<_quarm::de::IgnoredAny>(&mut __map)?;
+                continue;
+            },
+            _quarm::__private::de::TagContentOtherField::Tag => {
+                __rk = _quarm::__private::Some(_quarm::__private::de::TagOrContentField::Tag);
+                break;
+            }
+            _quarm::__private::de::TagContentOtherField::Content => {
+                __rk = _quarm::__private::Some(_quarm::__private::de::TagOrContentField::Content);
+                break;
+            }
+        }
+    }
+    __rk
+  })"};
+  const TokenStream next_known_key =
+      cattrs.deny_unknown_fields() ? read_key : kSkipOtherKeys.expand({{"read_key", read_key}});
 
   static const syntax::Template kFinishKeys{R"(
     match #next_known_key {
@@ -156,20 +150,17 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
   const TokenStream finish_keys =
       kFinishKeys.expand({{"next_known_key", next_known_key}, {"tag", tag}, {"content", content}});
 
-  TokenStream content_then_tag;
-  if (arms.empty()) {
-    static const syntax::Template kNoArms{"match #read_tag {}"};
-    content_then_tag = kNoArms.expand({{"read_tag", read_tag}});
-  } else {
-    static const syntax::Template kContentThenTag{R"(
-      let __ret = match #read_tag {
-          #(#arms)*
-      }?;
-      #finish_keys
-    )"};
-    content_then_tag = kContentThenTag.expand(
-        {{"read_tag", read_tag}, {"arms", arms}, {"finish_keys", finish_keys}});
-  }
+  static const syntax::Template kNoArms{"match #read_tag {}"};
+  static const syntax::Template kContentThenTag{R"(
+    let __ret = match #read_tag {
+        #(#arms)*
+    }?;
+    #finish_keys
+  )"};
+  const TokenStream content_then_tag =
+      arms.empty() ? kNoArms.expand({{"read_tag", read_tag}})
+                   : kContentThenTag.expand(
+                         {{"read_tag", read_tag}, {"arms", arms}, {"finish_keys", finish_keys}});
 
   static const syntax::Template kSeedValue{R"(
     __Seed {
@@ -294,7 +285,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
       {"variants_const", std::move(variant_enum.variants_const)},
       {"de_impl_generics", split.de_impl_generics},
       {"where_clause", split.where_clause},
-      {"this_type", syntax::to_tokens(params.this_type)},
+      {"this_type", params.this_type_tokens},
       {"ty_generics", split.ty_generics},
       {"de_lifetime", de_lifetime},
       {"de_ty_generics", split.de_ty_generics},

@@ -50,12 +50,11 @@ VariantEnum prepare_enum_variant_enum(Variants variants, const internals::attr::
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const internals::Variant& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;
-    const std::string& name = variant.attrs.name().deserialize_name();
-    entries.push_back({name, field_i(i), variant.attrs.aliases()});
-    names.push_back(string_literal(name));
+    entries.push_back({field_i(i), &variant.attrs.aliases()});
+    names.push_back(string_literal(variant.attrs.name().deserialize_name()));
     if (variant.attrs.other() && !other_arm) {
       static const syntax::Template kOtherArm{"_quarm::__private::Ok(__Field::#ident)"};
-      other_arm = kOtherArm.expand({{"ident", syntax::to_tokens(field_i(i))}});
+      other_arm = kOtherArm.expand({{"ident", field_i_tokens(i)}});
     }
   }
 
@@ -71,8 +70,8 @@ VariantEnum prepare_enum_variant_enum(Variants variants, const internals::attr::
 
 Fragment deserialize_externally_tagged_enum(const Parameters& params, Variants variants,
                                             const internals::attr::Container& cattrs) {
-  const SplitGenerics split = split_with_de_lifetime(params);
-  const std::string expecting = cattrs.expecting().value_or("enum " + params.type_name());
+  const SplitGenerics& split = params.split;
+  const std::string expecting = expecting_text(cattrs, params, "enum");
   VariantEnum variant_enum = prepare_enum_variant_enum(variants, cattrs);
 
   Vec<TokenStream> arms;
@@ -81,29 +80,25 @@ Fragment deserialize_externally_tagged_enum(const Parameters& params, Variants v
     if (variant.attrs.skip_deserializing()) continue;
     static const syntax::Template kArm{"(__Field::#ident, __variant) => #body"};
     arms.push_back(kArm.expand({
-        {"ident", syntax::to_tokens(field_i(i))},
+        {"ident", field_i_tokens(i)},
         {"body", as_match(deserialize_externally_tagged_variant(params, variant, cattrs))},
     }));
   }
 
-  TokenStream visit_body;
-  if (arms.empty()) {
-    // `__Field` has no variants: the empty match is exhaustive and only the
-    // error of `variant` can come back.
-    static const syntax::Template kImpossible{R"(
-      _quarm::__private::Result::map(
-          _quarm::de::EnumAccess::variant::<__Field>(__data),
-          |(__impossible, _)| match __impossible {})
-    )"};
-    visit_body = kImpossible.expand({});
-  } else {
-    static const syntax::Template kMatchVariant{R"(
-      match _quarm::de::EnumAccess::variant(__data)? {
-          #(#arms)*
-      }
-    )"};
-    visit_body = kMatchVariant.expand({{"arms", std::move(arms)}});
-  }
+  // Without arms `__Field` has no variants: the empty match is exhaustive
+  // and only the error of `variant` can come back.
+  static const syntax::Template kImpossible{R"(
+    _quarm::__private::Result::map(
+        _quarm::de::EnumAccess::variant::<__Field>(__data),
+        |(__impossible, _)| match __impossible {})
+  )"};
+  static const syntax::Template kMatchVariant{R"(
+    match _quarm::de::EnumAccess::variant(__data)? {
+        #(#arms)*
+    }
+  )"};
+  TokenStream visit_body =
+      arms.empty() ? kImpossible.expand({}) : kMatchVariant.expand({{"arms", std::move(arms)}});
 
   static const syntax::Template kVisitEnum{R"(
     fn visit_enum<__A>(self, __data: __A) -> _quarm::__private::Result<Self::Value, __A::Error>
@@ -114,7 +109,7 @@ Fragment deserialize_externally_tagged_enum(const Parameters& params, Variants v
     }
   )"};
   const TokenStream visit_enum = kVisitEnum.expand({
-      {"de_lifetime", lifetime_tokens(params.borrowed.de_lifetime())},
+      {"de_lifetime", params.de_lifetime_tokens},
       {"visit_body", std::move(visit_body)},
   });
 
@@ -296,7 +291,7 @@ Vec<TokenStream> variant_arms(Variants variants,
     if (variant.attrs.skip_deserializing()) continue;
     static const syntax::Template kArm{"__Field::#ident => #body"};
     arms.push_back(kArm.expand({
-        {"ident", syntax::to_tokens(field_i(i))},
+        {"ident", field_i_tokens(i)},
         {"body", as_match(body(variant))},
     }));
   }
@@ -310,7 +305,7 @@ TokenStream deserializer_ident() {
 
 TokenStream variant_path(const Parameters& params, const syntax::Ident& variant_ident) {
   static const syntax::Template kVariantPath{"#this_value::#variant_ident"};
-  return kVariantPath.expand({{"this_value", syntax::to_tokens(params.this_value)},
+  return kVariantPath.expand({{"this_value", params.this_value_tokens},
                               {"variant_ident", syntax::to_tokens(variant_ident)}});
 }
 

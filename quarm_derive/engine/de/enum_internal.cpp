@@ -21,8 +21,7 @@ Fragment deserialize_internally_tagged_enum(const Parameters& params, Variants v
     return deserialize_internally_tagged_variant(params, variant, cattrs, deserializer);
   });
 
-  const std::string expecting =
-      cattrs.expecting().value_or("internally tagged enum " + params.type_name());
+  const std::string expecting = expecting_text(cattrs, params, "internally tagged enum");
 
   static const syntax::Template kEnum{R"(
     #variant_identifier

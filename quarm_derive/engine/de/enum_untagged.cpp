@@ -32,21 +32,18 @@ Fragment deserialize_untagged_enum_after(const Parameters& params, Variants vari
         as_expr(deserialize_untagged_variant(params, variant, cattrs, deserializer)));
   }
 
-  const std::string message = cattrs.expecting().value_or(
-      "data did not match any variant of untagged enum " + params.type_name());
+  const std::string message =
+      expecting_text(cattrs, params, "data did not match any variant of untagged enum");
 
-  TokenStream first;
-  if (tagged_attempt) {
-    // The tagged code runs in a closure called at once: its `?` and
-    // `return` end only the closure, so a failure falls through to the
-    // untagged variants.
-    static const syntax::Template kFirst{R"(
-      if let _quarm::__private::Result::<_, __D::Error>::Ok(__ok) = (|| #tagged)() {
-          return _quarm::__private::Ok(__ok);
-      }
-    )"};
-    first = kFirst.expand({{"tagged", std::move(*tagged_attempt)}});
-  }
+  // The tagged code runs in a closure called at once: its `?` and `return`
+  // end only the closure, so a failure falls through to the untagged variants.
+  static const syntax::Template kFirst{R"(
+    if let _quarm::__private::Result::<_, __D::Error>::Ok(__ok) = (|| #tagged)() {
+        return _quarm::__private::Ok(__ok);
+    }
+  )"};
+  TokenStream first =
+      tagged_attempt ? kFirst.expand({{"tagged", std::move(*tagged_attempt)}}) : TokenStream{};
 
   static const syntax::Template kEnum{R"(
     let __content = <_quarm::__private::de::Content as _quarm::Deserialize>::deserialize(__deserializer)?;

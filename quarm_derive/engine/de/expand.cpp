@@ -59,7 +59,7 @@ TokenStream local_impl(const internals::Container& cont, const Parameters& param
   return kImpl.expand({
       {"de_impl_generics", split.de_impl_generics},
       {"quarm", syntax::to_tokens(cont.attrs.quarm_path())},
-      {"de_lifetime", lifetime_tokens(params.borrowed.de_lifetime())},
+      {"de_lifetime", params.de_lifetime_tokens},
       {"ident", syntax::to_tokens(cont.ident)},
       {"ty_generics", split.ty_generics},
       {"where_clause", split.where_clause},
@@ -88,7 +88,7 @@ TokenStream remote_impl(const internals::Container& cont, const Parameters& para
       {"vis", syntax::to_tokens(cont.original->vis)},
       {"quarm", syntax::to_tokens(cont.attrs.quarm_path())},
       {"remote", syntax::to_tokens(*cont.attrs.remote())},
-      {"de_lifetime", lifetime_tokens(params.borrowed.de_lifetime())},
+      {"de_lifetime", params.de_lifetime_tokens},
       {"used", pretend_used(cont, params.is_packed)},
       {"body", std::move(body)},
   });
@@ -126,7 +126,7 @@ ExpandResult expand_derive_deserialize(syntax::DeriveInput& input) {
   if (auto errors = cx.check(); !errors.empty()) return errors;
 
   const Parameters params(*cont);
-  const SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = params.split;
   TokenStream body = as_stmts(deserialize_body(*cont, params));
   TokenStream impl = cont->attrs.remote() ? remote_impl(*cont, params, split, std::move(body))
                                           : local_impl(*cont, params, split, std::move(body));

@@ -23,7 +23,7 @@ Arms identifier_arms(const TokenStream& this_value, const Vec<IdentifierEntry>& 
     const auto& entry = entries[i];
     Vec<TokenStream> names;
     Vec<TokenStream> byte_names;
-    for (const auto& alias : entry.aliases) {
+    for (const auto& alias : *entry.aliases) {
       names.push_back(string_literal(alias));
       byte_names.push_back(byte_string_literal(alias));
     }
@@ -77,22 +77,27 @@ TokenStream collecting_methods() {
   return out;
 }
 
+// "field index 0 <= i < N" or "variant index 0 <= i < N".
+std::string index_range(bool is_variant, std::size_t count) {
+  std::string text = is_variant ? "variant" : "field";
+  text += " index 0 <= i < ";
+  text += std::to_string(count);
+  return text;
+}
+
 TokenStream index_method(const Vec<TokenStream>& index_arms, bool is_variant, std::size_t count,
                          const Optional<TokenStream>& fallthrough) {
-  TokenStream u64_fallthrough;
-  if (fallthrough) {
-    u64_fallthrough = *fallthrough;
-  } else {
-    static const syntax::Template kInvalidIndex{R"(
-      _quarm::__private::Err(_quarm::de::Error::invalid_value(
-          _quarm::de::Unexpected::Unsigned(__value),
-          &#index_message,
-      ))
-    )"};
-    const std::string message =
-        std::string(is_variant ? "variant" : "field") + " index 0 <= i < " + std::to_string(count);
-    u64_fallthrough = kInvalidIndex.expand({{"index_message", string_literal(message)}});
-  }
+  static const syntax::Template kInvalidIndex{R"(
+    _quarm::__private::Err(_quarm::de::Error::invalid_value(
+        _quarm::de::Unexpected::Unsigned(__value),
+        &#index_message,
+    ))
+  )"};
+  const TokenStream invalid_index =
+      fallthrough ? TokenStream{}
+                  : kInvalidIndex.expand(
+                        {{"index_message", string_literal(index_range(is_variant, count))}});
+  const TokenStream& u64_fallthrough = fallthrough ? *fallthrough : invalid_index;
   static const syntax::Template kVisitU64{R"(
     fn visit_u64<__E>(self, __value: u64) -> _quarm::__private::Result<Self::Value, __E>
     where
@@ -104,8 +109,7 @@ TokenStream index_method(const Vec<TokenStream>& index_arms, bool is_variant, st
         }
     }
   )"};
-  return kVisitU64.expand(
-      {{"index_arms", index_arms}, {"u64_fallthrough", std::move(u64_fallthrough)}});
+  return kVisitU64.expand({{"index_arms", index_arms}, {"u64_fallthrough", u64_fallthrough}});
 }
 
 }  // namespace
@@ -118,42 +122,38 @@ Fragment deserialize_identifier(const TokenStream& this_value, const Vec<Identif
   const std::string expecting_text =
       expecting.value_or(is_variant ? "variant identifier" : "field identifier");
 
-  TokenStream bytes_to_str;
-  if (!fallthrough && !collect_other_fields) {
-    static const syntax::Template kBytesToStr{
-        "let __value = &_quarm::__private::from_utf8_lossy(__value);"};
-    bytes_to_str = kBytesToStr.expand({});
-  }
+  static const syntax::Template kBytesToStr{
+      "let __value = &_quarm::__private::from_utf8_lossy(__value);"};
+  const TokenStream bytes_to_str =
+      !fallthrough && !collect_other_fields ? kBytesToStr.expand({}) : TokenStream{};
 
-  TokenStream as_str_content, as_borrowed_str_content, as_bytes_content, as_borrowed_bytes_content;
-  if (collect_other_fields) {
-    static const syntax::Template kStrContent{
-        "let __value = _quarm::__private::de::Content::String("
-        "_quarm::__private::ToString::to_string(__value));"};
-    static const syntax::Template kBorrowedStrContent{
-        "let __value = _quarm::__private::de::Content::Str(__value);"};
-    static const syntax::Template kBytesContent{
-        "let __value = _quarm::__private::de::Content::ByteBuf(__value.to_vec());"};
-    static const syntax::Template kBorrowedBytesContent{
-        "let __value = _quarm::__private::de::Content::Bytes(__value);"};
-    as_str_content = kStrContent.expand({});
-    as_borrowed_str_content = kBorrowedStrContent.expand({});
-    as_bytes_content = kBytesContent.expand({});
-    as_borrowed_bytes_content = kBorrowedBytesContent.expand({});
-  }
+  // Unknown names kept as content, when other fields are collected.
+  static const syntax::Template kStrContent{
+      "let __value = _quarm::__private::de::Content::String("
+      "_quarm::__private::ToString::to_string(__value));"};
+  static const syntax::Template kBorrowedStrContent{
+      "let __value = _quarm::__private::de::Content::Str(__value);"};
+  static const syntax::Template kBytesContent{
+      "let __value = _quarm::__private::de::Content::ByteBuf(__value.to_vec());"};
+  static const syntax::Template kBorrowedBytesContent{
+      "let __value = _quarm::__private::de::Content::Bytes(__value);"};
+  const TokenStream as_str_content = collect_other_fields ? kStrContent.expand({}) : TokenStream{};
+  const TokenStream as_borrowed_str_content =
+      collect_other_fields ? kBorrowedStrContent.expand({}) : TokenStream{};
+  const TokenStream as_bytes_content =
+      collect_other_fields ? kBytesContent.expand({}) : TokenStream{};
+  const TokenStream as_borrowed_bytes_content =
+      collect_other_fields ? kBorrowedBytesContent.expand({}) : TokenStream{};
 
-  TokenStream fallthrough_arm;
-  if (fallthrough) {
-    fallthrough_arm = *fallthrough;
-  } else if (is_variant) {
-    static const syntax::Template kUnknownVariant{
-        "_quarm::__private::Err(_quarm::de::Error::unknown_variant(__value, VARIANTS))"};
-    fallthrough_arm = kUnknownVariant.expand({});
-  } else {
-    static const syntax::Template kUnknownField{
-        "_quarm::__private::Err(_quarm::de::Error::unknown_field(__value, FIELDS))"};
-    fallthrough_arm = kUnknownField.expand({});
-  }
+  // The arm for an unknown name: the caller's fallthrough, else an error.
+  static const syntax::Template kUnknownVariant{
+      "_quarm::__private::Err(_quarm::de::Error::unknown_variant(__value, VARIANTS))"};
+  static const syntax::Template kUnknownField{
+      "_quarm::__private::Err(_quarm::de::Error::unknown_field(__value, FIELDS))"};
+  const TokenStream unknown_arm = fallthrough  ? TokenStream{}
+                                  : is_variant ? kUnknownVariant.expand({})
+                                               : kUnknownField.expand({});
+  const TokenStream& fallthrough_arm = fallthrough ? *fallthrough : unknown_arm;
 
   const TokenStream visit_other =
       collect_other_fields ? collecting_methods()
@@ -192,7 +192,7 @@ Fragment deserialize_identifier(const TokenStream& this_value, const Vec<Identif
     visit_borrowed = kVisitBorrowed.expand({
         {"string_arms", arms.string_arms},
         {"as_borrowed_str_content", as_borrowed_str_content},
-        {"borrowed_arm", fallthrough_borrowed.value_or(fallthrough_arm)},
+        {"borrowed_arm", fallthrough_borrowed ? *fallthrough_borrowed : fallthrough_arm},
         {"byte_arms", arms.byte_arms},
         {"bytes_to_str", bytes_to_str},
         {"as_borrowed_bytes_content", as_borrowed_bytes_content},

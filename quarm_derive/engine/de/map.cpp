@@ -89,7 +89,7 @@ TokenStream match_keys(const Parameters& params, Fields fields,
     )"};
     syntax::append(value_arms,
                    kValueArm.expand({
-                       {"name", syntax::to_tokens(field_i(i))},
+                       {"name", field_i_tokens(i)},
                        {"deser_name", string_literal(field.attrs.name().deserialize_name())},
                        {"visit", next_value(params, field)},
                    }));
@@ -134,7 +134,7 @@ Fragment deserialize_map(const TokenStream& type_path, const Parameters& params,
   Vec<TokenStream> values;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const auto& field = fields[i];
-    const TokenStream name = syntax::to_tokens(field_i(i));
+    const TokenStream name = field_i_tokens(i);
     const TokenStream field_ty = syntax::to_tokens(*field.ty);
     members.push_back(syntax::to_tokens(field.member));
     values.push_back(field.attrs.skip_deserializing() ? as_expr(expr_is_missing(field, cattrs))
@@ -153,13 +153,10 @@ Fragment deserialize_map(const TokenStream& type_path, const Parameters& params,
                      kExtractValue.expand(
                          {{"name", name}, {"missing", as_match(expr_is_missing(field, cattrs))}}));
     } else if (is_collected(field)) {
-      TokenStream func;
-      if (const auto& with = field.attrs.deserialize_with()) {
-        func = syntax::to_tokens(*with);
-      } else {
-        static const syntax::Template kDeserialize{"_quarm::de::Deserialize::deserialize"};
-        func = kDeserialize.expand({}, field_span(field));
-      }
+      static const syntax::Template kDeserialize{"_quarm::de::Deserialize::deserialize"};
+      const auto& with = field.attrs.deserialize_with();
+      TokenStream func =
+          with ? syntax::to_tokens(*with) : kDeserialize.expand({}, field_span(field));
       static const syntax::Template kExtractCollected{R"(
         let #name: #field_ty = #func(
             _quarm::__private::de::FlatMapDeserializer(&mut __collect, _quarm::__private::PhantomData))?;
@@ -170,16 +167,13 @@ Fragment deserialize_map(const TokenStream& type_path, const Parameters& params,
     }
   }
 
-  TokenStream let_collect;
-  if (cattrs.has_flatten()) {
-    static const syntax::Template kLetCollect{R"(
-      let mut __collect = _quarm::__private::Vec::<_quarm::__private::Option<(
-          _quarm::__private::de::Content,
-          _quarm::__private::de::Content
-      )>>::new();
-    )"};
-    let_collect = kLetCollect.expand({});
-  }
+  static const syntax::Template kLetCollect{R"(
+    let mut __collect = _quarm::__private::Vec::<_quarm::__private::Option<(
+        _quarm::__private::de::Content,
+        _quarm::__private::de::Content
+    )>>::new();
+  )"};
+  TokenStream let_collect = cattrs.has_flatten() ? kLetCollect.expand({}) : TokenStream{};
 
   static const syntax::Template kResult{"#type_path { #(#members: #values),* }"};
   TokenStream result = convert_from_local(

@@ -12,6 +12,10 @@ syntax::Ident field_i(std::size_t i) {
   return ident;
 }
 
+TokenStream field_i_tokens(std::size_t i) {
+  return syntax::to_tokens(field_i(i));
+}
+
 namespace {
 
 bool container_has_default(const internals::attr::Container& cattrs) {

@@ -1,6 +1,8 @@
 // Parameters of one Deserialize derive: paths, generics with bounds, and the
 // lifetimes that the value borrows from the input.
 
+#include <utility>
+
 #include "bound.h"
 #include "de/common.h"
 #include "internal_error.h"
@@ -66,11 +68,15 @@ Parameters::Parameters(const internals::Container& cont)
       this_value(quarm::this_value(cont)),
       borrowed(borrowed_lifetimes(cont)),
       has_getter(cont.data.has_getter()),
-      is_packed(cont.attrs.is_packed()) {
+      is_packed(cont.attrs.is_packed()),
+      this_type_tokens(syntax::to_tokens(this_type)),
+      this_value_tokens(syntax::to_tokens(this_value)),
+      de_lifetime_tokens(lifetime_tokens(borrowed.de_lifetime())) {
   generics = build_generics(cont, borrowed);
+  split = split_with_de_lifetime(*this);
 }
 
-std::string Parameters::type_name() const {
+const std::string& Parameters::type_name() const {
   if (this_type.segments.items.empty()) throw InternalError("type path without segments");
   return this_type.segments.items.back().ident.name;
 }
@@ -99,26 +105,28 @@ syntax::Generics build_generics(const internals::Container& cont,
   using internals::WherePredicates;
   auto generics = bound::without_defaults(*cont.generics);
   generics = bound::with_where_predicates_from_fields(
-      cont, generics, [](const internals::attr::Field& field) -> const Optional<WherePredicates>& {
+      cont, std::move(generics),
+      [](const internals::attr::Field& field) -> const Optional<WherePredicates>& {
         return field.de_bound();
       });
   generics = bound::with_where_predicates_from_variants(
-      cont, generics,
+      cont, std::move(generics),
       [](const internals::attr::Variant& variant) -> const Optional<WherePredicates>& {
         return variant.de_bound();
       });
   if (const auto& predicates = cont.attrs.de_bound()) {
-    return bound::with_where_predicates(generics, *predicates);
+    return bound::with_where_predicates(std::move(generics), *predicates);
   }
   const auto default_bound = runtime_path("_quarm::__private::Default");
   if (cont.attrs.default_().kind == internals::Default::Default_) {
-    generics = bound::with_self_bound(cont, generics, default_bound);
+    generics = bound::with_self_bound(cont, std::move(generics), default_bound);
   }
   const auto deserialize_bound =
       runtime_path(borrowed.kind == BorrowedLifetimes::Static ? "_quarm::Deserialize<'static>"
                                                               : "_quarm::Deserialize<'de>");
-  generics = bound::with_bound(cont, generics, needs_deserialize_bound, deserialize_bound);
-  return bound::with_bound(cont, generics, requires_default, default_bound);
+  generics =
+      bound::with_bound(cont, std::move(generics), needs_deserialize_bound, deserialize_bound);
+  return bound::with_bound(cont, std::move(generics), requires_default, default_bound);
 }
 
 void print(TokenStream& out, const DeImplGenerics& printer) {

@@ -15,6 +15,19 @@ std::size_t count_read_fields(Fields fields) {
   return count;
 }
 
+// `expecting` followed by the number of elements the sequence must hold.
+std::string with_length(const std::string& expecting, std::size_t count) {
+  std::string text = expecting;
+  if (count == 1) {
+    text += " with 1 element";
+  } else {
+    text += " with ";
+    text += std::to_string(count);
+    text += " elements";
+  }
+  return text;
+}
+
 // `_quarm::de::SeqAccess::next_element::<T>(&mut __seq)?`, or the same
 // through the field's `__DeserializeWith` wrapper.
 TokenStream next_element(const Parameters& params, const internals::Field& field) {
@@ -45,9 +58,8 @@ Fragment deserialize_seq(const TokenStream& type_path, const Parameters& params,
                          bool is_struct, const internals::attr::Container& cattrs,
                          const std::string& expecting) {
   const std::size_t count = count_read_fields(fields);
-  const std::string length_text = cattrs.expecting().value_or(
-      expecting +
-      (count == 1 ? " with 1 element" : " with " + std::to_string(count) + " elements"));
+  const std::string length_text =
+      cattrs.expecting() ? *cattrs.expecting() : with_length(expecting, count);
 
   TokenStream statements;
   Vec<TokenStream> vars;
@@ -55,7 +67,7 @@ Fragment deserialize_seq(const TokenStream& type_path, const Parameters& params,
   std::size_t index = 0;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const auto& field = fields[i];
-    const TokenStream var = syntax::to_tokens(field_i(i));
+    const TokenStream var = field_i_tokens(i);
     vars.push_back(var);
     members.push_back(syntax::to_tokens(field.member));
     if (field.attrs.skip_deserializing()) {
@@ -81,14 +93,12 @@ Fragment deserialize_seq(const TokenStream& type_path, const Parameters& params,
     ++index;
   }
 
-  TokenStream result;
-  if (is_struct) {
-    static const syntax::Template kStructResult{"#type_path { #(#members: #vars),* }"};
-    result = kStructResult.expand({{"type_path", type_path}, {"members", members}, {"vars", vars}});
-  } else {
-    static const syntax::Template kTupleResult{"#type_path(#(#vars),*)"};
-    result = kTupleResult.expand({{"type_path", type_path}, {"vars", vars}});
-  }
+  static const syntax::Template kStructResult{"#type_path { #(#members: #vars),* }"};
+  static const syntax::Template kTupleResult{"#type_path(#(#vars),*)"};
+  TokenStream result =
+      is_struct
+          ? kStructResult.expand({{"type_path", type_path}, {"members", members}, {"vars", vars}})
+          : kTupleResult.expand({{"type_path", type_path}, {"vars", vars}});
 
   static const syntax::Template kSeqBody{R"(
     #let_default

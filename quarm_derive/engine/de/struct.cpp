@@ -14,7 +14,7 @@ Vec<IdentifierEntry> field_entries(Fields fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const auto& attrs = fields[i].attrs;
     if (attrs.skip_deserializing() || attrs.flatten()) continue;
-    entries.push_back({attrs.name().deserialize_name(), field_i(i), attrs.aliases()});
+    entries.push_back({field_i(i), &attrs.aliases()});
   }
   return entries;
 }
@@ -22,7 +22,7 @@ Vec<IdentifierEntry> field_entries(Fields fields) {
 TokenStream fields_const(const Vec<IdentifierEntry>& entries) {
   Vec<TokenStream> accepted;
   for (const auto& entry : entries) {
-    for (const auto& alias : entry.aliases) accepted.push_back(string_literal(alias));
+    for (const auto& alias : *entry.aliases) accepted.push_back(string_literal(alias));
   }
   static const syntax::Template kFieldsConst{R"(
     #[doc(hidden)]
@@ -46,10 +46,10 @@ TokenStream visitor_seed(const Parameters& params, const SplitGenerics& split) {
   )"};
   return kVisitorSeed.expand({
       {"de_impl_generics", split.de_impl_generics},
-      {"de_lifetime", lifetime_tokens(params.borrowed.de_lifetime())},
+      {"de_lifetime", params.de_lifetime_tokens},
       {"de_ty_generics", split.de_ty_generics},
       {"where_clause", split.where_clause},
-      {"this_type", syntax::to_tokens(params.this_type)},
+      {"this_type", params.this_type_tokens},
       {"ty_generics", split.ty_generics},
   });
 }
@@ -94,13 +94,12 @@ Fragment deserialize_struct(const Parameters& params, Fields fields,
   const bool is_plain = kind.kind == StructKind::Plain;
   const bool has_flatten = cattrs.has_flatten();
   const syntax::Ident* variant = is_plain ? nullptr : &*kind.variant;
-  const std::string expecting = cattrs.expecting().value_or(
-      is_plain ? "struct " + params.type_name()
-               : "struct variant " + params.type_name() + "::" + variant->name);
+  const std::string expecting =
+      expecting_text(cattrs, params, is_plain ? "struct" : "struct variant", variant);
   const TokenStream type_path = construct_path(params, variant);
-  const SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = params.split;
   const auto entries = field_entries(fields);
-  const TokenStream de_lifetime = lifetime_tokens(params.borrowed.de_lifetime());
+  const TokenStream& de_lifetime = params.de_lifetime_tokens;
 
   TokenStream methods;
   if (kind.kind != StructKind::UntaggedVariant && !has_flatten) {

@@ -11,8 +11,13 @@ TokenStream lifetime_tokens(const syntax::Lifetime& lifetime) {
   return syntax::to_tokens(lifetime);
 }
 
+// The first token of the printed definition, found without printing it all.
 syntax::Span field_span(const internals::Field& field) {
-  return syntax::first_span(syntax::to_tokens(*field.original));
+  const syntax::Field& original = *field.original;
+  if (!original.attrs.empty()) return original.attrs.front().pound.span;
+  if (!original.vis.tokens.empty()) return syntax::first_span(original.vis.tokens);
+  if (original.ident) return original.ident->span;
+  return syntax::first_span(syntax::to_tokens(original.ty));
 }
 
 TokenStream string_literal(const std::string& value) {
@@ -58,13 +63,26 @@ TokenStream byte_string_literal(const std::string& value) {
   return {syntax::make_literal(std::move(text))};
 }
 
+std::string expecting_text(const internals::attr::Container& cattrs, const Parameters& params,
+                           const char* description, const syntax::Ident* variant) {
+  if (const auto& expecting = cattrs.expecting()) return *expecting;
+  std::string text = description;
+  text += ' ';
+  text += params.type_name();
+  if (variant != nullptr) {
+    text += "::";
+    text += variant->name;
+  }
+  return text;
+}
+
 TokenStream suffixed(std::size_t value, const char* suffix) {
   return {syntax::make_suffixed_int(value, suffix)};
 }
 
 TokenStream construct_path(const Parameters& params, const syntax::Ident* variant) {
   TokenStream construct =
-      params.has_getter ? syntax::to_tokens(params.local) : syntax::to_tokens(params.this_value);
+      params.has_getter ? syntax::to_tokens(params.local) : params.this_value_tokens;
   if (variant == nullptr) return construct;
   static const syntax::Template kVariantPath{"#construct::#variant"};
   return kVariantPath.expand({{"construct", construct}, {"variant", syntax::to_tokens(*variant)}});
@@ -74,8 +92,8 @@ TokenStream convert_from_local(const Parameters& params, TokenStream result) {
   if (!params.has_getter) return result;
   static const syntax::Template kInto{
       "_quarm::__private::Into::<#this_type #ty_generics>::into(#result)"};
-  return kInto.expand({{"this_type", syntax::to_tokens(params.this_type)},
-                       {"ty_generics", syntax::type_generics_tokens(params.generics)},
+  return kInto.expand({{"this_type", params.this_type_tokens},
+                       {"ty_generics", params.split.ty_generics},
                        {"result", std::move(result)}});
 }
 

@@ -8,17 +8,12 @@ namespace quarm::de {
 TokenStream deserialize_newtype_struct(const TokenStream& type_path, const Parameters& params,
                                        const internals::Field& field) {
   const TokenStream field_ty = syntax::to_tokens(*field.ty);
-  TokenStream value;
-  if (const auto& with = field.attrs.deserialize_with()) {
-    static const syntax::Template kWithCall{"#path(__e)?"};
-    value = kWithCall.expand({{"path", syntax::to_tokens(*with)}});
-  } else {
-    static const syntax::Template kDeserializePath{
-        "<#field_ty as _quarm::Deserialize>::deserialize"};
-    static const syntax::Template kDeserializeCall{"#path(__e)?"};
-    value = kDeserializeCall.expand(
-        {{"path", kDeserializePath.expand({{"field_ty", field_ty}}, field_span(field))}});
-  }
+  static const syntax::Template kCall{"#path(__e)?"};
+  static const syntax::Template kDeserializePath{"<#field_ty as _quarm::Deserialize>::deserialize"};
+  const auto& with = field.attrs.deserialize_with();
+  TokenStream value = kCall.expand(
+      {{"path", with ? syntax::to_tokens(*with)
+                     : kDeserializePath.expand({{"field_ty", field_ty}}, field_span(field))}});
 
   static const syntax::Template kNewtypeResult{"#type_path(__field0)"};
   TokenStream result =
@@ -35,7 +30,7 @@ TokenStream deserialize_newtype_struct(const TokenStream& type_path, const Param
     }
   )"};
   return kVisitNewtype.expand({
-      {"de_lifetime", lifetime_tokens(params.borrowed.de_lifetime())},
+      {"de_lifetime", params.de_lifetime_tokens},
       {"field_ty", field_ty},
       {"value", std::move(value)},
       {"result", std::move(result)},
@@ -52,11 +47,10 @@ Fragment deserialize_tuple(const Parameters& params, Fields fields,
   const bool is_newtype = is_plain && fields.size() == 1;
   const syntax::Ident* variant = is_plain ? nullptr : &*kind.variant;
 
-  const std::string expecting = cattrs.expecting().value_or(
-      is_plain ? "tuple struct " + params.type_name()
-               : "tuple variant " + params.type_name() + "::" + variant->name);
+  const std::string expecting =
+      expecting_text(cattrs, params, is_plain ? "tuple struct" : "tuple variant", variant);
   const TokenStream type_path = construct_path(params, variant);
-  const SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = params.split;
 
   TokenStream methods;
   if (is_newtype) syntax::append(methods, deserialize_newtype_struct(type_path, params, fields[0]));
@@ -74,7 +68,7 @@ Fragment deserialize_tuple(const Parameters& params, Fields fields,
   syntax::append(
       methods, kVisitSeq.expand({
                    {"visitor_var", field_count == 0 ? kIgnoredVar.expand({}) : kSeqVar.expand({})},
-                   {"de_lifetime", lifetime_tokens(params.borrowed.de_lifetime())},
+                   {"de_lifetime", params.de_lifetime_tokens},
                    {"visit_seq",
                     as_stmts(deserialize_seq(type_path, params, fields, false, cattrs, expecting))},
                }));

@@ -16,9 +16,9 @@ TokenStream visitor_struct(const Parameters& params, const SplitGenerics& split)
   return kVisitorStruct.expand({
       {"de_impl_generics", split.de_impl_generics},
       {"where_clause", split.where_clause},
-      {"this_type", syntax::to_tokens(params.this_type)},
+      {"this_type", params.this_type_tokens},
       {"ty_generics", split.ty_generics},
-      {"de_lifetime", lifetime_tokens(params.borrowed.de_lifetime())},
+      {"de_lifetime", params.de_lifetime_tokens},
   });
 }
 
@@ -37,10 +37,10 @@ TokenStream visitor_impl(const Parameters& params, const SplitGenerics& split,
   )"};
   return kVisitorImpl.expand({
       {"de_impl_generics", split.de_impl_generics},
-      {"de_lifetime", lifetime_tokens(params.borrowed.de_lifetime())},
+      {"de_lifetime", params.de_lifetime_tokens},
       {"de_ty_generics", split.de_ty_generics},
       {"where_clause", split.where_clause},
-      {"this_type", syntax::to_tokens(params.this_type)},
+      {"this_type", params.this_type_tokens},
       {"ty_generics", split.ty_generics},
       {"expecting", string_literal(expecting)},
       {"methods", methods},
@@ -55,7 +55,7 @@ TokenStream visitor_expr(const Parameters& params, const SplitGenerics& split) {
     }
   )"};
   return kVisitor.expand({
-      {"this_type", syntax::to_tokens(params.this_type)},
+      {"this_type", params.this_type_tokens},
       {"ty_generics", split.ty_generics},
   });
 }

@@ -49,7 +49,7 @@ Fragment serialize_transparent(const internals::Container& cont, const Parameter
                          : kSerialize.expand({}, field_span(*transparent));
   return block_fragment(kTransparent.expand({
       {"path", std::move(path)},
-      {"self_var", syntax::to_tokens(params.self_var)},
+      {"self_var", params.self_var_tokens},
       {"member", syntax::to_tokens(transparent->member)},
   }));
 }
@@ -60,8 +60,8 @@ Fragment serialize_into(const Parameters& params, const syntax::Type& into_type)
         &_quarm::__private::Into::<#into_type>::into(_quarm::__private::Clone::clone(#self_var)),
         __serializer)
   )"};
-  return block_fragment(kInto.expand({{"into_type", syntax::to_tokens(into_type)},
-                                      {"self_var", syntax::to_tokens(params.self_var)}}));
+  return block_fragment(kInto.expand(
+      {{"into_type", syntax::to_tokens(into_type)}, {"self_var", params.self_var_tokens}}));
 }
 
 Fragment serialize_unit_struct(const internals::attr::Container& cattrs) {

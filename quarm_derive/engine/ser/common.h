@@ -26,11 +26,18 @@ using Statements = Vec<TokenStream>;
 
 // ---- Parameters and the frame's shared functions (parameters.cpp) ----------
 
+// The generics of the impls, printed.
+struct SplitGenerics {
+  TokenStream impl_generics;
+  TokenStream ty_generics;
+  TokenStream where_clause;
+};
+
 struct Parameters {
   explicit Parameters(const internals::Container& cont);
 
   // The last segment of this_type: used in messages and a few runtime calls.
-  std::string type_name() const;
+  const std::string& type_name() const;
 
   syntax::Ident self_var;  // `self`, or `__self` for a remote derive
   syntax::Path this_type;
@@ -38,6 +45,11 @@ struct Parameters {
   syntax::Generics generics;  // with defaults removed and bounds added
   bool is_remote = false;
   bool is_packed = false;
+  // Printed once for the many templates that interpolate them.
+  TokenStream self_var_tokens;
+  TokenStream this_type_tokens;
+  TokenStream this_value_tokens;
+  SplitGenerics split;  // of generics
 };
 
 syntax::Generics build_generics(const internals::Container& cont);

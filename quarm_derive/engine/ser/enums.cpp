@@ -37,22 +37,16 @@ TokenStream skipped_variant_arm(const Parameters& params, const internals::Varia
       "_quarm::__private::Err(_quarm::ser::Error::custom(#skipped_msg)),"};
   static const syntax::Template kTuplePat{"(..)"};
   static const syntax::Template kStructPat{"{ .. }"};
-  TokenStream fields_pat;
-  switch (variant.style) {
-    case internals::Style::Unit:
-      break;
-    case internals::Style::Newtype:
-    case internals::Style::Tuple:
-      fields_pat = kTuplePat.expand({});
-      break;
-    case internals::Style::Struct:
-      fields_pat = kStructPat.expand({});
-      break;
-  }
-  const std::string message = "the enum variant " + params.type_name() + "::" + variant.ident.name +
-                              " cannot be serialized";
+  TokenStream fields_pat = variant.style == internals::Style::Unit     ? TokenStream{}
+                           : variant.style == internals::Style::Struct ? kStructPat.expand({})
+                                                                       : kTuplePat.expand({});
+  std::string message = "the enum variant ";
+  message += params.type_name();
+  message += "::";
+  message += variant.ident.name;
+  message += " cannot be serialized";
   return kArm.expand({
-      {"this_value", syntax::to_tokens(params.this_value)},
+      {"this_value", params.this_value_tokens},
       {"variant_ident", syntax::to_tokens(variant.ident)},
       {"fields_pat", std::move(fields_pat)},
       {"skipped_msg", string_literal(message)},
@@ -70,23 +64,22 @@ TokenStream variant_pattern(const Parameters& params, const internals::Variant& 
                            ? syntax::to_tokens(variant.fields[i].member)
                            : field_binding(i));
   }
-  TokenStream this_value = syntax::to_tokens(params.this_value);
+  const TokenStream& this_value = params.this_value_tokens;
   TokenStream variant_ident = syntax::to_tokens(variant.ident);
   switch (variant.style) {
     case internals::Style::Unit:
       break;
     case internals::Style::Newtype:
     case internals::Style::Tuple:
-      return kTuple.expand({{"this_value", std::move(this_value)},
+      return kTuple.expand({{"this_value", this_value},
                             {"variant_ident", std::move(variant_ident)},
                             {"bindings", std::move(bindings)}});
     case internals::Style::Struct:
-      return kStruct.expand({{"this_value", std::move(this_value)},
+      return kStruct.expand({{"this_value", this_value},
                              {"variant_ident", std::move(variant_ident)},
                              {"members", std::move(bindings)}});
   }
-  return kUnit.expand(
-      {{"this_value", std::move(this_value)}, {"variant_ident", std::move(variant_ident)}});
+  return kUnit.expand({{"this_value", this_value}, {"variant_ident", std::move(variant_ident)}});
 }
 
 }  // namespace
@@ -106,7 +99,7 @@ Fragment serialize_enum(const Parameters& params, Variants variants,
   }
   if (params.is_remote && cattrs.non_exhaustive()) arms.push_back(kNonExhaustive.expand({}));
   return expr_fragment(
-      kMatch.expand({{"self_var", syntax::to_tokens(params.self_var)}, {"arms", std::move(arms)}}));
+      kMatch.expand({{"self_var", params.self_var_tokens}, {"arms", std::move(arms)}}));
 }
 
 TokenStream serialize_variant(const Parameters& params, const internals::Variant& variant,
@@ -150,40 +143,38 @@ Fragment serialize_externally_tagged_variant(const Parameters& params,
   TokenStream index = variant_index_literal(variant_index);
   TokenStream variant_name = variant_name_of(variant);
 
+  // A newtype variant, or any variant with serialize_with: one value.
+  TokenStream field_expr;
+  syntax::Span func_span = syntax::kCallSite;
   if (const auto& with = variant.attrs.serialize_with()) {
-    return expr_fragment(kNewtype.expand({
-        {"func", kNewtypeFunc.expand({})},
-        {"type_name", std::move(type_name)},
-        {"variant_index", std::move(index)},
-        {"variant_name", std::move(variant_name)},
-        {"field_expr", wrap_serialize_variant_with(params, *with, variant)},
-    }));
-  }
-  switch (effective_style(variant)) {
-    case internals::Style::Unit:
-      return expr_fragment(kUnit.expand({{"type_name", std::move(type_name)},
-                                         {"variant_index", std::move(index)},
-                                         {"variant_name", std::move(variant_name)}}));
-    case internals::Style::Newtype: {
-      const internals::Field& field = variant.fields[0];
-      return expr_fragment(kNewtype.expand({
-          {"func", kNewtypeFunc.expand({}, field_span(field))},
-          {"type_name", std::move(type_name)},
-          {"variant_index", std::move(index)},
-          {"variant_name", std::move(variant_name)},
-          {"field_expr", newtype_field_expr(params, field)},
-      }));
+    field_expr = wrap_serialize_variant_with(params, *with, variant);
+  } else {
+    switch (effective_style(variant)) {
+      case internals::Style::Unit:
+        return expr_fragment(kUnit.expand({{"type_name", std::move(type_name)},
+                                           {"variant_index", std::move(index)},
+                                           {"variant_name", std::move(variant_name)}}));
+      case internals::Style::Newtype:
+        func_span = field_span(variant.fields[0]);
+        field_expr = newtype_field_expr(params, variant.fields[0]);
+        break;
+      case internals::Style::Tuple:
+        return serialize_tuple_variant({TupleVariant::ExternallyTagged, std::move(type_name),
+                                        std::move(index), std::move(variant_name)},
+                                       params, variant.fields);
+      case internals::Style::Struct:
+        return serialize_struct_variant(
+            {StructVariant::ExternallyTagged, std::move(index), std::move(variant_name), {}},
+            params, variant.fields, type_name);
     }
-    case internals::Style::Tuple:
-      return serialize_tuple_variant({TupleVariant::ExternallyTagged, std::move(type_name),
-                                      std::move(index), std::move(variant_name)},
-                                     params, variant.fields);
-    case internals::Style::Struct:
-      break;
   }
-  return serialize_struct_variant(
-      {StructVariant::ExternallyTagged, std::move(index), std::move(variant_name), {}}, params,
-      variant.fields, type_name);
+  return expr_fragment(kNewtype.expand({
+      {"func", kNewtypeFunc.expand({}, func_span)},
+      {"type_name", std::move(type_name)},
+      {"variant_index", std::move(index)},
+      {"variant_name", std::move(variant_name)},
+      {"field_expr", std::move(field_expr)},
+  }));
 }
 
 Fragment serialize_internally_tagged_variant(const Parameters& params,

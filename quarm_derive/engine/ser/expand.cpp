@@ -30,12 +30,6 @@ void precondition(const internals::Ctxt& cx, const internals::Container& cont) {
   }
 }
 
-struct SplitGenerics {
-  TokenStream impl_generics;
-  TokenStream ty_generics;
-  TokenStream where_clause;
-};
-
 TokenStream local_impl(const internals::Container& cont, const SplitGenerics& split,
                        TokenStream body) {
   static const syntax::Template kImpl{R"(
@@ -96,9 +90,7 @@ ExpandResult expand_derive_serialize(syntax::DeriveInput& input) {
   if (auto errors = cx.check(); !errors.empty()) return errors;
 
   const Parameters params(*cont);
-  const SplitGenerics split{syntax::impl_generics_tokens(params.generics),
-                            syntax::type_generics_tokens(params.generics),
-                            syntax::where_clause_tokens(params.generics)};
+  const SplitGenerics& split = params.split;
   TokenStream body = as_stmts(serialize_body(*cont, params));
   TokenStream impl = params.is_remote ? remote_impl(*cont, params, split, std::move(body))
                                       : local_impl(*cont, split, std::move(body));

@@ -69,10 +69,10 @@ Fragment serialize_struct_variant_with_flatten(const StructVariant& context,
       const syntax::Generics wrapper_generics = bound::with_lifetime_bound(params.generics, "'__a");
       return block_fragment(kExternallyTagged.expand({
           {"wrapper_generics", syntax::to_tokens(wrapper_generics)},
-          {"where_clause", syntax::where_clause_tokens(params.generics)},
+          {"where_clause", params.split.where_clause},
           {"fields_ty", std::move(fields_ty)},
-          {"this_type", syntax::to_tokens(params.this_type)},
-          {"ty_generics", syntax::type_generics_tokens(params.generics)},
+          {"this_type", params.this_type_tokens},
+          {"ty_generics", params.split.ty_generics},
           {"wrapper_impl_generics", syntax::impl_generics_tokens(wrapper_generics)},
           {"wrapper_ty_generics", syntax::type_generics_tokens(wrapper_generics)},
           {"members", std::move(members)},

@@ -33,9 +33,14 @@ Parameters::Parameters(const internals::Container& cont)
       this_value(quarm::this_value(cont)),
       generics(build_generics(cont)),
       is_remote(cont.attrs.remote().has_value()),
-      is_packed(cont.attrs.is_packed()) {}
+      is_packed(cont.attrs.is_packed()),
+      self_var_tokens(syntax::to_tokens(self_var)),
+      this_type_tokens(syntax::to_tokens(this_type)),
+      this_value_tokens(syntax::to_tokens(this_value)),
+      split{syntax::impl_generics_tokens(generics), syntax::type_generics_tokens(generics),
+            syntax::where_clause_tokens(generics)} {}
 
-std::string Parameters::type_name() const {
+const std::string& Parameters::type_name() const {
   if (this_type.segments.items.empty()) throw InternalError("type path without segments");
   return this_type.segments.items.back().ident.name;
 }
@@ -43,15 +48,15 @@ std::string Parameters::type_name() const {
 syntax::Generics build_generics(const internals::Container& cont) {
   auto generics = bound::without_defaults(*cont.generics);
   generics = bound::with_where_predicates_from_fields(
-      cont, generics,
+      cont, std::move(generics),
       [](const internals::attr::Field& field) -> const auto& { return field.ser_bound(); });
   generics = bound::with_where_predicates_from_variants(
-      cont, generics,
+      cont, std::move(generics),
       [](const internals::attr::Variant& variant) -> const auto& { return variant.ser_bound(); });
   if (const auto& predicates = cont.attrs.ser_bound()) {
-    return bound::with_where_predicates(generics, *predicates);
+    return bound::with_where_predicates(std::move(generics), *predicates);
   }
-  return bound::with_bound(cont, generics, needs_serialize_bound, serialize_bound());
+  return bound::with_bound(cont, std::move(generics), needs_serialize_bound, serialize_bound());
 }
 
 bool needs_serialize_bound(const internals::attr::Field& field,
@@ -77,16 +82,16 @@ TokenStream get_member(const Parameters& params, const internals::Field& field,
     if (getter) throw InternalError("getter is only allowed for remote impls");
     const auto& form = params.is_packed ? kPacked : kPlain;
     return form.expand(
-        {{"self_var", syntax::to_tokens(params.self_var)}, {"member", syntax::to_tokens(member)}});
+        {{"self_var", params.self_var_tokens}, {"member", syntax::to_tokens(member)}});
   }
   if (getter) {
     return kGetter.expand({{"ty", syntax::to_tokens(*field.ty)},
                            {"getter", syntax::to_tokens(*getter)},
-                           {"self_var", syntax::to_tokens(params.self_var)}});
+                           {"self_var", params.self_var_tokens}});
   }
   const auto& form = params.is_packed ? kRemotePacked : kRemote;
   return form.expand({{"ty", syntax::to_tokens(*field.ty)},
-                      {"self_var", syntax::to_tokens(params.self_var)},
+                      {"self_var", params.self_var_tokens},
                       {"member", syntax::to_tokens(member)}});
 }
 

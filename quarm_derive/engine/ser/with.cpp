@@ -53,10 +53,10 @@ TokenStream wrap_serialize_with(const Parameters& params, const syntax::ExprPath
   return kWrapper.expand({
       {"wrapper_impl_generics", syntax::impl_generics_tokens(wrapper_generics)},
       {"wrapper_ty_generics", syntax::type_generics_tokens(wrapper_generics)},
-      {"where_clause", syntax::where_clause_tokens(params.generics)},
+      {"where_clause", params.split.where_clause},
       {"field_tys", std::move(tys)},
-      {"this_type", syntax::to_tokens(params.this_type)},
-      {"ty_generics", syntax::type_generics_tokens(params.generics)},
+      {"this_type", params.this_type_tokens},
+      {"ty_generics", params.split.ty_generics},
       {"with", syntax::to_tokens(with)},
       {"field_access", std::move(field_access)},
       {"field_exprs", std::move(field_exprs)},

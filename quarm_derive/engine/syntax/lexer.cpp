@@ -248,13 +248,13 @@ class Scanner {
     const Delimiter d = c == ')'   ? Delimiter::Parenthesis
                         : c == ']' ? Delimiter::Bracket
                                    : Delimiter::Brace;
-    const std::string text(1, static_cast<char>(c));
+    const std::string_view text = src_.substr(pos_, 1);
     if (open_stack_.empty()) {
-      fail("unexpected closing delimiter: `" + text + "`", pos_, pos_ + 1);
+      fail("unexpected closing delimiter: `" + std::string(text) + "`", pos_, pos_ + 1);
     }
     const std::size_t open = open_stack_.back();
     if ((*tokens_)[open].delimiter != d) {
-      fail("mismatched closing delimiter: `" + text + "`", pos_, pos_ + 1);
+      fail("mismatched closing delimiter: `" + std::string(text) + "`", pos_, pos_ + 1);
     }
     open_stack_.pop_back();
     push(FlatKind::Close, text, pos_, pos_ + 1);  // may reallocate: index, not reference
@@ -482,31 +482,31 @@ class Scanner {
   Vec<std::size_t> open_stack_;
 };
 
-TokenStream build_trees(const Vec<FlatToken>& flat, const SpanMaker& make_span) {
+// Consumes the texts of `flat`: each moves into its token. Spans are made in
+// token order, one per token (a group's spans its whole extent).
+TokenStream build_trees(Vec<FlatToken>& flat, const SpanMaker& make_span) {
   TokenStream top;
   Vec<TokenStream*> stack{&top};
-  for (std::size_t i = 0; i < flat.size(); ++i) {
-    const FlatToken& t = flat[i];
-    TokenStream& out = *stack.back();
-    switch (t.kind) {
-      case FlatKind::Ident:
-        out.push_back(make_ident(t.text, make_span(t.begin, t.end), t.raw));
-        break;
-      case FlatKind::Punct:
-        out.push_back(make_punct(t.text[0], t.joint ? Spacing::Joint : Spacing::Alone,
-                                 make_span(t.begin, t.end)));
-        break;
-      case FlatKind::Literal:
-        out.push_back(make_literal(t.text, make_span(t.begin, t.end)));
-        break;
-      case FlatKind::Open:
-        out.push_back(make_group(t.delimiter, {}, make_span(t.begin, flat[t.match].end)));
-        stack.push_back(&out.back().children);
-        break;
-      case FlatKind::Close:
-        stack.pop_back();
-        break;
+  for (FlatToken& t : flat) {
+    if (t.kind == FlatKind::Close) {
+      stack.pop_back();
+      continue;
     }
+    TokenTree& token = stack.back()->emplace_back();
+    if (t.kind == FlatKind::Open) {
+      token.kind = TokenKind::Group;
+      token.delimiter = t.delimiter;
+      token.span = make_span(t.begin, flat[t.match].end);
+      stack.push_back(&token.children);
+      continue;
+    }
+    token.kind = t.kind == FlatKind::Ident     ? TokenKind::Ident
+                 : t.kind == FlatKind::Literal ? TokenKind::Literal
+                                               : TokenKind::Punct;
+    token.text.swap(t.text);  // a punctuation's text is its one character
+    token.raw = t.raw;
+    if (t.joint) token.spacing = Spacing::Joint;
+    token.span = make_span(t.begin, t.end);
   }
   return top;
 }
@@ -704,15 +704,15 @@ class PlainTemplateLexer {
         stack.pop_back();
         continue;
       }
-      TokenTree& token = stack.back()->emplace_back();
-      token.kind = t.kind;
       if (t.kind == TokenKind::Group) {
+        TokenTree& token = stack.back()->emplace_back();
+        token.kind = TokenKind::Group;
         token.delimiter = t.delimiter;
         token.children.reserve(t.children);
         stack.push_back(&token.children);
       } else {
-        token.text.assign(text_.data() + t.begin, t.end - t.begin);
-        if (t.joint) token.spacing = Spacing::Joint;
+        stack.back()->emplace_back(t.kind, text_.substr(t.begin, t.end - t.begin),
+                                   t.joint ? Spacing::Joint : Spacing::Alone);
       }
     }
     return top;

@@ -22,7 +22,7 @@ Attribute parse_attribute(ParseStream& input, bool inner) {
   // `#[$m]` with a `$m:meta` fragment: the meta arrives in an invisible group.
   const bool grouped = outer.remaining() == 1 && outer.peek()->is_group(Delimiter::None);
   ParseStream content = grouped ? outer.nested(*outer.peek()) : outer;
-  attr.path = parse_path_any(content);
+  *attr.path = parse_path_any(content);  // into the box made with the node
   const TokenTree* next = content.peek();
   if (next != nullptr && next->is_group() && next->delimiter != Delimiter::None) {
     attr.meta_kind = MetaKind::List;

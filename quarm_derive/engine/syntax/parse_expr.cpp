@@ -158,7 +158,9 @@ Expr parse_primary(ParseStream& input) {
   throw input.error("expected expression");
 }
 
-Expr parse_postfix(ParseStream& input, Expr expr) {
+// A primary expression and the calls, indexing, fields and `?` after it.
+Expr parse_postfix(ParseStream& input) {
+  Expr expr = parse_primary(input);
   std::size_t chain = 0;
   while (true) {
     if (input.peek_group(Delimiter::Parenthesis)) {
@@ -187,7 +189,7 @@ Expr parse_postfix(ParseStream& input, Expr expr) {
       const bool turbofish = peek_path_sep(input) && input.peek_punct('<', 2);
       if (turbofish || input.peek_group(Delimiter::Parenthesis)) {
         ExprMethodCall call;
-        call.receiver = Box<Expr>(std::move(expr));
+        *call.receiver = std::move(expr);
         call.dot = dot;
         call.method = std::move(member);
         if (turbofish) {
@@ -214,22 +216,23 @@ Expr parse_postfix(ParseStream& input, Expr expr) {
 }
 
 Expr parse_unary(ParseStream& input) {
+  const bool prefix = input.peek_punct('-') || input.peek_punct('!') || input.peek_punct('*');
+  const bool reference = !prefix && input.peek_punct('&') && !input.peek_op("&&=");
   // An operand of a prefix operator is one expression level deeper.
-  DepthGuard guard(input, Nesting::Expression,
-                   input.peek_punct('-') || input.peek_punct('!') || input.peek_punct('*') ||
-                       (input.peek_punct('&') && !input.peek_op("&&=")));
-  if (input.peek_punct('-') || input.peek_punct('!') || input.peek_punct('*')) {
+  DepthGuard guard(input, Nesting::Expression, prefix || reference);
+  if (prefix) {
     Punct op = to_punct(input.advance());
     return Expr(ExprUnary{op, Box<Expr>(parse_unary(input))});
   }
-  if (input.peek_punct('&') && !input.peek_op("&&=")) {
+  if (reference) {
     ExprReference ref;
     ref.and_token = take_punct(input, '&');
     if (input.peek_ident("mut")) ref.mut_kw = take_keyword(input, "mut");
-    ref.expr = Box<Expr>(parse_unary(input));
+    // Parsed into the box the node was made with, not a second one.
+    *ref.expr = parse_unary(input);
     return Expr(std::move(ref));
   }
-  return parse_postfix(input, parse_primary(input));
+  return parse_postfix(input);
 }
 
 Expr parse_binary(ParseStream& input, int min_precedence) {

@@ -148,7 +148,7 @@ GenericParam parse_generic_param(ParseStream& input) {
     param.const_kw = detail::take_keyword(input, "const");
     param.ident = detail::parse_ident(input);
     param.colon = detail::take_punct(input, ':');
-    param.ty = Box<Type>(detail::parse_type(input, true));
+    *param.ty = detail::parse_type(input, true);
     if (input.peek_punct('=')) {
       param.eq = detail::take_punct(input, '=');
       param.default_value = Box<Expr>(detail::parse_const_arg(input));
@@ -194,7 +194,8 @@ WherePredicate parse_where_predicate(ParseStream& input) {
   }
   PredicateType predicate;
   if (input.peek_ident("for")) predicate.lifetimes = detail::parse_bound_lifetimes(input);
-  predicate.bounded_ty = Box<Type>(detail::parse_type(input, true));
+  // Parsed into the box the node was made with, not a second one.
+  *predicate.bounded_ty = detail::parse_type(input, true);
   if (!detail::peek_colon(input)) input.fail_expected(":");
   predicate.colon = detail::take_punct(input, ':');
   predicate.bounds = detail::parse_param_bounds(input);

@@ -149,7 +149,8 @@ AngleBracketedArgs parse_angle_args(ParseStream& input, Optional<Op> colon2) {
 void parse_qualified_path(ParseStream& input, PathStyle style, Optional<QSelf>& qself, Path& path) {
   QSelf q;
   q.lt = take_punct(input, '<');
-  q.ty = Box<Type>(parse_type(input, true));
+  // Parsed into the box the node was made with, not a second one.
+  *q.ty = parse_type(input, true);
   Optional<Path> trait_path;
   if (input.peek_ident("as")) {
     q.as_kw = take_keyword(input, "as");

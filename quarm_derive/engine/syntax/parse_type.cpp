@@ -56,9 +56,9 @@ Type parse_bracket_type(ParseStream& input) {
   if (content.peek_punct(';')) {
     TypeArray array;
     array.bracket_span = group.span;
-    array.elem = Box<Type>(std::move(elem));
+    *array.elem = std::move(elem);
     array.semi = take_punct(content, ';');
-    array.len = Box<Expr>(parse_expr(content));
+    *array.len = parse_expr(content);
     content.expect_end();
     return Type(std::move(array));
   }
@@ -76,7 +76,8 @@ Type parse_ptr_type(ParseStream& input) {
   } else {
     throw input.error("expected `mut` or `const` keyword in raw pointer type");
   }
-  ptr.elem = Box<Type>(parse_type(input, false));
+  // Parsed into the box the node was made with, not a second one.
+  *ptr.elem = parse_type(input, false);
   return Type(std::move(ptr));
 }
 
@@ -85,7 +86,7 @@ Type parse_reference_type(ParseStream& input) {
   ref.and_token = take_punct(input, '&');
   if (input.peek_lifetime()) ref.lifetime = parse_lifetime(input);
   if (input.peek_ident("mut")) ref.mut_kw = take_keyword(input, "mut");
-  ref.elem = Box<Type>(parse_type(input, false));
+  *ref.elem = parse_type(input, false);
   return Type(std::move(ref));
 }
 
@@ -104,7 +105,7 @@ BareFnArg parse_bare_fn_arg(ParseStream& input, Vec<Attribute> attrs) {
     arg.name = to_ident(input.advance());
     arg.colon = take_punct(input, ':');
   }
-  arg.ty = Box<Type>(parse_type(input, true));
+  *arg.ty = parse_type(input, true);
   return arg;
 }
 
@@ -118,9 +119,10 @@ bool peek_variadic(const ParseStream& input) {
          input.peek(3)->spacing == Spacing::Joint && input.peek_punct('.', 4);
 }
 
-Type parse_bare_fn(ParseStream& input, Optional<BoundLifetimes> lifetimes) {
+// `lifetimes`: the `for<...>` already read, moved from; null when there is none.
+Type parse_bare_fn(ParseStream& input, BoundLifetimes* lifetimes) {
   TypeBareFn fn;
-  fn.lifetimes = std::move(lifetimes);
+  if (lifetimes != nullptr) fn.lifetimes = std::move(*lifetimes);
   if (input.peek_ident("unsafe")) fn.unsafety = take_keyword(input, "unsafe");
   if (input.peek_ident("extern")) {
     Abi abi;
@@ -219,10 +221,10 @@ Type parse_type(ParseStream& input, bool allow_plus) {
     case TokenKind::Ident:
       if (t->raw) return parse_path_type(input, allow_plus);
       if (t->text == "_") return Type(TypeInfer{to_ident(input.advance())});
-      if (peek_bare_fn(input)) return parse_bare_fn(input, kNone);
+      if (peek_bare_fn(input)) return parse_bare_fn(input, nullptr);
       if (t->text == "for") {
         BoundLifetimes lifetimes = parse_bound_lifetimes(input);
-        if (peek_bare_fn(input)) return parse_bare_fn(input, std::move(lifetimes));
+        if (peek_bare_fn(input)) return parse_bare_fn(input, &lifetimes);
         TraitBound bound;
         bound.lifetimes = std::move(lifetimes);
         bound.path = parse_path(input, PathStyle::Type);

@@ -25,21 +25,26 @@ enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
 struct TokenTree;
 using TokenStream = Vec<TokenTree>;
 
+// Members widest first, so the one-byte fields share the span's word
+// (64 bytes instead of 72).
 struct TokenTree {
-  TokenKind kind = TokenKind::Ident;
   // Ident: the name without `r#`; Punct: one character; Literal: exact source text.
   std::string text;
+  TokenStream children;  // Group only
+  Span span = kCallSite;
+  TokenKind kind = TokenKind::Ident;
   bool raw = false;                       // Ident only: written as `r#name`
   Spacing spacing = Spacing::Alone;       // Punct only
   Delimiter delimiter = Delimiter::None;  // Group only
-  Span span = kCallSite;
-  TokenStream children;  // Group only
 
   // Copy, assignment and destruction are out of line (token.cpp): token
   // trees are copied and destroyed all over the engine, and each inlined
   // copy of the string and children handling costs machine code at every
   // use. The move stays inline: it is short and on the hot path of growth.
   TokenTree() = default;
+  // A leaf (identifier, punctuation or literal) with its text built in place.
+  TokenTree(TokenKind kind, std::string_view text, Spacing spacing)
+      : text(text), kind(kind), spacing(spacing) {}
   TokenTree(const TokenTree& other);
   TokenTree(TokenTree&& other) noexcept = default;
   TokenTree& operator=(const TokenTree& other);
