@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The first derive of a one-field struct in the engine (by hand, not CI):
-# builds the engine as build.rs does (one unity file, -O1 and the g++ tuning
-# flags of quarm_derive/build/compiler.rs) with the harness first_derive.cpp,
+# links the harness first_derive.cpp with the engine objects that
+# quarm_derive's build script makes (its unity units at their levels),
 # then prints, per derive kind, the medians over RUNS fresh processes of the
 # first and the second expansion (microseconds) and of the minor page faults
 # the first takes (each is a fresh heap page, about 2 us here), and the
@@ -17,13 +17,10 @@ work=${TMPDIR:-/tmp}/quarm-first-derive-$$
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
-# The unity compile of this checkout, applied to ROOT's sources and flags.
-"$here/../compile_time/unity_compile.sh" "$root" "$work/engine.o"
-flags=$(sed -n '/^const GCC_TUNING_FLAGS/,/^];/p' "$root/quarm_derive/build/compiler.rs" |
-  grep -o '"[^"]*"' | tr -d '"' | tr '\n' ' ')
-# shellcheck disable=SC2086
-"${CXX:-c++}" -O1 $flags -std=c++20 -I "$root/quarm_derive/engine" \
-  "$here/first_derive.cpp" "$work/engine.o" -o "$work/first_derive"
+CARGO_TARGET_DIR="$work/target" cargo build --offline --quiet -p quarm_derive \
+  --manifest-path "$root/Cargo.toml"
+"${CXX:-c++}" -O1 -std=c++20 -I "$root/quarm_derive/engine" "$here/first_derive.cpp" \
+  "$work"/target/debug/build/quarm_derive-*/out/engine/unity_*.o -o "$work/first_derive"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 for kind in ser de; do
