@@ -5,7 +5,6 @@
 // copy. Parameters and predicates are only ever added (defaults only removed).
 #include "bound.h"
 
-#include <set>
 #include <string>
 #include <utility>
 
@@ -73,11 +72,13 @@ syntax::WherePredicate bound_predicate(syntax::Type bounded, const syntax::Path&
 class FindTyParams {
  public:
   explicit FindTyParams(const syntax::Generics& generics) {
+    Vec<std::string> names;
     for (const auto& param : generics.params.items) {
       if (const auto* ty = syntax::get_if<syntax::TypeParam>(&param.value)) {
-        all_type_params_.insert(ty->ident.name);
+        names.push_back(ty->ident.name);
       }
     }
+    all_type_params_ = internals::StringSet(names.begin(), names.end());  // sorted at once
   }
 
   void visit_field(const syntax::Type& field_ty) {
@@ -163,8 +164,8 @@ class FindTyParams {
     }
   }
 
-  std::set<std::string> all_type_params_;
-  std::set<std::string> relevant_type_params_;
+  internals::StringSet all_type_params_;
+  internals::StringSet relevant_type_params_;
   Vec<syntax::Type> associated_type_usage_;
 };
 

@@ -3,14 +3,27 @@
 // the host side panics with the message.
 #pragma once
 
-#include <stdexcept>
+#include <exception>
 #include <string>
+#include <utility>
 
 namespace quarm {
 
-class InternalError : public std::runtime_error {
+// An exception that carries its message as a string: the base of the
+// engine's own exception types (the standard ones with a message live in a
+// costly header).
+class MessageError : public std::exception {
  public:
-  explicit InternalError(const std::string& message) : std::runtime_error(message) {}
+  explicit MessageError(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
+};
+
+class InternalError : public MessageError {
+ public:
+  using MessageError::MessageError;
 };
 
 }  // namespace quarm

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
+#include <exception>
 
 namespace quarm::vec_detail {
 
@@ -142,8 +142,18 @@ void erase(VecStorage& storage, std::size_t first, std::size_t last, const VecEl
   storage.size -= last - first;
 }
 
+namespace {
+
+// What Vec::at throws for an index past the end.
+class IndexOutOfRange : public std::exception {
+ public:
+  const char* what() const noexcept override { return "Vec index out of range"; }
+};
+
+}  // namespace
+
 void out_of_range() {
-  throw std::out_of_range("Vec index out of range");
+  throw IndexOutOfRange();
 }
 
 }  // namespace quarm::vec_detail

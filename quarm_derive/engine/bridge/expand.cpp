@@ -10,6 +10,7 @@
 
 #include "bridge/wire.h"
 #include "internal_error.h"
+#include "optional.h"
 #include "syntax/diagnostic.h"
 #include "vec.h"
 
@@ -45,24 +46,23 @@ std::uint32_t hand_out_tokens(const syntax::TokenStream& tokens, quarm_buffer* o
   return QUARM_STATUS_OK;
 }
 
-DeriveKind derive_kind(std::uint32_t kind) {
+// The derive `kind` names; nothing for a number no derive has.
+Optional<DeriveKind> derive_kind(std::uint32_t kind) {
   switch (kind) {
     case QUARM_DERIVE_SERIALIZE:
       return DeriveKind::Serialize;
     case QUARM_DERIVE_DESERIALIZE:
       return DeriveKind::Deserialize;
     default:
-      throw std::invalid_argument("unknown derive kind " + std::to_string(kind));
+      return kNone;
   }
 }
 
 std::uint32_t run(DeriveRef derive, std::uint32_t kind, const std::uint8_t* input,
                   std::size_t input_len, quarm_buffer* output) {
-  DeriveKind derive_as;
-  try {
-    derive_as = derive_kind(kind);
-  } catch (const std::invalid_argument& e) {
-    return hand_out(e.what(), QUARM_STATUS_BAD_KIND, output);
+  const Optional<DeriveKind> derive_as = derive_kind(kind);
+  if (!derive_as) {
+    return hand_out("unknown derive kind " + std::to_string(kind), QUARM_STATUS_BAD_KIND, output);
   }
   syntax::TokenStream tokens;
   try {
@@ -75,7 +75,7 @@ std::uint32_t run(DeriveRef derive, std::uint32_t kind, const std::uint8_t* inpu
     return hand_out_tokens(
         syntax::to_compile_errors({syntax::Diagnostic{e.what(), e.span, e.span}}), output);
   }
-  return hand_out_tokens(derive(derive_as, tokens), output);
+  return hand_out_tokens(derive(*derive_as, tokens), output);
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 
 #include "bridge/quarm_engine.h"
 #include "function_ref.h"
+#include "internal_error.h"
 #include "lib.h"
 #include "syntax/token.h"
 
@@ -20,8 +20,8 @@ using DeriveRef = FunctionRef<syntax::TokenStream(DeriveKind, const syntax::Toke
 
 // Thrown by a derive function when the definition nests beyond the limit it
 // runs with; becomes QUARM_STATUS_TOO_DEEP with the message.
-struct NestingTooDeep : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct NestingTooDeep : MessageError {
+  using MessageError::MessageError;
 };
 
 // The body of quarm_engine_expand with `derive` as the engine.

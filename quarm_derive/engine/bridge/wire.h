@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
 
+#include "internal_error.h"
 #include "syntax/token.h"
 #include "vec.h"
 
@@ -17,9 +17,9 @@ namespace quarm::bridge {
 inline constexpr std::uint32_t kWireVersion = 1;
 
 // A buffer that does not follow the wire format.
-class MalformedWire : public std::runtime_error {
+class MalformedWire : public MessageError {
  public:
-  explicit MalformedWire(const std::string& message) : std::runtime_error(message) {}
+  using MessageError::MessageError;
 };
 
 // The deepest nesting of groups the engine takes, as for source text: its
@@ -30,11 +30,11 @@ inline constexpr std::size_t kMaxWireDepth = 4096;
 
 // A well-formed buffer whose groups nest too deep. `span` is that of the
 // first group too deep; the message is a user's diagnostic.
-class WireTooDeep : public std::runtime_error {
+class WireTooDeep : public MessageError {
  public:
   WireTooDeep(syntax::Span span, std::size_t max_depth)
-      : std::runtime_error("delimiters nested too deeply (more than " + std::to_string(max_depth) +
-                           " levels)"),
+      : MessageError("delimiters nested too deeply (more than " + std::to_string(max_depth) +
+                     " levels)"),
         span(span) {}
 
   syntax::Span span;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <set>
 #include <span>
 #include <string>
 
@@ -198,7 +197,7 @@ Fragment deserialize_map(const TokenStream& type_path, const Parameters& params,
 // accepted name (the name itself and its aliases), borrowed from the model.
 struct IdentifierEntry {
   syntax::Ident ident;
-  const std::set<std::string>* aliases;
+  const internals::StringSet* aliases;
 };
 
 TokenStream deserialize_field_identifier(const Vec<IdentifierEntry>& entries,

@@ -1,7 +1,5 @@
 // Bodies that need no visitor of their own (transparent, `from`,
 // `try_from`) and the unit-struct visitor.
-#include <algorithm>
-
 #include "de/common.h"
 #include "internal_error.h"
 #include "syntax/print.h"
@@ -34,8 +32,8 @@ TokenStream transparent_default(const internals::Field& field) {
 
 Fragment deserialize_transparent(const internals::Container& cont, const Parameters& params) {
   const auto& fields = cont.data.fields;
-  auto transparent = std::find_if(fields.begin(), fields.end(),
-                                  [](const internals::Field& f) { return f.attrs.transparent(); });
+  const internals::Field* transparent = fields.begin();
+  while (transparent != fields.end() && !transparent->attrs.transparent()) ++transparent;
   if (cont.data.is_enum() || transparent == fields.end()) {
     throw InternalError("transparent container without a transparent field");
   }

@@ -3,8 +3,9 @@
 // attr_variant.cpp and attr_field.cpp.
 #pragma once
 
-#include <set>
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include "internals/case.h"
 #include "internals/ctxt.h"
@@ -14,23 +15,108 @@
 
 namespace quarm::internals {
 
+// A set kept as a sorted Vec without duplicates: iteration is in ascending
+// order of `Less`, lookup a binary search. The sets here hold a handful of
+// names, so inserting in the middle costs less than a tree; a whole list
+// (the aliases a user writes) is sorted at once.
+template <class T, class Less>
+class SortedSet {
+ public:
+  SortedSet() = default;
+  // The elements of [first, last); of equal ones the first. Implicit, so
+  // `{first, last}` builds a set.
+  SortedSet(const T* first, const T* last) : items_(first, last) { sort_keeping_first(); }
+
+  // Adds `value` unless an equal one is there; the element and whether it
+  // was added.
+  std::pair<const T*, bool> insert(const T& value) {
+    const std::size_t index = lower_bound(value);
+    if (index < items_.size() && !Less()(value, items_[index])) return {&items_[index], false};
+    if (index == items_.size()) return {&items_.emplace_back(value), true};
+    return {items_.insert(items_.begin() + index, value), true};
+  }
+  bool contains(const T& value) const {
+    const std::size_t index = lower_bound(value);
+    return index < items_.size() && !Less()(value, items_[index]);
+  }
+
+  bool empty() const { return items_.empty(); }
+  std::size_t size() const { return items_.size(); }
+  const T* begin() const { return items_.begin(); }
+  const T* end() const { return items_.end(); }
+
+ private:
+  // The index of the first element not less than `value`.
+  std::size_t lower_bound(const T& value) const {
+    std::size_t low = 0;
+    std::size_t high = items_.size();
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (Less()(items_[middle], value)) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return low;
+  }
+
+  // Sorts the elements stably (a bottom-up merge sort: n log n whatever
+  // their order), then drops each element equal to the one before it.
+  void sort_keeping_first() {
+    const std::size_t count = items_.size();
+    Vec<T> merged;
+    merged.reserve(count);
+    for (std::size_t width = 1; width < count; width *= 2) {
+      merged.clear();
+      for (std::size_t low = 0; low < count; low += 2 * width) {
+        const std::size_t middle = low + width < count ? low + width : count;
+        const std::size_t high = middle + width < count ? middle + width : count;
+        std::size_t left = low;
+        std::size_t right = middle;
+        while (left < middle && right < high) {
+          merged.push_back(
+              std::move(Less()(items_[right], items_[left]) ? items_[right++] : items_[left++]));
+        }
+        while (left < middle) merged.push_back(std::move(items_[left++]));
+        while (right < high) merged.push_back(std::move(items_[right++]));
+      }
+      items_.swap(merged);
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (kept > 0 && !Less()(items_[kept - 1], items_[i])) continue;
+      if (kept != i) items_[kept] = std::move(items_[i]);
+      ++kept;
+    }
+    while (items_.size() > kept) items_.pop_back();
+  }
+
+  Vec<T> items_;
+};
+
+struct StringLess {
+  bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+};
+using StringSet = SortedSet<std::string, StringLess>;
+
 // Ordered set of lifetimes, compared by name.
 struct LifetimeLess {
   bool operator()(const syntax::Lifetime& a, const syntax::Lifetime& b) const {
     return a.ident.name < b.ident.name;
   }
 };
-using LifetimeSet = std::set<syntax::Lifetime, LifetimeLess>;
+using LifetimeSet = SortedSet<syntax::Lifetime, LifetimeLess>;
 
 class Name {
  public:
   Name() = default;
   Name(std::string serialize, bool serialize_explicit, std::string deserialize,
-       bool deserialize_explicit, std::set<std::string> aliases);
+       bool deserialize_explicit, StringSet aliases);
 
   const std::string& serialize_name() const { return serialize_; }
   const std::string& deserialize_name() const { return deserialize_; }
-  const std::set<std::string>& deserialize_aliases() const { return aliases_; }
+  const StringSet& deserialize_aliases() const { return aliases_; }
   bool serialize_explicit() const { return serialize_explicit_; }
   bool deserialize_explicit() const { return deserialize_explicit_; }
 
@@ -43,7 +129,7 @@ class Name {
   bool serialize_explicit_ = false;
   std::string deserialize_;
   bool deserialize_explicit_ = false;
-  std::set<std::string> aliases_;
+  StringSet aliases_;
 };
 
 struct Default {
@@ -128,7 +214,7 @@ class Variant {
   static Variant from_ast(const Ctxt& cx, const syntax::Variant& variant);
 
   const Name& name() const { return name_; }
-  const std::set<std::string>& aliases() const { return name_.deserialize_aliases(); }
+  const StringSet& aliases() const { return name_.deserialize_aliases(); }
   void rename_by_rules(RenameAllRules rules) { name_.rename_by_rules(rules, true); }
   RenameAllRules rename_all_rules() const { return rename_all_rules_; }
   const Optional<WherePredicates>& ser_bound() const { return ser_bound_; }
@@ -165,7 +251,7 @@ class Field {
                         const Variant* variant, const internals::Default& container_default);
 
   const Name& name() const { return name_; }
-  const std::set<std::string>& aliases() const { return name_.deserialize_aliases(); }
+  const StringSet& aliases() const { return name_.deserialize_aliases(); }
   void rename_by_rules(RenameAllRules rules) { name_.rename_by_rules(rules, false); }
   bool skip_serializing() const { return skip_serializing_; }
   bool skip_deserializing() const { return skip_deserializing_; }

@@ -8,7 +8,7 @@
 namespace quarm::internals {
 
 Name::Name(std::string serialize, bool serialize_explicit, std::string deserialize,
-           bool deserialize_explicit, std::set<std::string> aliases)
+           bool deserialize_explicit, StringSet aliases)
     : serialize_(std::move(serialize)),
       serialize_explicit_(serialize_explicit),
       deserialize_(std::move(deserialize)),

@@ -1,8 +1,7 @@
 // The Unicode `Uppercase` property (Unicode 14.0) as sorted code point ranges.
 #include "internals/unicode_uppercase.h"
 
-#include <algorithm>
-#include <iterator>
+#include <cstddef>
 
 namespace quarm::internals {
 
@@ -182,13 +181,19 @@ constexpr Range kUppercase[] = {
 }  // namespace
 
 bool is_unicode_uppercase(char32_t c) {
-  const Range* end = std::end(kUppercase);
-  const Range* it =
-      std::upper_bound(std::begin(kUppercase), end, c,
-                       [](char32_t value, const Range& r) { return value < r.first; });
-  if (it == std::begin(kUppercase)) return false;
-  --it;
-  return c <= it->last;
+  // Binary search for the number of ranges that start at or before `c`; the
+  // last of them is the only one that can hold it.
+  std::size_t low = 0;
+  std::size_t high = sizeof(kUppercase) / sizeof(kUppercase[0]);
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (kUppercase[middle].first <= c) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low > 0 && c <= kUppercase[low - 1].last;
 }
 
 }  // namespace quarm::internals

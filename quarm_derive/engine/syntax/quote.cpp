@@ -2,11 +2,11 @@
 // bindings many times.
 #include "syntax/quote.h"
 
-#include <iterator>
-#include <optional>
+#include <cstddef>
 #include <utility>
 
 #include "internal_error.h"
+#include "optional.h"
 #include "syntax/lexer.h"
 
 namespace quarm::syntax {
@@ -193,6 +193,21 @@ class Compiler {
   std::size_t depth_ = 0;  // repetitions around the tokens being compiled
 };
 
+// A position in a token stream whose token is handed out as an rvalue:
+// inserting a range of them moves the tokens, with the room made at once.
+struct MovingPosition {
+  TokenTree* token;
+
+  TokenTree&& operator*() const { return std::move(*token); }
+  MovingPosition& operator++() {
+    ++token;
+    return *this;
+  }
+  bool operator!=(MovingPosition other) const { return token != other.token; }
+  std::ptrdiff_t operator-(MovingPosition other) const { return token - other.token; }
+  TokenTree* base() const { return token; }  // what Vec checks for aliasing
+};
+
 // What a name stands for at the current repetition depth: exactly one of
 // the four pointers is set. `movable`: the values are temporaries of the
 // call that reach the output once, so they may be moved there.
@@ -267,8 +282,7 @@ class Expander {
       out = std::move(const_cast<TokenStream&>(*view.tokens));
     } else {
       auto& owned = const_cast<TokenStream&>(*view.tokens);
-      out.insert(out.end(), std::make_move_iterator(owned.begin()),
-                 std::make_move_iterator(owned.end()));
+      out.insert(out.end(), MovingPosition{owned.begin()}, MovingPosition{owned.end()});
     }
   }
 
@@ -288,7 +302,7 @@ class Expander {
       drivers = heap_drivers.data();
     }
     std::size_t driver_count = 0;
-    std::optional<std::size_t> count;
+    Optional<std::size_t> count;
     for (std::uint16_t slot : node.slots) {
       const View& view = views_[slot];
       if (view.is_scalar()) continue;

@@ -2,8 +2,7 @@
 // Database (XID_Start, XID_Continue, Grapheme_Extend, and the general
 // categories Cc Cf Cs Co Cn Zl Zp Zs for printability). Code points below
 // 0x80 are decided in code.
-#include <algorithm>
-#include <iterator>
+#include <cstddef>
 
 #include "syntax/unicode.h"
 
@@ -652,10 +651,19 @@ constexpr CodePointRange kNotPrintable[] = {
 
 template <std::size_t N>
 bool in_table(const CodePointRange (&table)[N], char32_t c) {
-  const auto* it =
-      std::upper_bound(std::begin(table), std::end(table), c,
-                       [](char32_t v, const CodePointRange& r) { return v < r.first; });
-  return it != std::begin(table) && c <= std::prev(it)->last;
+  // Binary search for the number of ranges that start at or before `c`; the
+  // last of them is the only one that can hold it.
+  std::size_t low = 0;
+  std::size_t high = N;
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (table[middle].first <= c) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low > 0 && c <= table[low - 1].last;
 }
 
 }  // namespace

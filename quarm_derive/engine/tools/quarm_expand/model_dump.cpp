@@ -137,7 +137,7 @@ class Line {
     flag("ser_explicit", name.serialize_explicit());
     flag("de_explicit", name.deserialize_explicit());
     if (!with_aliases) return;
-    const std::set<std::string>& aliases = name.deserialize_aliases();
+    const StringSet& aliases = name.deserialize_aliases();
     if (aliases.size() == 1 && *aliases.begin() == name.deserialize_name()) return;
     std::string text = "[";
     for (const std::string& alias : aliases) {
