@@ -16,36 +16,76 @@
 namespace quarm::internals {
 
 // A set kept as a sorted Vec without duplicates: iteration is in ascending
-// order of `Less`, lookup a binary search. The sets here hold a handful of
-// names, so inserting in the middle costs less than a tree; a whole list
-// (the aliases a user writes) is sorted at once.
+// order of `Less`, lookup a binary search. Of equivalent elements the first
+// inserted stays. New elements wait in a short unsorted list that is merged
+// in once it holds about the square root of the set's size, so n inserts in
+// any order cost O(n sqrt n) element moves, not the O(n^2) of inserting each
+// in place (a type may name thousands of lifetimes). A whole list (the
+// aliases a user writes) is sorted at once.
 template <class T, class Less>
 class SortedSet {
  public:
   SortedSet() = default;
   // The elements of [first, last); of equal ones the first. Implicit, so
   // `{first, last}` builds a set.
-  SortedSet(const T* first, const T* last) : items_(first, last) { sort_keeping_first(); }
+  SortedSet(const T* first, const T* last) : items_(first, last) { sort_keeping_first(items_); }
 
-  // Adds `value` unless an equal one is there; the element and whether it
-  // was added.
+  // Adds `value` unless an equivalent one is there; the element (valid
+  // until the next insert) and whether it was added.
   std::pair<const T*, bool> insert(const T& value) {
     const std::size_t index = lower_bound(value);
     if (index < items_.size() && !Less()(value, items_[index])) return {&items_[index], false};
-    if (index == items_.size()) return {&items_.emplace_back(value), true};
-    return {items_.insert(items_.begin() + index, value), true};
+    for (const T& waiting : pending_) {
+      if (!Less()(value, waiting) && !Less()(waiting, value)) return {&waiting, false};
+    }
+    const T* added = &pending_.emplace_back(value);
+    if (pending_.size() * pending_.size() > items_.size() + kPendingFloor) {
+      merge_pending();
+      return {&items_[lower_bound(value)], true};
+    }
+    return {added, true};
   }
   bool contains(const T& value) const {
+    merge_pending();
     const std::size_t index = lower_bound(value);
     return index < items_.size() && !Less()(value, items_[index]);
   }
 
-  bool empty() const { return items_.empty(); }
-  std::size_t size() const { return items_.size(); }
-  const T* begin() const { return items_.begin(); }
-  const T* end() const { return items_.end(); }
+  bool empty() const { return items_.empty() && pending_.empty(); }
+  std::size_t size() const { return items_.size() + pending_.size(); }
+  const T* begin() const {
+    merge_pending();
+    return items_.begin();
+  }
+  const T* end() const {
+    merge_pending();
+    return items_.end();
+  }
 
  private:
+  // Below this many waiting elements squared, no merge: small sets stay a
+  // plain list until they are read.
+  static constexpr std::size_t kPendingFloor = 64;
+
+  // Sorts the waiting elements (no two are equivalent, nor to a sorted one)
+  // and merges them into the sorted ones.
+  void merge_pending() const {
+    if (pending_.empty()) return;
+    Vec<T> waiting;
+    waiting.swap(pending_);
+    sort_keeping_first(waiting);
+    Vec<T> merged;
+    merged.reserve(items_.size() + waiting.size());
+    std::size_t a = 0;
+    std::size_t b = 0;
+    while (a < items_.size() && b < waiting.size()) {
+      merged.push_back(std::move(Less()(waiting[b], items_[a]) ? waiting[b++] : items_[a++]));
+    }
+    while (a < items_.size()) merged.push_back(std::move(items_[a++]));
+    while (b < waiting.size()) merged.push_back(std::move(waiting[b++]));
+    items_.swap(merged);
+  }
+
   // The index of the first element not less than `value`.
   std::size_t lower_bound(const T& value) const {
     std::size_t low = 0;
@@ -63,8 +103,8 @@ class SortedSet {
 
   // Sorts the elements stably (a bottom-up merge sort: n log n whatever
   // their order), then drops each element equal to the one before it.
-  void sort_keeping_first() {
-    const std::size_t count = items_.size();
+  static void sort_keeping_first(Vec<T>& items) {
+    const std::size_t count = items.size();
     Vec<T> merged;
     merged.reserve(count);
     for (std::size_t width = 1; width < count; width *= 2) {
@@ -76,23 +116,26 @@ class SortedSet {
         std::size_t right = middle;
         while (left < middle && right < high) {
           merged.push_back(
-              std::move(Less()(items_[right], items_[left]) ? items_[right++] : items_[left++]));
+              std::move(Less()(items[right], items[left]) ? items[right++] : items[left++]));
         }
-        while (left < middle) merged.push_back(std::move(items_[left++]));
-        while (right < high) merged.push_back(std::move(items_[right++]));
+        while (left < middle) merged.push_back(std::move(items[left++]));
+        while (right < high) merged.push_back(std::move(items[right++]));
       }
-      items_.swap(merged);
+      items.swap(merged);
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      if (kept > 0 && !Less()(items_[kept - 1], items_[i])) continue;
-      if (kept != i) items_[kept] = std::move(items_[i]);
+      if (kept > 0 && !Less()(items[kept - 1], items[i])) continue;
+      if (kept != i) items[kept] = std::move(items[i]);
       ++kept;
     }
-    while (items_.size() > kept) items_.pop_back();
+    while (items.size() > kept) items.pop_back();
   }
 
-  Vec<T> items_;
+  // Mutable: reading the set first merges what waits (the set's value does
+  // not change).
+  mutable Vec<T> items_;
+  mutable Vec<T> pending_;
 };
 
 struct StringLess {
