@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The derive's share of a crate's compile time (by hand, not CI).
 
-usage: run.py [--derives 100,1000] [--runs 5] [--levels O0,O1,O2]
+usage: run.py [--derives 100,1000] [--runs 5] [--levels O0,O1,O2|shipped]
               [--modes build,check] [--phases RUNS] [--expand PATH]
               [--work DIR]
 
@@ -87,7 +87,8 @@ phases = ["quarm_derive/bench"]
 def cargo_env(target_dir, level):
     env = dict(os.environ)
     env["CARGO_TARGET_DIR"] = target_dir
-    env["CXXFLAGS"] = f"-{level}"
+    if level != "shipped":  # "shipped": the build script's own levels per unit
+        env["CXXFLAGS"] = f"-{level}"
     env.setdefault("CARGO_BUILD_JOBS", "6")
     return env
 
