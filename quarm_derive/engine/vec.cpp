@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <exception>
+#include <new>
 
 namespace quarm::vec_detail {
 
@@ -140,20 +140,6 @@ void erase(VecStorage& storage, std::size_t first, std::size_t last, const VecEl
     }
   }
   storage.size -= last - first;
-}
-
-namespace {
-
-// What Vec::at throws for an index past the end.
-class IndexOutOfRange : public std::exception {
- public:
-  const char* what() const noexcept override { return "Vec index out of range"; }
-};
-
-}  // namespace
-
-void out_of_range() {
-  throw IndexOutOfRange();
 }
 
 }  // namespace quarm::vec_detail

@@ -57,7 +57,6 @@ void truncate(VecStorage& storage, std::size_t size, const VecElementOps& ops);
 void splice(VecStorage& storage, std::size_t index, VecStorage& from, const VecElementOps& ops);
 // Destroys elements [first, last) and closes the gap.
 void erase(VecStorage& storage, std::size_t first, std::size_t last, const VecElementOps& ops);
-[[noreturn]] void out_of_range();
 
 template <class T>
 void relocate(void* to, void* from, std::size_t count) {
@@ -151,14 +150,6 @@ class Vec {
 
   T& operator[](std::size_t i) { return data()[i]; }
   const T& operator[](std::size_t i) const { return data()[i]; }
-  T& at(std::size_t i) {
-    if (i >= storage_.size) vec_detail::out_of_range();
-    return data()[i];
-  }
-  const T& at(std::size_t i) const {
-    if (i >= storage_.size) vec_detail::out_of_range();
-    return data()[i];
-  }
   T& front() { return data()[0]; }
   const T& front() const { return data()[0]; }
   T& back() { return data()[storage_.size - 1]; }
