@@ -20,9 +20,7 @@ trap 'rm -rf "$work"' EXIT
 # The tool's own objects from CMake; the engine from the build script.
 cmake -S "$root" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 >/dev/null
 cmake --build "$work/build" --target quarm-expand >/dev/null
-CARGO_TARGET_DIR="$work/target" cargo build --offline --quiet -p quarm_derive \
-  --manifest-path "$root/Cargo.toml"
-objects=$(ls "$work"/target/debug/build/quarm_derive-*/out/engine/unity_*.o)
+objects=$("$here/engine_objects.sh" "$root" "$work/target")
 link=$(ninja -C "$work/build" -t commands quarm-expand | tail -1)
 (cd "$work/build" && eval "${link//libquarm_engine.a/$(echo $objects)}")
 mkdir -p "$work/gen" && python3 "$here/gen.py" "$n" "$work/gen" >/dev/null

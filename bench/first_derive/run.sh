@@ -17,10 +17,10 @@ work=${TMPDIR:-/tmp}/quarm-first-derive-$$
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
-CARGO_TARGET_DIR="$work/target" cargo build --offline --quiet -p quarm_derive \
-  --manifest-path "$root/Cargo.toml"
+objects=$("$here/../compile_time/engine_objects.sh" "$root" "$work/target")
+# shellcheck disable=SC2086
 "${CXX:-c++}" -O1 -std=c++20 -I "$root/quarm_derive/engine" "$here/first_derive.cpp" \
-  "$work"/target/debug/build/quarm_derive-*/out/engine/unity_*.o -o "$work/first_derive"
+  $objects -o "$work/first_derive"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 for kind in ser de; do

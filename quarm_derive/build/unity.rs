@@ -76,16 +76,12 @@ pub fn plan(sources: &[Source], count: usize) -> Vec<Group> {
     let mut cold = Vec::new();
     let (mut hot_cost, mut cold_cost) = (0, 0);
     for source in sources {
-        let copy = Source {
-            relative: source.relative.clone(),
-            cost: source.cost,
-        };
         if Level::of(&source.relative) == Level::Hot {
             hot_cost += source.cost * Level::Hot.cost_percent();
-            hot.push(copy);
+            hot.push(source);
         } else {
             cold_cost += source.cost * Level::Cold.cost_percent();
-            cold.push(copy);
+            cold.push(source);
         }
     }
     let levels = usize::from(!hot.is_empty()) + usize::from(!cold.is_empty());
@@ -101,8 +97,8 @@ pub fn plan(sources: &[Source], count: usize) -> Vec<Group> {
     }
     let mut groups = Vec::new();
     for (level, members, units) in [
-        (Level::Hot, &hot, hot_units),
-        (Level::Cold, &cold, count - hot_units),
+        (Level::Hot, hot, hot_units),
+        (Level::Cold, cold, count - hot_units),
     ] {
         if members.is_empty() {
             continue;
@@ -181,12 +177,11 @@ fn skip_quoted(text: &[u8], from: usize, quote: u8) -> usize {
     text.len()
 }
 
-/// Splits `sources` into at most `count` groups of about equal cost: the
+/// Splits the sources into at most `count` groups of about equal cost: the
 /// costliest source first, each to the group with the least cost so far
 /// (ties to the lowest index). Each group lists its sources in name order;
-/// empty groups are dropped. The order of `sources` does not matter.
-pub fn partition(sources: &[Source], count: usize) -> Vec<Vec<String>> {
-    let mut order: Vec<&Source> = sources.iter().collect();
+/// empty groups are dropped. The order they come in does not matter.
+pub fn partition(mut order: Vec<&Source>, count: usize) -> Vec<Vec<String>> {
     sort(&mut order, costlier_first);
     let mut groups: Vec<(u64, Vec<&Source>)> = Vec::new();
     while groups.len() < count.max(1) {

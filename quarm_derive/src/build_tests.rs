@@ -55,13 +55,13 @@ fn partition_balances_sizes_and_keeps_every_source_once() {
         ("d.cpp", 20),
         ("e.cpp", 10),
     ]);
-    let groups = partition(&all, 2);
+    let groups = partition(all.iter().collect(), 2);
     assert_eq!(
         groups,
         [vec!["a.cpp", "d.cpp", "e.cpp"], vec!["b.cpp", "c.cpp"]]
     );
     for count in 1..=7 {
-        let groups = partition(&all, count);
+        let groups = partition(all.iter().collect(), count);
         assert_eq!(groups.len(), count.min(all.len()));
         let mut names: Vec<&String> = groups.iter().flatten().collect();
         names.sort();
@@ -180,7 +180,10 @@ fn partition_is_independent_of_listing_order() {
     let mut backward = sources(&[("x/a.cpp", 7), ("x/b.cpp", 7), ("y.cpp", 3), ("z.cpp", 4)]);
     backward.reverse();
     for count in 1..=4 {
-        assert_eq!(partition(&forward, count), partition(&backward, count));
+        assert_eq!(
+            partition(forward.iter().collect(), count),
+            partition(backward.iter().collect(), count)
+        );
     }
 }
 
