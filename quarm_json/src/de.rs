@@ -17,12 +17,25 @@ use crate::read::Reference;
 pub use crate::read::{IoRead, Read, SliceRead};
 pub use crate::stream::StreamDeserializer;
 
+mod build_value;
+
 /// Stack the parser may use for nesting beyond the default depth limit of
 /// 128 levels, when a bigger limit was set with
-/// [`Deserializer::set_depth_limit`]. Spawned Rust threads get 2 MiB of
-/// stack by default and the main thread 8 MiB, so nesting stays an error
-/// instead of a stack overflow unless the caller already used more than
-/// half of a default thread's stack.
+/// [`Deserializer::set_depth_limit`].
+///
+/// Only types that recurse per level use it: derived structs and enums
+/// and the standard containers of them. `Value`, `Map`, `IgnoredAny`
+/// (unknown fields) and `RawValue` are read in a loop and nest as deep as
+/// the limit allows on any thread. A derived level takes about 0.4 KiB of
+/// stack for a one-field newtype and 1 KiB for a struct of 16 fields in a
+/// release build, about five times that in a debug build; so the default
+/// limit needs up to about 128 KiB (release) or 750 KiB (debug) of stack
+/// for such types, and a raised limit that much plus this budget. Spawned
+/// Rust threads get 2 MiB of stack by default and the main thread 8 MiB,
+/// so nesting stays an error there instead of a stack overflow unless the
+/// caller already used more than half of a default thread's stack; on a
+/// thread with a smaller stack, parse recursive derived types only at the
+/// default limit and with room for it.
 pub const DEEP_NESTING_STACK_BUDGET: usize = 1 << 20;
 
 /// Reads JSON values from a source: a string ([`Deserializer::from_str`]),
@@ -84,26 +97,36 @@ impl<R: io::Read> Deserializer<IoRead<R>> {
 }
 
 /// Bits of a stack of open containers: one bit per level, set for objects.
-/// The depth limit keeps it within 128 levels.
+/// The innermost 64 levels live in `top`; each further 64 outer levels
+/// move as one word into `outer`, so the stack holds any depth the limit
+/// allows.
 #[derive(Default)]
 struct ContainerStack {
-    bits: u128,
+    top: u64,
+    outer: Vec<u64>,
     len: usize,
 }
 
 impl ContainerStack {
     fn push(&mut self, is_object: bool) {
-        self.bits = (self.bits << 1) | u128::from(is_object);
+        if self.len != 0 && self.len % 64 == 0 {
+            self.outer.push(self.top);
+            self.top = 0;
+        }
+        self.top = (self.top << 1) | u64::from(is_object);
         self.len += 1;
     }
 
     fn pop(&mut self) {
-        self.bits >>= 1;
+        self.top >>= 1;
         self.len -= 1;
+        if self.len != 0 && self.len % 64 == 0 {
+            self.top = self.outer.pop().unwrap_or(0);
+        }
     }
 
     fn top_is_object(&self) -> bool {
-        self.bits & 1 == 1
+        self.top & 1 == 1
     }
 }
 
@@ -122,11 +145,12 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     }
 
     /// Allows arrays and objects to nest `limit` levels deep instead of
-    /// 128, for trusted input. Nesting beyond 128 levels may also use at
-    /// most [`DEEP_NESTING_STACK_BUDGET`] bytes of stack, so that deep
-    /// input stays an error ("recursion limit exceeded") rather than a
-    /// stack overflow; how many levels fit depends on the target types and
-    /// the build.
+    /// 128, for trusted input. `Value`, skipped values and `RawValue` take
+    /// no stack per level; types that recurse per level (derived ones) may
+    /// use at most [`DEEP_NESTING_STACK_BUDGET`] bytes of stack beyond 128
+    /// levels, so that deep input stays an error ("recursion limit
+    /// exceeded") rather than a stack overflow; how many levels fit depends
+    /// on the target types and the build.
     ///
     /// ```
     /// use quarm::Deserialize;
@@ -880,6 +904,18 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
     fn deserialize_ignored_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         self.ignore_value()?;
         visitor.visit_unit()
+    }
+
+    /// Builds a `Value` in a loop instead of through its visitor: faster,
+    /// and nesting takes no stack.
+    fn __private_build_document(
+        self,
+        slot: &mut dyn std::any::Any,
+    ) -> std::result::Result<Result<()>, Self> {
+        match slot.downcast_mut::<Option<crate::Value>>() {
+            Some(slot) => Ok(self.build_value().map(|value| *slot = Some(value))),
+            None => Err(self),
+        }
     }
 
     forward_to_deserialize_any! {
