@@ -166,6 +166,15 @@ fn deep_input_never_overflows_a_small_stack() {
             let raw = Box::<quarm_json::value::RawValue>::deserialize(&mut de).unwrap();
             assert_eq!(raw.get().len(), text.len());
         });
+        // An error after a deep finished element gives back its memory
+        // without recursion.
+        let error = on_thread(stack, || {
+            let text = "[".to_owned() + &arrays(LEVELS) + ",]";
+            let mut de = Deserializer::from_str(&text);
+            de.set_depth_limit(usize::MAX);
+            Value::deserialize(&mut de).unwrap_err().to_string()
+        });
+        assert!(error.contains("trailing comma"), "{error}");
         // The default limit holds at the same depth, with a position.
         let error = on_thread(stack, || {
             quarm_json::from_str::<Value>(&arrays(LEVELS))

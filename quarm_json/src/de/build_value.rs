@@ -45,7 +45,11 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         let mut stacks = Stacks::default();
         match self.build_into(&mut stacks) {
             Ok(value) => Ok(value),
-            Err(error) => Err(self.error_through_open(error, &stacks)),
+            Err(error) => {
+                let error = self.error_through_open(error, &stacks);
+                drop_in_a_loop(stacks.values);
+                Err(error)
+            }
         }
     }
 
@@ -216,5 +220,17 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             keys_end = open.keys_start;
         }
         error
+    }
+}
+
+/// Drops values without recursion: the finished elements of a failed parse
+/// may be arrays nested as deep as the limit allows (objects drop in a loop
+/// of their own).
+#[cold]
+fn drop_in_a_loop(mut pending: Vec<Value>) {
+    while let Some(value) = pending.pop() {
+        if let Value::Array(elements) = value {
+            pending.extend(elements);
+        }
     }
 }
