@@ -19,6 +19,8 @@ mod ordered;
 mod partial_eq;
 mod pointer;
 mod ser;
+#[cfg(not(feature = "preserve_order"))]
+mod sorted;
 
 pub use self::de::from_value;
 pub use self::index::Index;
