@@ -165,13 +165,13 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             let Some(open) = stacks.open.pop() else {
                 unreachable!("the innermost container was just seen")
             };
-            let values = stacks.values.split_off(open.values_start);
             let finished = if open.is_object {
+                let values = stacks.values.split_off(open.values_start);
                 let keys = stacks.keys.split_off(open.keys_start);
                 // Of duplicate keys the last wins, as with `insert`.
                 Value::Object(keys.into_iter().zip(values).collect::<Map>())
             } else {
-                Value::Array(values)
+                Value::Array(take_elements(&mut stacks.values, open.values_start))
             };
             match stacks.open.is_empty() {
                 true => return Ok(finished),
@@ -221,6 +221,22 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         }
         error
     }
+}
+
+/// The elements of a finished array, the values of `stack` from `start`
+/// on, in a vector of their own at its exact size. An array that fills
+/// most of the stack takes the stack's buffer (shrunk in place) and leaves
+/// a new stack for the few values before it: the largest array of a
+/// document is then not held twice at the peak.
+fn take_elements(stack: &mut Vec<Value>, start: usize) -> Vec<Value> {
+    let len = stack.len() - start;
+    if len < 1024 || len < stack.capacity() / 2 {
+        return stack.split_off(start);
+    }
+    let before: Vec<Value> = stack.drain(..start).collect();
+    let mut elements = std::mem::replace(stack, before);
+    elements.shrink_to_fit();
+    elements
 }
 
 /// Drops values without recursion: the finished elements of a failed parse
