@@ -250,3 +250,154 @@ fn drop_in_a_loop(mut pending: Vec<Value>) {
         }
     }
 }
+
+#[cfg(test)]
+mod tests {
+    //! The builder against the visitor path, which every other deserializer
+    //! takes: the same value, or the same error at the same position, and
+    //! the same bytes consumed, on random, damaged and truncated documents.
+
+    use quarm::de::Deserializer as _;
+
+    use crate::de::{Deserializer, IoRead, Read, SliceRead};
+    use crate::value::de::ValueVisitor;
+
+    /// What one path makes of a document: the value or the error's text,
+    /// and the offset where reading stopped.
+    fn outcome<'de, R: Read<'de>>(mut de: Deserializer<R>, built: bool) -> (String, usize) {
+        let result = if built {
+            de.build_value()
+        } else {
+            (&mut de).deserialize_any(ValueVisitor)
+        };
+        let text = match result {
+            Ok(value) => format!("ok {value:?}"),
+            Err(error) => format!("error {error} path {}", error.path()),
+        };
+        (text, de.byte_offset())
+    }
+
+    fn assert_paths_agree(text: &[u8], with_reader: bool) {
+        let slice = |built| {
+            let mut de = Deserializer::new(SliceRead::new(text));
+            de.set_depth_limit(200);
+            outcome(de, built)
+        };
+        let expected = slice(false);
+        assert_eq!(slice(true), expected, "{:?}", String::from_utf8_lossy(text));
+        if with_reader {
+            let reader = |built| outcome(Deserializer::new(IoRead::new(text)), built);
+            assert_eq!(
+                reader(true),
+                reader(false),
+                "{:?}",
+                String::from_utf8_lossy(text)
+            );
+        }
+    }
+
+    /// A small deterministic generator, so the test needs no crates.
+    struct Random(u64);
+
+    impl Random {
+        fn below(&mut self, bound: u64) -> u64 {
+            self.0 ^= self.0 << 13;
+            self.0 ^= self.0 >> 7;
+            self.0 ^= self.0 << 17;
+            self.0 % bound
+        }
+
+        fn pick<'a>(&mut self, choices: &[&'a str]) -> &'a str {
+            choices[self.below(choices.len() as u64) as usize]
+        }
+    }
+
+    /// A random document, `depth` levels at most, mostly valid.
+    fn document(random: &mut Random, depth: usize, out: &mut String) {
+        const SCALARS: &[&str] = &[
+            "0",
+            "-0",
+            "1.5e3",
+            "-12",
+            "18446744073709551616",
+            "1e400",
+            "3.14159",
+            "true",
+            "false",
+            "null",
+            "\"\"",
+            "\"plain\"",
+            "\"esc\\n\\u00e9\\ud83d\\ude00\"",
+            "\"\u{e9}t\u{e9}\"",
+            "\"bad\\q\"",
+            "01",
+            "1.",
+            "tru",
+            "\"\\ud800\"",
+        ];
+        const SPACE: &[&str] = &["", "", " ", "\n  ", "\t"];
+        out.push_str(random.pick(SPACE));
+        match random.below(if depth == 0 { 1 } else { 4 }) {
+            0 => out.push_str(random.pick(SCALARS)),
+            1 => {
+                out.push('[');
+                for index in 0..random.below(5) {
+                    if index > 0 {
+                        out.push_str(random.pick(&[",", ",", ",", "", ",,"]));
+                    }
+                    document(random, depth - 1, out);
+                }
+                out.push_str(random.pick(SPACE));
+                out.push_str(random.pick(&["]", "]", "]", "}", ",]"]));
+            }
+            _ => {
+                out.push('{');
+                for index in 0..random.below(5) {
+                    if index > 0 {
+                        out.push_str(random.pick(&[",", ",", ",", "", ",,"]));
+                    }
+                    out.push_str(random.pick(SPACE));
+                    out.push_str(random.pick(&["\"a\"", "\"b\"", "\"a\"", "\"k\\\"ey\"", "c"]));
+                    out.push_str(random.pick(SPACE));
+                    out.push_str(random.pick(&[":", ":", ":", ""]));
+                    document(random, depth - 1, out);
+                }
+                out.push_str(random.pick(SPACE));
+                out.push_str(random.pick(&["}", "}", "}", "]", ",}"]));
+            }
+        }
+        out.push_str(random.pick(SPACE));
+    }
+
+    #[test]
+    fn random_documents_and_their_prefixes() {
+        let mut random = Random(0x2545_F491_4F6C_DD1D);
+        for round in 0..1500 {
+            let mut text = String::new();
+            document(&mut random, 1 + round % 6, &mut text);
+            let bytes = text.as_bytes();
+            for end in 0..=bytes.len() {
+                assert_paths_agree(&bytes[..end], true);
+            }
+        }
+        // Nesting around the limit of 200 set above.
+        for depth in [199, 200, 201] {
+            let text = "[{\"k\":".repeat(depth / 2) + "1" + &"}]".repeat(depth / 2);
+            assert_paths_agree(text.as_bytes(), true);
+        }
+    }
+
+    #[test]
+    fn prefixes_of_the_benchmark_documents() {
+        let directory =
+            std::path::Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/data/json-benchmark-data");
+        for name in ["canada.json", "citm_catalog.json", "twitter.json"] {
+            let text = std::fs::read(directory.join(name)).unwrap();
+            // Every prefix of the start, then cuts spread over the whole.
+            let cuts = (0..=2000).chain((0..=16).map(|step| step * text.len() / 16));
+            for end in cuts {
+                assert_paths_agree(&text[..end], false);
+            }
+        }
+    }
+}

@@ -34,7 +34,7 @@ impl<'de> de::Deserialize<'de> for Map {
 }
 
 /// Builds a `Value` from whatever the input holds.
-struct ValueVisitor;
+pub(crate) struct ValueVisitor;
 
 impl<'de> Visitor<'de> for ValueVisitor {
     type Value = Value;

@@ -8,7 +8,7 @@ use crate::error::Error;
 use crate::format::{CompactFormatter, PrettyFormatter};
 use crate::ser::Serializer;
 
-mod de;
+pub(crate) mod de;
 mod deep;
 mod from;
 mod index;
