@@ -53,6 +53,7 @@ fn skip_users(text: &str, limit: usize) -> Vec<(&'static str, Result<(), String>
         de
     }
     let finish = |result: quarm_json::Result<()>| result.map_err(|error| error.to_string());
+    #[cfg_attr(not(feature = "raw_value"), allow(unused_mut))]
     let mut results = vec![
         ("IgnoredAny", {
             let mut de = with_limit(text, limit);
