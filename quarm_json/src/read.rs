@@ -135,29 +135,25 @@ pub trait Read<'de> {
 }
 
 /// The index of the first `"`, `\` or control byte at or after `from`, or
-/// `bytes.len()`. Scans eight bytes per step.
+/// `bytes.len()`. Scans sixteen bytes per step, as two words.
 fn find_string_special(bytes: &[u8], from: usize) -> usize {
-    const ONES: u64 = 0x0101_0101_0101_0101;
-    const HIGH_BITS: u64 = 0x8080_8080_8080_8080;
-    const QUOTES: u64 = ONES * b'"' as u64;
-    const BACKSLASHES: u64 = ONES * b'\\' as u64;
-    const SPACES: u64 = ONES * 0x20;
-
     let mut index = from;
-    for chunk in bytes[from..].chunks_exact(8) {
-        let Ok(word) = <[u8; 8]>::try_from(chunk) else {
-            break;
-        };
-        let word = u64::from_le_bytes(word);
-        let quote = word ^ QUOTES;
-        let backslash = word ^ BACKSLASHES;
-        // Each term sets the high bit of every byte that is zero (or below
-        // 0x20 for the last one). Borrows can only flag bytes above a truly
-        // flagged one, so the lowest flag is exact.
-        let flags = (quote.wrapping_sub(ONES) & !quote)
-            | (backslash.wrapping_sub(ONES) & !backslash)
-            | (word.wrapping_sub(SPACES) & !word);
-        let flags = flags & HIGH_BITS;
+    let mut chunks = bytes[from..].chunks_exact(16);
+    for chunk in &mut chunks {
+        let (low, high) = chunk.split_at(8);
+        let flags_low = special_flags(low);
+        let flags_high = special_flags(high);
+        if flags_low | flags_high != 0 {
+            return match flags_low {
+                0 => index + 8 + (flags_high.trailing_zeros() / 8) as usize,
+                _ => index + (flags_low.trailing_zeros() / 8) as usize,
+            };
+        }
+        index += 16;
+    }
+    let rest = chunks.remainder();
+    if rest.len() >= 8 {
+        let flags = special_flags(&rest[..8]);
         if flags != 0 {
             return index + (flags.trailing_zeros() / 8) as usize;
         }
@@ -171,6 +167,27 @@ fn find_string_special(bytes: &[u8], from: usize) -> usize {
         index += 1;
     }
     index
+}
+
+/// The high bit of every byte of the eight in `chunk` that is `"`, `\` or
+/// a control byte, exact for the lowest one (borrows only flag bytes above
+/// a truly flagged one); zero when there is none.
+#[inline(always)]
+fn special_flags(chunk: &[u8]) -> u64 {
+    const ONES: u64 = 0x0101_0101_0101_0101;
+    const HIGH_BITS: u64 = 0x8080_8080_8080_8080;
+    const QUOTES: u64 = ONES * b'"' as u64;
+    const BACKSLASHES: u64 = ONES * b'\\' as u64;
+    const SPACES: u64 = ONES * 0x20;
+    let mut word = [0; 8];
+    word.copy_from_slice(chunk);
+    let word = u64::from_le_bytes(word);
+    let quote = word ^ QUOTES;
+    let backslash = word ^ BACKSLASHES;
+    let flags = (quote.wrapping_sub(ONES) & !quote)
+        | (backslash.wrapping_sub(ONES) & !backslash)
+        | (word.wrapping_sub(SPACES) & !word);
+    flags & HIGH_BITS
 }
 
 /// Reads an escape after its backslash and appends what it stands for.
