@@ -166,10 +166,16 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                 unreachable!("the innermost container was just seen")
             };
             let finished = if open.is_object {
-                let values = stacks.values.split_off(open.values_start);
-                let keys = stacks.keys.split_off(open.keys_start);
-                // Of duplicate keys the last wins, as with `insert`.
-                Value::Object(keys.into_iter().zip(values).collect::<Map>())
+                // One allocation at the exact size: both drains know their
+                // length. Of duplicate keys the last wins, as with `insert`.
+                let keys = stacks.keys.drain(open.keys_start..);
+                let entries = keys.zip(stacks.values.drain(open.values_start..));
+                Value::Object(
+                    entries
+                        .collect::<Vec<(String, Value)>>()
+                        .into_iter()
+                        .collect::<Map>(),
+                )
             } else {
                 Value::Array(take_elements(&mut stacks.values, open.values_start))
             };
