@@ -181,6 +181,43 @@ mod maps_and_structs {
         );
     }
 
+    #[derive(Deserialize, Debug, PartialEq)]
+    struct Lent<'a> {
+        #[quarm(flatten, borrow)]
+        a: BTreeMap<&'a str, &'a str>,
+        #[quarm(flatten, borrow)]
+        name: Name<'a>,
+        #[quarm(flatten, borrow)]
+        b: BTreeMap<&'a str, &'a str>,
+    }
+
+    #[derive(Deserialize, Debug, PartialEq)]
+    struct Name<'a> {
+        name: &'a str,
+    }
+
+    #[test]
+    fn entries_read_by_several_fields_stay_borrowed() {
+        let expected = Lent {
+            a: map([("name", "n"), ("k", "v")]),
+            name: Name { name: "n" },
+            b: map([("k", "v")]),
+        };
+        let json = r#"{"name":"n","k":"v"}"#;
+        assert_eq!(quarm_json::from_str::<Lent>(json).unwrap(), expected);
+        assert_de_tokens(
+            &expected,
+            &[
+                Token::Map { len: None },
+                Token::BorrowedStr("name"),
+                Token::BorrowedStr("n"),
+                Token::BorrowedStr("k"),
+                Token::BorrowedStr("v"),
+                Token::MapEnd,
+            ],
+        );
+    }
+
     #[test]
     fn a_map_before_a_struct_leaves_the_struct_its_fields() {
         // The map is read first, so it cannot know which keys the struct
