@@ -241,12 +241,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     /// Skips whitespace and returns the next byte without consuming it.
     #[inline]
     fn skip_whitespace(&mut self) -> Result<Option<u8>> {
-        loop {
-            match self.peek()? {
-                Some(b' ' | b'\n' | b'\t' | b'\r') => self.read.discard(),
-                other => return Ok(other),
-            }
-        }
+        self.read.skip_whitespace()
     }
 
     /// Checks that only whitespace follows the document.

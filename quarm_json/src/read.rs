@@ -81,6 +81,17 @@ pub trait Read<'de> {
     /// Consumes the byte that `peek` returned.
     fn discard(&mut self);
 
+    /// Consumes whitespace and returns the next byte without consuming it.
+    #[inline]
+    fn skip_whitespace(&mut self) -> Result<Option<u8>, Error> {
+        loop {
+            match self.peek()? {
+                Some(b' ' | b'\n' | b'\t' | b'\r') => self.discard(),
+                other => return Ok(other),
+            }
+        }
+    }
+
     /// Consumes and returns the next byte.
     #[cfg(test)]
     fn next(&mut self) -> Result<Option<u8>, Error> {
@@ -188,6 +199,43 @@ fn special_flags(chunk: &[u8]) -> u64 {
         | (backslash.wrapping_sub(ONES) & !backslash)
         | (word.wrapping_sub(SPACES) & !word);
     flags & HIGH_BITS
+}
+
+/// The index of the first byte at or after `from` that is not JSON
+/// whitespace, or `bytes.len()`. Looks at eight bytes per step, so that a
+/// line break and its indentation take a step or two.
+fn skip_whitespace_from(bytes: &[u8], from: usize) -> usize {
+    let mut index = from;
+    for chunk in bytes[from..].chunks_exact(8) {
+        let mut word = [0; 8];
+        word.copy_from_slice(chunk);
+        let word = u64::from_le_bytes(word);
+        let whitespace = zero_bytes(word ^ (ONES * b' ' as u64))
+            | zero_bytes(word ^ (ONES * b'\n' as u64))
+            | zero_bytes(word ^ (ONES * b'\r' as u64))
+            | zero_bytes(word ^ (ONES * b'\t' as u64));
+        let other = !whitespace & HIGH_BITS;
+        if other != 0 {
+            return index + (other.trailing_zeros() / 8) as usize;
+        }
+        index += 8;
+    }
+    while let Some(b' ' | b'\n' | b'\t' | b'\r') = bytes.get(index) {
+        index += 1;
+    }
+    index
+}
+
+const ONES: u64 = 0x0101_0101_0101_0101;
+const HIGH_BITS: u64 = 0x8080_8080_8080_8080;
+
+/// The high bit of exactly the bytes of `word` that are zero (no borrow
+/// runs between bytes: each byte's low seven bits plus 0x7F stay within
+/// the byte).
+#[inline(always)]
+fn zero_bytes(word: u64) -> u64 {
+    const LOW_BITS: u64 = !HIGH_BITS;
+    !(((word & LOW_BITS) + LOW_BITS) | word | LOW_BITS)
 }
 
 /// Reads an escape after its backslash and appends what it stands for.
@@ -378,6 +426,17 @@ impl<'de> Read<'de> for SliceRead<'de> {
     #[inline]
     fn discard(&mut self) {
         self.index += 1;
+    }
+
+    #[inline]
+    fn skip_whitespace(&mut self) -> Result<Option<u8>, Error> {
+        match self.slice.get(self.index) {
+            Some(b' ' | b'\n' | b'\t' | b'\r') => {
+                self.index = skip_whitespace_from(self.slice, self.index + 1);
+                Ok(self.slice.get(self.index).copied())
+            }
+            other => Ok(other.copied()),
+        }
     }
 
     fn position(&self) -> Position {
@@ -736,6 +795,29 @@ mod tests {
         let plain = "abcdefgh\u{e9}\u{7f}ijklmnopq ~".as_bytes();
         assert_eq!(find_string_special(plain, 0), plain.len());
         assert_eq!(find_string_special(b"ab\"cd", 3), 5);
+    }
+
+    /// Every byte value at every lane of one or two words, after whitespace
+    /// or plain text: the wide scans stop where a byte-by-byte scan does.
+    #[test]
+    fn wide_scans_agree_with_byte_by_byte_ones() {
+        let is_whitespace = |byte: u8| matches!(byte, b' ' | b'\n' | b'\t' | b'\r');
+        let is_special = |byte: u8| byte == b'"' || byte == b'\\' || byte < 0x20;
+        for byte in 0..=u8::MAX {
+            for at in 0..40 {
+                for filler in [b' ', b'\n', b'\t', b'\r'] {
+                    let mut bytes = vec![filler; 40];
+                    bytes[at] = byte;
+                    let expected = bytes.iter().position(|&b| !is_whitespace(b));
+                    let found = skip_whitespace_from(&bytes, 0);
+                    assert_eq!(found, expected.unwrap_or(40), "{byte:#x} at {at}");
+                }
+                let mut bytes = vec![b'a'; 40];
+                bytes[at] = byte;
+                let expected = bytes.iter().position(|&b| is_special(b));
+                assert_eq!(find_string_special(&bytes, 0), expected.unwrap_or(40));
+            }
+        }
     }
 
     #[test]
