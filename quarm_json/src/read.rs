@@ -430,13 +430,18 @@ impl<'de> Read<'de> for SliceRead<'de> {
 
     #[inline]
     fn skip_whitespace(&mut self) -> Result<Option<u8>, Error> {
-        match self.slice.get(self.index) {
-            Some(b' ' | b'\n' | b'\t' | b'\r') => {
-                self.index = skip_whitespace_from(self.slice, self.index + 1);
-                Ok(self.slice.get(self.index).copied())
-            }
-            other => Ok(other.copied()),
+        let index = self.index;
+        match self.slice.get(index) {
+            Some(b' ' | b'\n' | b'\t' | b'\r') => {}
+            other => return Ok(other.copied()),
         }
+        // Mostly one space (after a colon) or a line break and its
+        // indentation.
+        self.index = match self.slice.get(index + 1) {
+            Some(b' ' | b'\n' | b'\t' | b'\r') => skip_whitespace_from(self.slice, index + 2),
+            _ => index + 1,
+        };
+        Ok(self.slice.get(self.index).copied())
     }
 
     fn position(&self) -> Position {
