@@ -185,8 +185,6 @@ fn find_string_special(bytes: &[u8], from: usize) -> usize {
 /// a truly flagged one); zero when there is none.
 #[inline(always)]
 fn special_flags(chunk: &[u8]) -> u64 {
-    const ONES: u64 = 0x0101_0101_0101_0101;
-    const HIGH_BITS: u64 = 0x8080_8080_8080_8080;
     const QUOTES: u64 = ONES * b'"' as u64;
     const BACKSLASHES: u64 = ONES * b'\\' as u64;
     const SPACES: u64 = ONES * 0x20;
