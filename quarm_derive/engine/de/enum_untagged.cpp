@@ -21,19 +21,69 @@ Fragment deserialize_untagged_enum(const Parameters& params, Variants variants,
   return deserialize_untagged_enum_after(params, variants, cattrs, kNone);
 }
 
+namespace {
+
+// The enum whose failed attempts are kept and named in its error: each
+// attempt's error goes into `__attempts` instead of being dropped.
+Fragment deserialize_explained_untagged_enum(Vec<TokenStream> candidates, Vec<TokenStream> names,
+                                             const std::string& message,
+                                             Optional<TokenStream> tagged_attempt) {
+  static const syntax::Template kFirst{R"(
+    match (|| #tagged)() {
+        _quarm::__private::Result::<_, __D::Error>::Ok(__ok) => return _quarm::__private::Ok(__ok),
+        _quarm::__private::Err(__err) => _quarm::__private::de::UntaggedAttempts::tagged(&mut __attempts, __err),
+    }
+  )"};
+  TokenStream first =
+      tagged_attempt ? kFirst.expand({{"tagged", std::move(*tagged_attempt)}}) : TokenStream{};
+
+  static const syntax::Template kEnum{R"(
+    let __content = <_quarm::__private::de::Content as _quarm::Deserialize>::deserialize(__deserializer)?;
+    let __deserializer = _quarm::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);
+    let mut __attempts = _quarm::__private::de::UntaggedAttempts::<__D::Error>::new();
+
+    #first
+
+    #(
+        match #candidates {
+            _quarm::__private::Ok(__ok) => return _quarm::__private::Ok(__ok),
+            _quarm::__private::Err(__err) => _quarm::__private::de::UntaggedAttempts::variant(&mut __attempts, #names, __err),
+        }
+    )*
+
+    _quarm::__private::Err(_quarm::__private::de::UntaggedAttempts::into_error(__attempts, #message))
+  )"};
+  return block_fragment(kEnum.expand({
+      {"first", std::move(first)},
+      {"candidates", std::move(candidates)},
+      {"names", std::move(names)},
+      {"message", string_literal(message)},
+  }));
+}
+
+}  // namespace
+
 Fragment deserialize_untagged_enum_after(const Parameters& params, Variants variants,
                                          const internals::attr::Container& cattrs,
                                          Optional<TokenStream> tagged_attempt) {
   const TokenStream deserializer = deserializer_ident();
   Vec<TokenStream> candidates;
+  Vec<TokenStream> names;
   for (const internals::Variant& variant : variants) {
     if (variant.attrs.skip_deserializing()) continue;
     candidates.push_back(
         as_expr(deserialize_untagged_variant(params, variant, cattrs, deserializer)));
+    names.push_back(string_literal(variant.ident.name));
   }
 
   const std::string message =
       expecting_text(cattrs, params, "data did not match any variant of untagged enum");
+
+  // With nothing to try there is nothing to explain: the plain form below.
+  if (cattrs.explain_untagged() && (tagged_attempt || !candidates.empty())) {
+    return deserialize_explained_untagged_enum(std::move(candidates), std::move(names), message,
+                                               std::move(tagged_attempt));
+  }
 
   // The tagged code runs in a closure called at once: its `?` and `return`
   // end only the closure, so a failure falls through to the untagged variants.
