@@ -244,8 +244,8 @@ void check_explain_untagged(const Ctxt& cx, const Container& cont) {
   for (const Variant& variant : cont.data.variants) {
     if (variant.attrs.untagged()) return;
   }
-  cx.error_spanned_by(*keyword,
-                      "#[quarm(explain_untagged)] can only be used on enums with untagged variants");
+  cx.error_spanned_by(
+      *keyword, "#[quarm(explain_untagged)] can only be used on enums with untagged variants");
 }
 
 }  // namespace
