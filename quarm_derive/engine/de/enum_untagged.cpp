@@ -23,6 +23,15 @@ Fragment deserialize_untagged_enum(const Parameters& params, Variants variants,
 
 namespace {
 
+// `path(deserializer)`, a call of the user's function, spanned by the
+// attribute's literal so that a function of the wrong type is reported there.
+TokenStream user_call(const syntax::ExprPath& path, const TokenStream& deserializer) {
+  static const syntax::Template kCall{"#path(#deserializer)"};
+  return syntax::respan(
+      kCall.expand({{"path", syntax::to_tokens(path)}, {"deserializer", deserializer}}),
+      internals::user_path_span(path));
+}
+
 // The enum whose failed attempts are kept and named in its error: each
 // attempt's error goes into `__attempts` instead of being dropped.
 Fragment deserialize_explained_untagged_enum(Vec<TokenStream> candidates, Vec<TokenStream> names,
@@ -120,11 +129,9 @@ Fragment deserialize_untagged_variant(const Parameters& params, const internals:
                                       const internals::attr::Container& cattrs,
                                       const TokenStream& deserializer) {
   if (const auto& path = variant.attrs.deserialize_with()) {
-    static const syntax::Template kWith{
-        "_quarm::__private::Result::map(#path(#deserializer), #unwrap_closure)"};
+    static const syntax::Template kWith{"_quarm::__private::Result::map(#call, #unwrap_closure)"};
     return block_fragment(kWith.expand({
-        {"path", syntax::to_tokens(*path)},
-        {"deserializer", deserializer},
+        {"call", user_call(*path, deserializer)},
         {"unwrap_closure", unwrap_to_variant_closure(params, variant, false)},
     }));
   }
@@ -168,13 +175,12 @@ Fragment deserialize_untagged_newtype_variant(const syntax::Ident& variant_ident
   const TokenStream path = variant_path(params, variant_ident);
   if (const auto& with = field.attrs.deserialize_with()) {
     static const syntax::Template kWith{R"(
-      let __value: _quarm::__private::Result<#field_ty, _> = #with(#deserializer);
+      let __value: _quarm::__private::Result<#field_ty, _> = #call;
       _quarm::__private::Result::map(__value, #variant_path)
     )"};
     return block_fragment(kWith.expand({
         {"field_ty", field_ty},
-        {"with", syntax::to_tokens(*with)},
-        {"deserializer", deserializer},
+        {"call", user_call(*with, deserializer)},
         {"variant_path", path},
     }));
   }

@@ -350,4 +350,9 @@ void collect_lifetimes_from_tokens(const syntax::TokenStream& tokens, LifetimeSe
 // The identifier text with every leading `r#` removed.
 std::string unraw(const syntax::Ident& ident);
 
+// The span of a path read from an attribute's string literal (that of its
+// last segment, which is the literal's): generated calls of the user's
+// function carry it, so that their errors point at the attribute.
+syntax::Span user_path_span(const syntax::ExprPath& path);
+
 }  // namespace quarm::internals
