@@ -76,20 +76,21 @@ Fragment deserialize_untagged_enum_after(const Parameters& params, Variants vari
                                          const internals::attr::Container& cattrs,
                                          Optional<TokenStream> tagged_attempt) {
   const TokenStream deserializer = deserializer_ident();
+  const bool explain = cattrs.explain_untagged().has_value();
   Vec<TokenStream> candidates;
-  Vec<TokenStream> names;
+  Vec<TokenStream> names;  // the variants' identifiers, when explaining
   for (const internals::Variant& variant : variants) {
     if (variant.attrs.skip_deserializing()) continue;
     candidates.push_back(
         as_expr(deserialize_untagged_variant(params, variant, cattrs, deserializer)));
-    names.push_back(string_literal(variant.ident.name));
+    if (explain) names.push_back(string_literal(variant.ident.name));
   }
 
   const std::string message =
       expecting_text(cattrs, params, "data did not match any variant of untagged enum");
 
   // With nothing to try there is nothing to explain: the plain form below.
-  if (cattrs.explain_untagged() && (tagged_attempt || !candidates.empty())) {
+  if (explain && (tagged_attempt || !candidates.empty())) {
     return deserialize_explained_untagged_enum(std::move(candidates), std::move(names), message,
                                                std::move(tagged_attempt));
   }

@@ -31,3 +31,17 @@ pub enum Untagged {
     Newtype(Opaque),
     Struct { bad: Opaque },
 }
+
+#[derive(Deserialize)]
+#[quarm(tag = "type")]
+pub enum Internal {
+    Newtype(Opaque),
+    Struct { bad: Opaque },
+}
+
+#[derive(Deserialize)]
+#[quarm(tag = "t", content = "c")]
+pub enum Adjacent {
+    Newtype(Opaque),
+    Tuple(u8, Opaque),
+}

@@ -25,3 +25,24 @@ pub enum Variants {
         bad: Opaque,
     },
 }
+
+#[derive(Serialize)]
+#[quarm(tag = "type")]
+pub enum Internal {
+    Newtype(Opaque),
+    Struct { bad: Opaque },
+}
+
+#[derive(Serialize)]
+#[quarm(tag = "t", content = "c")]
+pub enum Adjacent {
+    Newtype(Opaque),
+    Tuple(u8, Opaque),
+}
+
+#[derive(Serialize)]
+#[quarm(untagged)]
+pub enum Untagged {
+    Newtype(Opaque),
+    Struct { bad: Opaque },
+}
