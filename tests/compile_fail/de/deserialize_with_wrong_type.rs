@@ -14,3 +14,9 @@ pub struct Holder {
 
 #[derive(Deserialize)]
 pub struct Pair(u8, #[quarm(deserialize_with = "gives_u16")] u8);
+
+#[derive(Deserialize)]
+pub struct Flat {
+    #[quarm(flatten, deserialize_with = "gives_u16")]
+    pub rest: u8,
+}
