@@ -15,6 +15,9 @@ set) and its wall time. Cases:
   variant L `#[derive(Deserialize)]` on an enum with a variant renamed to a
             name of L bytes
   both N    `#[derive(Serialize, Deserialize)]` on a struct of N fields
+  manual N  a hand-written `Serialize` for a struct of N fields: the
+            derive's statements with the length as one literal, which shows
+            what rustc's checks of one long function cost by themselves
 
 usage: bench/rustc_limits/run.py CASE=SIZE[,SIZE...] ...
        e.g. run.py chain=4000,5000,6000 sum=5000,6000 rename=1024,102400
@@ -76,6 +79,16 @@ def source(case, size):
         attr = '#[quarm(skip_serializing_if = "is_zero")] '
         return ("fn is_zero(v: &u8) -> bool { *v == 0 }\n"
                 f"#[derive(quarm::Serialize)]\npub struct S {{\n{fields(size, attr)}}}\n")
+    if case == "manual":
+        writes = "".join(
+            f'        _quarm::ser::SerializeStruct::serialize_field(&mut state, "f{i}", &self.f{i})?;\n'
+            for i in range(size))
+        return ("extern crate quarm as _quarm;\n"
+                f"pub struct S {{\n{fields(size)}}}\n"
+                "impl _quarm::Serialize for S {\n"
+                "    fn serialize<S: _quarm::Serializer>(&self, s: S) -> Result<S::Ok, S::Error> {\n"
+                f'        let mut state = _quarm::Serializer::serialize_struct(s, "S", {size})?;\n'
+                f"{writes}        _quarm::ser::SerializeStruct::end(state)\n    }}\n}}\n")
     if case == "sum":
         return f"pub fn len() -> usize {{\n    false as usize{' + 1' * size}\n}}\n"
     name = "k" * size
