@@ -64,17 +64,9 @@ impl Map {
         Map::from_storage(Storage::new())
     }
 
-    /// An empty map with room for `capacity` entries (with
-    /// `preserve_order`; sorted maps allocate per entry).
+    /// An empty map with room for `capacity` entries.
     pub fn with_capacity(capacity: usize) -> Map {
-        #[cfg(feature = "preserve_order")]
-        let entries = Storage::with_capacity(capacity);
-        #[cfg(not(feature = "preserve_order"))]
-        let entries = {
-            let _ = capacity;
-            Storage::new()
-        };
-        Map::from_storage(entries)
+        Map::from_storage(Storage::with_capacity(capacity))
     }
 
     /// The number of entries.

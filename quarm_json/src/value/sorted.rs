@@ -50,6 +50,13 @@ impl<K, V> SortedMap<K, V> {
         }
     }
 
+    /// Room for `capacity` entries, in the vector form.
+    pub fn with_capacity(capacity: usize) -> Self {
+        SortedMap {
+            repr: Repr::Flat(Vec::with_capacity(capacity)),
+        }
+    }
+
     pub fn len(&self) -> usize {
         match &self.repr {
             Repr::Flat(entries) => entries.len(),
