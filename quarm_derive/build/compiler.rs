@@ -158,7 +158,13 @@ impl Compiler {
             } else {
                 named
             };
-            tuning.retain(|flag| !refused.contains(flag));
+            let mut kept = Vec::new();
+            for flag in tuning {
+                if !refused.contains(&flag) {
+                    kept.push(flag);
+                }
+            }
+            tuning = kept;
             dropped.extend(refused);
         }
         if !dropped.is_empty() {

@@ -13,8 +13,8 @@ pub enum Family {
 /// `quarm-compiler <family> <major version>` (see `IDENTIFY` in
 /// compiler.rs). The version is kept for the manifest.
 pub fn read_identity(preprocessed: &str) -> (Family, String) {
-    for line in preprocessed.lines() {
-        let mut words = line.split_whitespace();
+    for line in preprocessed.split('\n') {
+        let mut words = line.split(' ').filter(|w| !w.is_empty());
         if words.next() != Some("quarm-compiler") {
             continue;
         }
@@ -80,10 +80,7 @@ pub fn unit_flags(
 /// unknown option whole (`'-fno-tree-foo'`, in ASCII or typographic
 /// quotes) and a `--param` it knows but refuses by its name.
 pub fn named_in(diagnostics: &str, tried: &[String]) -> Vec<String> {
-    let quoted = |text: &str| {
-        diagnostics.contains(&format!("'{text}'"))
-            || diagnostics.contains(&format!("\u{2018}{text}\u{2019}"))
-    };
+    let quoted = |text: &str| quotes(diagnostics, text);
     let mut named = Vec::new();
     for flag in tried {
         let param = flag
@@ -94,4 +91,26 @@ pub fn named_in(diagnostics: &str, tried: &[String]) -> Vec<String> {
         }
     }
     named
+}
+
+/// Whether `text` stands in `haystack` between quotes (`'` or `‘`...`’`).
+/// A plain loop: this runs once per build, and the library's substring
+/// search costs the build script more compile time than it could save.
+fn quotes(haystack: &str, text: &str) -> bool {
+    let (bytes, text) = (haystack.as_bytes(), text.as_bytes());
+    let mut at = 0;
+    while at + text.len() <= bytes.len() {
+        if &bytes[at..at + text.len()] == text {
+            let before = &bytes[..at];
+            let after = &bytes[at + text.len()..];
+            if (before.ends_with(b"'") && after.starts_with(b"'"))
+                || (before.ends_with("\u{2018}".as_bytes())
+                    && after.starts_with("\u{2019}".as_bytes()))
+            {
+                return true;
+            }
+        }
+        at += 1;
+    }
+    false
 }

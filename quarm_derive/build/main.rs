@@ -169,15 +169,24 @@ fn write_manifest(
     };
     let mut text =
         String::from("# The engine's units as quarm_derive's build script compiled them.\n");
-    text.push_str(&format!("engine {}\n", engine.display()));
-    text.push_str(&format!("compiler {family} {}\n", compiler.version));
+    let mut line = |words: &[&str]| {
+        for (k, word) in words.iter().enumerate() {
+            if k > 0 {
+                text.push(' ');
+            }
+            text.push_str(word);
+        }
+        text.push('\n');
+    };
+    line(&["engine", &engine.to_string_lossy()]);
+    line(&["compiler", family, &compiler.version]);
     for file in &shipped.files {
-        text.push_str(&format!("file {file}\n"));
+        line(&["file", file]);
     }
     for unit in units {
-        text.push_str(&format!("unit {} {}\n", unit.name, unit.level.name()));
+        line(&["unit", &unit.name, unit.level.name()]);
         for source in &unit.sources {
-            text.push_str(&format!("source {} {source}\n", unit.name));
+            line(&["source", &unit.name, source]);
         }
         let command = compiler.compile(
             build_dir,
@@ -186,11 +195,13 @@ fn write_manifest(
             &unit.file("cpp"),
             &unit.file("o"),
         );
-        let mut words = vec![command.get_program().to_string_lossy().into_owned()];
-        for arg in command.get_args() {
-            words.push(arg.to_string_lossy().into_owned());
+        let program = command.get_program().to_string_lossy();
+        let mut words = vec!["command", &unit.name, &program];
+        let args: Vec<_> = command.get_args().map(|a| a.to_string_lossy()).collect();
+        for arg in &args {
+            words.push(arg);
         }
-        text.push_str(&format!("command {} {}\n", unit.name, words.join(" ")));
+        line(&words);
     }
     fs::write(build_dir.join("manifest.txt"), text).map_err(|e| Failure::unwritable(build_dir, &e))
 }

@@ -2,6 +2,8 @@
 //! source, and the flags of every compile. Pure: reading the text and
 //! answering questions about paths, so the tests can check it whole.
 
+use super::words;
+
 /// How the sources of a unit are optimised; a unit has one level.
 #[derive(Clone, Copy, PartialEq, Eq, Debug)]
 pub enum Level {
@@ -22,7 +24,7 @@ impl Level {
 #[derive(Clone, PartialEq, Eq, Debug)]
 pub struct LevelFlags {
     pub flag: String,
-    pub cost_percent: u64,
+    pub cost_percent: usize,
 }
 
 #[derive(Clone, PartialEq, Eq, Debug)]
@@ -59,11 +61,10 @@ impl Plan {
             required: Vec::new(),
             gcc_tuning: Vec::new(),
         };
-        for (index, line) in text.lines().enumerate() {
-            let line = line.split('#').next().unwrap_or("");
-            let words: Vec<&str> = line.split_whitespace().collect();
-            let Some((&keyword, args)) = words.split_first() else {
-                continue;
+        for (index, line) in text.split('\n').enumerate() {
+            let line = match line.find('#') {
+                Some(comment) => &line[..comment],
+                None => line,
             };
             let bad = || {
                 format!(
@@ -72,11 +73,15 @@ impl Plan {
                     line.trim()
                 )
             };
+            let words = words::split(line).map_err(|_| bad())?;
+            let Some((keyword, args)) = words.split_first() else {
+                continue;
+            };
             let one = || match args {
-                [word] => Ok(word.to_string()),
+                [word] => Ok(word.clone()),
                 _ => Err(bad()),
             };
-            match keyword {
+            match keyword.as_str() {
                 "skip-dir" => plan.skip_dirs.push(one()?),
                 "skip-suffix" => plan.skip_suffixes.push(one()?),
                 "hot" => plan.hot_prefixes.push(one()?),
@@ -85,17 +90,17 @@ impl Plan {
                         return Err(bad());
                     };
                     let flags = LevelFlags {
-                        flag: flag.to_string(),
-                        cost_percent: percent.parse().map_err(|_| bad())?,
+                        flag: flag.clone(),
+                        cost_percent: number(percent).ok_or_else(bad)?,
                     };
-                    match *level {
+                    match level.as_str() {
                         "hot" => plan.hot = flags,
                         "cold" => plan.cold = flags,
                         _ => return Err(bad()),
                     }
                 }
-                "max-units" => plan.max_units = one()?.parse().map_err(|_| bad())?,
-                "required" => plan.required.extend(args.iter().map(|a| a.to_string())),
+                "max-units" => plan.max_units = number(&one()?).ok_or_else(bad)?,
+                "required" => plan.required.extend_from_slice(args),
                 "gcc-tuning" => plan.gcc_tuning.push(one()?),
                 _ => return Err(bad()),
             }
@@ -110,10 +115,12 @@ impl Plan {
     /// of the shipped library: a `.cpp` or `.h` outside the skipped folders
     /// and suffixes.
     pub fn ships(&self, relative: &str) -> bool {
-        let top = relative.split('/').next().unwrap_or("");
-        let in_folder = relative.contains('/');
+        let in_skipped_dir = match relative.split_once('/') {
+            Some((top, _)) => !self.walks_into(top),
+            None => false,
+        };
         (relative.ends_with(".cpp") || relative.ends_with(".h"))
-            && !(in_folder && self.skip_dirs.iter().any(|d| d == top))
+            && !in_skipped_dir
             && !self
                 .skip_suffixes
                 .iter()
@@ -143,4 +150,18 @@ impl Plan {
             Level::Cold => &self.cold,
         }
     }
+}
+
+/// A decimal number of plain digits.
+pub fn number(word: &str) -> Option<usize> {
+    let mut value: usize = 0;
+    for digit in word.bytes() {
+        if !digit.is_ascii_digit() {
+            return None;
+        }
+        value = value
+            .checked_mul(10)?
+            .checked_add(usize::from(digit - b'0'))?;
+    }
+    (!word.is_empty()).then_some(value)
 }

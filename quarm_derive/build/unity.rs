@@ -36,10 +36,10 @@ pub fn units(plan: &Plan, sources: &[Source], count: usize) -> Vec<Group> {
     let (mut hot_cost, mut cold_cost) = (0, 0);
     for source in sources {
         if plan.level_of(&source.relative) == Level::Hot {
-            hot_cost += source.cost * hot_percent;
+            hot_cost += source.cost * hot_percent as u64;
             hot.push(source);
         } else {
-            cold_cost += source.cost * cold_percent;
+            cold_cost += source.cost * cold_percent as u64;
             cold.push(source);
         }
     }
