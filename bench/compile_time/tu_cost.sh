@@ -24,9 +24,11 @@ rm -rf "$work" && mkdir -p "$work"
 manifest=$("$here/manifest.sh" "$root" "$work/target")
 export engine work
 
-# Per shipped source: its path and its unit's command without the unit's
-# `-c unity_k.cpp -o unity_k.o`.
-awk '$1 == "command" { $1 = ""; unit = $2; $2 = ""; NF -= 4; command[unit] = $0 }
+# Per shipped source: its path and its unit's command up to the unit's
+# sources (`-include ... -c ... -o ...`).
+awk '$1 == "command" { prefix = $3
+       for (i = 4; i <= NF && $i != "-include" && $i != "-c"; i++) prefix = prefix " " $i
+       command[$2] = prefix }
      $1 == "source" { source[$3] = $2 }
      END { for (s in source) print ENVIRON["engine"] "/" s, command[source[s]] }' "$manifest" |
   sort >"$work/units"

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Compiles the engine's units of a manifest (manifest.sh) one after the
-# other with their recorded commands, in the manifest's directory, writing
-# the objects to /dev/null (the build's own objects stay as they are): the
+# other with their recorded commands, writing the objects to /dev/null (the build's own objects stay as they are): the
 # C++ work of that build, without cargo (by hand, not CI). Meant as one side
 # of an A/B timing:
 #
@@ -13,10 +12,9 @@
 # usage: bench/compile_time/unity_compile.sh MANIFEST
 set -euo pipefail
 manifest=$1
-dir=$(dirname "$manifest")
 while read -r _ _ command; do
   # The words are as the build script passed them (paths without spaces);
   # the last is the object.
   # shellcheck disable=SC2086
-  (cd "$dir" && ${command% *} /dev/null)
+  ${command% *} /dev/null
 done < <(awk '$1 == "command"' "$manifest")

@@ -19,7 +19,6 @@ trap 'rm -rf "$work"' EXIT
 echo "# $(date '+%Y-%m-%d %H:%M'), $(uptime | sed 's/.*load/load/')"
 for jobs in ${1:-1 2}; do
   manifest=$("$here/manifest.sh" "$root" "$work/target-$jobs" "$jobs")
-  dir=$(dirname "$manifest")
   echo
   echo "-j $jobs: $(awk '$1 == "compiler" { print $2, $3 }' "$manifest")"
   echo "| unit | level | sources | CPU s | peak MiB |"
@@ -29,7 +28,7 @@ for jobs in ${1:-1 2}; do
     level=$(awk -v u="$unit" '$1 == "unit" && $2 == u { print $3 }' "$manifest")
     sources=$(awk -v u="$unit" '$1 == "source" && $2 == u' "$manifest" | wc -l)
     # shellcheck disable=SC2086
-    read -r cpu mem < <(cd "$dir" && { /usr/bin/time -f '%U %S %M' $command; } 2>&1 | tail -1 |
+    read -r cpu mem < <({ /usr/bin/time -f '%U %S %M' $command; } 2>&1 | tail -1 |
       awk '{ printf "%.2f %.0f\n", $1 + $2, $3 / 1024 }')
     echo "| $unit | $level | $sources | $cpu | $mem |"
     total=$(echo "$total + $cpu" | bc)

@@ -67,31 +67,38 @@ impl Compiler {
         flags::unit_flags(level, &self.tuning, &self.user_flags, &self.required)
     }
 
-    /// A command that runs the compiler in `dir` with `flags` and `-I
-    /// include_dir`, compiling `source` to `object` (both relative to
-    /// `dir`, so that nothing of the command or of the preprocessed text
-    /// depends on where the build directory is, and a compiler cache hits
-    /// across target directories). Nothing is read from stdin, and stdout
-    /// is dropped: cargo reads the build script's stdout.
+    /// A command compiling the engine `sources` (relative to `engine`, in
+    /// order) as one unit to `object`, with `flags`. The unit has no file of
+    /// its own: the last source is the compiler's input and the others are
+    /// `-include`d before it, in order, which is the same text as a file
+    /// including them all. So the command and the preprocessed text name
+    /// only files under `engine` and the object, and a compiler cache hits
+    /// for any target directory; relative paths in the user's flags keep
+    /// meaning what they meant (the working directory is cargo's). Nothing
+    /// is read from stdin, and stdout is dropped: cargo reads the build
+    /// script's stdout.
     pub fn compile(
         &self,
-        dir: &Path,
         flags: &[String],
-        include_dir: &Path,
-        source: &str,
-        object: &str,
+        engine: &Path,
+        sources: &[String],
+        object: &Path,
     ) -> Command {
         let mut command = Command::new(&self.command[0]);
         command
             .args(&self.command[1..])
             .args(flags)
             .arg("-I")
-            .arg(include_dir)
-            .arg("-c")
-            .arg(source)
+            .arg(engine);
+        if let Some((last, first)) = sources.split_last() {
+            for source in first {
+                command.arg("-include").arg(engine.join(source));
+            }
+            command.arg("-c").arg(engine.join(last));
+        }
+        command
             .arg("-o")
             .arg(object)
-            .current_dir(dir)
             .stdin(Stdio::null())
             .stdout(Stdio::null());
         command
@@ -106,8 +113,8 @@ impl Compiler {
     /// Checks the compiler before any unit starts, so that a missing
     /// compiler, a failing wrapper or an old compiler is one clear error
     /// instead of one per unit, and so that no unit is started with flags
-    /// the compiler refuses. Two small runs in `dir` (which also proves the
-    /// build directory writable): the preprocessor names the compiler's
+    /// the compiler refuses. Two small runs on files in `dir` (which also
+    /// proves the build directory writable): the preprocessor names the compiler's
     /// family; then a file that needs C++20 is compiled with the flags of
     /// the units. For GCC the plan's tuning flags are tried first; the ones
     /// it refuses are dropped, and one warning names them.
@@ -115,12 +122,15 @@ impl Compiler {
         for (name, text) in [("identify.cpp", IDENTIFY), ("probe.cpp", PROBE)] {
             fs::write(dir.join(name), text).map_err(|e| Failure::unwritable(dir, &e))?;
         }
-        let mut identify = self.run_in(dir);
+        let mut identify = self.command_line();
         identify
             .args(self.user_flags.as_slice())
             .args(&self.required);
         let output = identify
-            .args(["-E", "-P", "identify.cpp", "-o", "identify.i"])
+            .args(["-E", "-P"])
+            .arg(dir.join("identify.cpp"))
+            .arg("-o")
+            .arg(dir.join("identify.i"))
             .output()
             .map_err(|e| self.cannot_run(&e))?;
         if !output.status.success() {
@@ -133,7 +143,7 @@ impl Compiler {
         let mut dropped = Vec::new();
         loop {
             self.tuning = tuning.clone();
-            let mut check = self.run_in(dir);
+            let mut check = self.command_line();
             check.args(self.unit_flags(&plan.hot.flag));
             if !tuning.is_empty() {
                 // GCC refuses an unknown flag outright; a warning about one
@@ -141,7 +151,8 @@ impl Compiler {
                 check.arg("-Werror");
             }
             let output = check
-                .args(["-fsyntax-only", "probe.cpp"])
+                .arg("-fsyntax-only")
+                .arg(dir.join("probe.cpp"))
                 .output()
                 .map_err(|e| self.cannot_run(&e))?;
             if output.status.success() {
@@ -181,13 +192,10 @@ impl Compiler {
         Ok(())
     }
 
-    /// The compiler command, run in `dir`, its output kept.
-    fn run_in(&self, dir: &Path) -> Command {
+    /// The compiler command, its output kept.
+    fn command_line(&self) -> Command {
         let mut command = Command::new(&self.command[0]);
-        command
-            .args(&self.command[1..])
-            .current_dir(dir)
-            .stdin(Stdio::null());
+        command.args(&self.command[1..]).stdin(Stdio::null());
         command
     }
 

@@ -4,7 +4,8 @@
 //! What is compiled, and how, is the build plan of `plan.txt` (plan.rs):
 //! the shipped sources are grouped into a few unity units (unity.rs), one
 //! per job cargo grants this script, within the plan's bounds, and at least
-//! one per optimisation level. First a probe checks the compiler, alone
+//! one per optimisation level; each unit is one compile of its sources
+//! (compiler.rs, `Compiler::compile`). First a probe checks the compiler, alone
 //! (compiler.rs); then as many units run at once as there are jobs. The
 //! units made, with their full commands, are written to
 //! `OUT_DIR/engine/manifest.txt`. Compiler: `CXX` (with the host forms
@@ -85,7 +86,7 @@ fn build() -> Result<(), Failure> {
     fs::create_dir_all(&build_dir).map_err(|e| Failure::unwritable(&out_dir, &e))?;
     compiler.probe(&build_dir, &plan)?;
     let jobs = job_count(plan.max_units);
-    let units = write_units(&plan, &compiler, &build_dir, &shipped, jobs)?;
+    let units = plan_units(&plan, &compiler, &shipped, jobs);
     write_manifest(&compiler, &engine, &build_dir, &shipped, &units)?;
     for batch in units.chunks(jobs) {
         Running::start(&compiler, &engine, &build_dir, batch)?.finish(&compiler)?;
@@ -108,8 +109,8 @@ fn build() -> Result<(), Failure> {
 }
 
 struct Unit {
-    /// `unity_<k>`: the unit's files in the build directory are `<name>.cpp`,
-    /// `.o` and `.log` (the compiler's diagnostics).
+    /// `unity_<k>`: the unit's files in the build directory are `<name>.o`
+    /// and `<name>.log` (the compiler's diagnostics).
     name: String,
     level: Level,
     sources: Vec<String>,
@@ -123,32 +124,23 @@ impl Unit {
     }
 }
 
-/// Groups the engine's sources into unity files in `build_dir`, about one
-/// per job. A unity file names its sources relative to the engine, so its
-/// text does not depend on the build directory.
-fn write_units(
+/// Groups the engine's sources into units, about one per job.
+fn plan_units(
     plan: &Plan,
     compiler: &Compiler,
-    build_dir: &Path,
     shipped: &unity::Shipped,
     jobs: usize,
-) -> Result<Vec<Unit>, Failure> {
+) -> Vec<Unit> {
     let mut units = Vec::new();
     for group in unity::units(plan, &shipped.sources, jobs) {
-        let unit = Unit {
+        units.push(Unit {
             name: format!("unity_{}", units.len()),
             level: group.level,
             flags: compiler.unit_flags(&plan.level(group.level).flag),
             sources: group.sources,
-        };
-        fs::write(
-            build_dir.join(unit.file("cpp")),
-            unity::unity_text(&unit.sources),
-        )
-        .map_err(|e| Failure::unwritable(build_dir, &e))?;
-        units.push(unit);
+        });
     }
-    Ok(units)
+    units
 }
 
 /// Writes `manifest.txt` into the build directory: the engine directory,
@@ -189,11 +181,10 @@ fn write_manifest(
             line(&["source", &unit.name, source]);
         }
         let command = compiler.compile(
-            build_dir,
             &unit.flags,
             engine,
-            &unit.file("cpp"),
-            &unit.file("o"),
+            &unit.sources,
+            &build_dir.join(unit.file("o")),
         );
         let program = command.get_program().to_string_lossy();
         let mut words = vec!["command", &unit.name, &program];
@@ -242,11 +233,10 @@ impl<'a> Running<'a> {
                 .map_err(|e| Failure::unwritable(build_dir, &e))?;
             let child = compiler
                 .compile(
-                    build_dir,
                     &unit.flags,
                     engine,
-                    &unit.file("cpp"),
-                    &unit.file("o"),
+                    &unit.sources,
+                    &build_dir.join(unit.file("o")),
                 )
                 .stderr(log)
                 .spawn()
@@ -288,8 +278,10 @@ impl<'a> Running<'a> {
                 }
             } else {
                 failures.push(format!(
-                    "compiling {} failed ({status}):\n{diagnostics}",
-                    self.build_dir.join(unit.file("cpp")).display()
+                    "compiling the engine unit {} ({} sources from {} on) failed ({status}):\n{diagnostics}",
+                    unit.name,
+                    unit.sources.len(),
+                    unit.sources[0]
                 ));
             }
         }
