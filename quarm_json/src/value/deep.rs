@@ -226,7 +226,8 @@ impl fmt::Debug for DebugAt<'_> {
         match self.value {
             Value::Null => f.write_str("Null"),
             Value::Bool(value) => f.debug_tuple("Bool").field(value).finish(),
-            Value::Number(number) => f.debug_tuple("Number").field(number).finish(),
+            // `Number(3)`: the number's own `Debug` names it already.
+            Value::Number(number) => fmt::Debug::fmt(number, f),
             Value::String(text) => f.debug_tuple("String").field(text).finish(),
             Value::Array(elements) if self.depth >= MAX_DEPTH && !elements.is_empty() => {
                 f.write_str("Array([..])")
