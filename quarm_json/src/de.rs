@@ -14,7 +14,8 @@ use crate::number_parse::{
     ParsedNumber,
 };
 use crate::read::Reference;
-pub use crate::read::{IoRead, Read, SliceRead};
+pub use crate::read::{BufIoRead, IoRead, Read, SliceRead};
+use crate::read::{Buffered, ReadAhead};
 pub use crate::stream::StreamDeserializer;
 
 /// Stack the parser may use for nesting beyond the default depth limit of
@@ -75,11 +76,38 @@ impl<'de> Deserializer<SliceRead<'de>> {
 }
 
 impl<R: io::Read> Deserializer<IoRead<R>> {
-    /// Reads from a reader through a buffer of its own (wrapping the reader
-    /// in a `BufReader` gains nothing). The buffer may read ahead of the
-    /// value read, so keep using this deserializer for what follows.
+    /// Reads from a reader, taking nothing from it after the value: one
+    /// value can be read and the reader used on (see [`IoRead`]). The
+    /// reader is asked for one byte per call, so pass a `BufReader` (or
+    /// anything cheap to read byte by byte), and prefer
+    /// [`from_buf_reader`](Deserializer::from_buf_reader) for speed.
     pub fn from_reader(reader: R) -> Self {
         Deserializer::new(IoRead::new(reader))
+    }
+}
+
+impl<R: io::BufRead> Deserializer<BufIoRead<R>> {
+    /// Reads from a buffered reader, consuming only the bytes the parser
+    /// used: after a value, everything that follows it is still in the
+    /// reader (see [`BufIoRead`]). This is the fast way to read from a
+    /// file or socket (in a `BufReader`), one value or a stream of them.
+    ///
+    /// ```
+    /// use std::io::{BufRead, BufReader};
+    /// use quarm::Deserialize;
+    ///
+    /// let mut input = BufReader::new(&b"{\"rows\": 2}\nrow one\nrow two\n"[..]);
+    /// let mut de = quarm_json::Deserializer::from_buf_reader(&mut input);
+    /// let header = quarm_json::Value::deserialize(&mut de).unwrap();
+    /// assert_eq!(header["rows"], 2);
+    /// let mut rest = String::new();
+    /// input.read_line(&mut rest).unwrap();
+    /// assert_eq!(rest, "\n");
+    /// input.read_line(&mut rest).unwrap();
+    /// assert_eq!(rest, "\nrow one\n");
+    /// ```
+    pub fn from_buf_reader(reader: R) -> Self {
+        Deserializer::new(BufIoRead::new(reader))
     }
 }
 
@@ -1139,10 +1167,13 @@ pub fn from_slice<'a, T: de::Deserialize<'a>>(bytes: &'a [u8]) -> Result<T> {
     from_source(Deserializer::from_slice(bytes))
 }
 
-/// Reads a `T` from a reader through a buffer of its own (wrapping the
-/// reader in a `BufReader` gains nothing). Reads to the end of the input,
-/// which must hold nothing but whitespace after the value; to read several
-/// values, use [`Deserializer::from_reader`] and
+/// Reads a `T` from a reader, which must hold nothing but whitespace after
+/// the value. It reads the input to its end through a buffer of its own
+/// (wrapping the reader in a `BufReader` gains nothing), so on an error it
+/// may have taken more of the reader than the error's position. To read a
+/// value and go on using the reader, or to read several values, use
+/// [`Deserializer::from_buf_reader`] (or
+/// [`from_reader`](Deserializer::from_reader)) and
 /// [`into_iter`](Deserializer::into_iter).
 ///
 /// ```
@@ -1154,5 +1185,5 @@ pub fn from_slice<'a, T: de::Deserialize<'a>>(bytes: &'a [u8]) -> Result<T> {
 /// assert_eq!(settings["timeout"], 30);
 /// ```
 pub fn from_reader<R: io::Read, T: DeserializeOwned>(reader: R) -> Result<T> {
-    from_source(Deserializer::from_reader(reader))
+    from_source(Deserializer::new(Buffered::new(ReadAhead(reader))))
 }
