@@ -182,6 +182,27 @@ pub(crate) enum ErrorCode {
     FloatKeyMustBeFinite,
 }
 
+impl ErrorCode {
+    /// Whether the input ended where more was needed.
+    fn at_end_of_input(&self) -> bool {
+        matches!(
+            self,
+            ErrorCode::UnterminatedString
+                | ErrorCode::ExpectedValue(Found::End)
+                | ErrorCode::ExpectedLiteral(_, Found::End)
+                | ErrorCode::ExpectedColon(Found::End)
+                | ErrorCode::ExpectedArrayCommaOrEnd(Found::End)
+                | ErrorCode::ExpectedObjectCommaOrEnd(Found::End)
+                | ErrorCode::ExpectedKey(Found::End)
+                | ErrorCode::ExpectedEnumEnd(Found::End)
+                | ErrorCode::InvalidEscape(Found::End)
+                | ErrorCode::InvalidUnicodeEscape(Found::End)
+                | ErrorCode::ExpectedLowSurrogate(_, Found::End)
+                | ErrorCode::NumberExpectedDigit(Found::End)
+        )
+    }
+}
+
 /// Deepest nesting of arrays and objects the parser accepts.
 pub(crate) const DEPTH_LIMIT: usize = 128;
 
@@ -293,7 +314,16 @@ impl fmt::Display for ErrorCode {
 }
 
 impl Error {
+    /// An error at `line` and `column`, the position of the next byte of
+    /// the input. An error at the end of the input stands instead at the
+    /// last character read (column 0 if the line has none), so that where
+    /// it points never depends on how the input was read.
     pub(crate) fn new(code: ErrorCode, line: usize, column: usize) -> Error {
+        let column = if line != 0 && code.at_end_of_input() {
+            column.saturating_sub(1)
+        } else {
+            column
+        };
         Error {
             inner: Box::new(ErrorImpl {
                 code,
@@ -415,18 +445,7 @@ impl Error {
             | ErrorCode::NumberOutOfRangeOfF32
             | ErrorCode::KeyMustBeAString
             | ErrorCode::FloatKeyMustBeFinite => Category::Data,
-            ErrorCode::UnterminatedString
-            | ErrorCode::ExpectedValue(Found::End)
-            | ErrorCode::ExpectedLiteral(_, Found::End)
-            | ErrorCode::ExpectedColon(Found::End)
-            | ErrorCode::ExpectedArrayCommaOrEnd(Found::End)
-            | ErrorCode::ExpectedObjectCommaOrEnd(Found::End)
-            | ErrorCode::ExpectedKey(Found::End)
-            | ErrorCode::ExpectedEnumEnd(Found::End)
-            | ErrorCode::InvalidEscape(Found::End)
-            | ErrorCode::InvalidUnicodeEscape(Found::End)
-            | ErrorCode::ExpectedLowSurrogate(_, Found::End)
-            | ErrorCode::NumberExpectedDigit(Found::End) => Category::Eof,
+            code if code.at_end_of_input() => Category::Eof,
             _ => Category::Syntax,
         }
     }

@@ -96,7 +96,8 @@ fn errors_in_strings_agree_across_sources() {
         (b"\"\xc3\xa9\xff\\u12\"", "invalid UTF-8", 1, 3),
         (b"\"a\xff\x01\"", "invalid UTF-8", 1, 3),
         (b"\"a\xff", "invalid UTF-8", 1, 3),
-        (b"\"a\xe2\x82", "end the string", 1, 4),
+        // At the end, the error stands at the last (cut) character.
+        (b"\"a\xe2\x82", "end the string", 1, 3),
         (b"\n\n  \"\xc3\xa9\\q\"", "after `\\` in a string", 3, 6),
         (b"\"\\u12x4\"", "hex", 1, 6),
         (b"[\"ok\", \"bad \x01\"]", "control", 1, 13),
