@@ -25,7 +25,7 @@ pub use self::de::from_value;
 pub use self::index::Index;
 pub use self::map::{IntoIter, Iter, IterMut, Keys, Map, Values};
 pub use self::number::Number;
-pub use self::ser::to_value;
+pub use self::ser::{to_value, Serializer};
 #[cfg(feature = "raw_value")]
 pub use crate::raw::{to_raw_value, RawValue};
 
