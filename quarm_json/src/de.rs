@@ -173,6 +173,27 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         self.fast_depth = limit.min(DEPTH_LIMIT);
     }
 
+    /// Removes the limit of nesting (like `set_depth_limit(usize::MAX)`),
+    /// for trusted input that nests deeper than any limit one would choose.
+    /// Behind the feature `unbounded_depth`, so that a program opts in
+    /// where it declares its dependencies. Nesting past 128 levels still
+    /// uses at most [`DEEP_NESTING_STACK_BUDGET`] bytes of stack: input
+    /// deeper than that budget allows is an error ("recursion limit
+    /// exceeded"), never a stack overflow.
+    ///
+    /// ```
+    /// use quarm::Deserialize;
+    ///
+    /// let text = format!("{}{}", "[".repeat(200), "]".repeat(200));
+    /// let mut de = quarm_json::Deserializer::from_str(&text);
+    /// de.disable_recursion_limit();
+    /// assert!(quarm_json::Value::deserialize(&mut de).is_ok());
+    /// ```
+    #[cfg(feature = "unbounded_depth")]
+    pub fn disable_recursion_limit(&mut self) {
+        self.set_depth_limit(usize::MAX);
+    }
+
     /// Reads the values of the input one after another, as `T`.
     #[allow(clippy::should_implement_trait)]
     pub fn into_iter<T: de::Deserialize<'de>>(self) -> StreamDeserializer<'de, R, T> {
