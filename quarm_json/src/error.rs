@@ -11,8 +11,8 @@ pub type Result<T> = std::result::Result<T, Error>;
 ///
 /// Errors found in the input carry the 1-based line and column of the
 /// character where the problem was detected (at the end of the input: the
-/// position just past the last character). Columns count characters, not
-/// bytes. Errors without a place in a document (from `to_value`,
+/// last character read, or column 0 on a line with none). Columns count
+/// characters, not bytes. Errors without a place in a document (from `to_value`,
 /// `from_value` or serialization) report line and column 0.
 pub struct Error {
     inner: Box<ErrorImpl>,
