@@ -5,9 +5,9 @@
 
 use std::io;
 
-use quarm::de::{self, DeserializeOwned, Unexpected, Visitor};
+use quarm::de::{self, DeserializeOwned, Visitor};
 
-use crate::error::{Error, ErrorCode, Found, Result, Segment, DEPTH_LIMIT};
+use crate::error::{too_wide, Error, ErrorCode, Found, Result, Segment, DEPTH_LIMIT};
 use crate::key::{KeyDeserializer, UnitOnly};
 use crate::number_parse::{
     for_float_target, parse_f32_prefix, parse_integer_prefix, parse_number_prefix, NumberError,
@@ -18,13 +18,7 @@ pub use crate::read::{BufIoRead, IoRead, Read, SliceRead};
 use crate::read::{Buffered, ReadAhead};
 pub use crate::stream::StreamDeserializer;
 
-/// Stack the parser may use for nesting beyond the default depth limit of
-/// 128 levels, when a bigger limit was set with
-/// [`Deserializer::set_depth_limit`]. Spawned Rust threads get 2 MiB of
-/// stack by default and the main thread 8 MiB, so nesting stays an error
-/// instead of a stack overflow unless the caller already used more than
-/// half of a default thread's stack.
-pub const DEEP_NESTING_STACK_BUDGET: usize = 1 << 20;
+pub use crate::error::DEEP_NESTING_STACK_BUDGET;
 
 /// Reads JSON values from a source: a string ([`Deserializer::from_str`]),
 /// bytes ([`Deserializer::from_slice`]) or a reader
@@ -708,15 +702,6 @@ fn single_float(input: &[u8]) -> std::result::Result<(NumberToken, usize), Numbe
 fn double_float(input: &[u8]) -> std::result::Result<(ParsedNumber, usize), NumberError> {
     let (number, len) = parse_number_prefix(input)?;
     Ok((for_float_target(number), len))
-}
-
-/// "invalid value: integer `...`, expected ..." with the digits as written.
-#[cold]
-pub(crate) fn too_wide(digits: &str, expected: &dyn de::Expected) -> Error {
-    de::Error::invalid_value(
-        Unexpected::Other(&format!("integer `{}`", digits)),
-        expected,
-    )
 }
 
 fn visit_number<'de, V: Visitor<'de>>(number: ParsedNumber, visitor: V) -> Result<V::Value> {

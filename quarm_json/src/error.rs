@@ -203,6 +203,23 @@ impl ErrorCode {
     }
 }
 
+/// Stack the parser may use for nesting beyond the default depth limit of
+/// 128 levels, when a bigger limit was set with
+/// [`Deserializer::set_depth_limit`](crate::Deserializer::set_depth_limit).
+/// Spawned Rust threads get 2 MiB of stack by default and the main thread
+/// 8 MiB, so nesting stays an error instead of a stack overflow unless the
+/// caller already used more than half of a default thread's stack.
+pub const DEEP_NESTING_STACK_BUDGET: usize = 1 << 20;
+
+/// "invalid value: integer `...`, expected ..." with the digits as written.
+#[cold]
+pub(crate) fn too_wide(digits: &str, expected: &dyn quarm::de::Expected) -> Error {
+    quarm::de::Error::invalid_value(
+        quarm::de::Unexpected::Other(&format!("integer `{}`", digits)),
+        expected,
+    )
+}
+
 /// Deepest nesting of arrays and objects the parser accepts.
 pub(crate) const DEPTH_LIMIT: usize = 128;
 
@@ -297,7 +314,7 @@ impl fmt::Display for ErrorCode {
                 f,
                 "recursion limit exceeded: arrays and objects nested {} levels deep used the stack budget of {} KiB",
                 depth,
-                crate::de::DEEP_NESTING_STACK_BUDGET >> 10
+                DEEP_NESTING_STACK_BUDGET >> 10
             ),
             ErrorCode::WideInteger(digits) => write!(f, "integer `{}` out of range", digits),
             ErrorCode::ExpectedSeparator(found) => write!(

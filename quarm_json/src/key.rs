@@ -4,8 +4,7 @@
 
 use quarm::de::{self, Deserializer, Visitor};
 
-use crate::de::too_wide;
-use crate::error::{Error, Result};
+use crate::error::{too_wide, Error, Result};
 use crate::number_parse::{for_float_target, parse_f32, parse_number, ParsedNumber};
 
 /// The text of one object key.

@@ -57,7 +57,7 @@ enum Copying<'a> {
         copy: Vec<Value>,
     },
     Object {
-        source: crate::value::map::Iter<'a>,
+        source: crate::value::Iter<'a>,
         copy: Map,
         /// The key of the entry whose value is being copied below.
         key: Option<String>,
