@@ -842,36 +842,6 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
         result.map_err(|error| self.fix_position(error))
     }
 
-    fn deserialize_unit_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        visitor: V,
-    ) -> Result<V::Value> {
-        self.deserialize_any(visitor)
-    }
-
-    fn deserialize_tuple<V: Visitor<'de>>(self, _len: usize, visitor: V) -> Result<V::Value> {
-        self.deserialize_any(visitor)
-    }
-
-    fn deserialize_tuple_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        _len: usize,
-        visitor: V,
-    ) -> Result<V::Value> {
-        self.deserialize_any(visitor)
-    }
-
-    fn deserialize_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        _fields: &'static [&'static str],
-        visitor: V,
-    ) -> Result<V::Value> {
-        self.deserialize_any(visitor)
-    }
-
     /// A unit variant as `"Name"`, any other variant as `{"Name": content}`.
     fn deserialize_enum<V: Visitor<'de>>(
         self,
@@ -918,7 +888,8 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
 
     forward_to_deserialize_any! {
         deserialize_bool deserialize_char deserialize_str deserialize_string deserialize_unit
-        deserialize_seq deserialize_map deserialize_identifier
+        deserialize_seq deserialize_map deserialize_identifier deserialize_unit_struct
+        deserialize_tuple deserialize_tuple_struct deserialize_struct
     }
 }
 

@@ -167,39 +167,11 @@ impl<'de, 'a> Deserializer<'de> for KeyDeserializer<'de, 'a> {
         visitor.visit_enum(self)
     }
 
-    fn deserialize_unit_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        visitor: V,
-    ) -> Result<V::Value> {
-        self.visit_text(visitor)
-    }
-
-    fn deserialize_tuple<V: Visitor<'de>>(self, _len: usize, visitor: V) -> Result<V::Value> {
-        self.visit_text(visitor)
-    }
-
-    fn deserialize_tuple_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        _len: usize,
-        visitor: V,
-    ) -> Result<V::Value> {
-        self.visit_text(visitor)
-    }
-
-    fn deserialize_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        _fields: &'static [&'static str],
-        visitor: V,
-    ) -> Result<V::Value> {
-        self.visit_text(visitor)
-    }
-
+    // Each of these reads the key as text.
     forward_to_deserialize_any! {
         deserialize_char deserialize_str deserialize_string deserialize_unit
         deserialize_seq deserialize_map deserialize_identifier deserialize_ignored_any
+        deserialize_unit_struct deserialize_tuple deserialize_tuple_struct deserialize_struct
     }
 }
 
