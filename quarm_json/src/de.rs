@@ -9,7 +9,7 @@ use quarm::de::{self, DeserializeOwned, Visitor};
 
 use crate::error::{too_wide, Error, ErrorCode, Found, Result, Segment, DEPTH_LIMIT};
 use crate::key::{KeyDeserializer, UnitOnly};
-use crate::number_parse::{
+use crate::number::parse::{
     for_float_target, parse_f32_prefix, parse_integer_prefix, parse_number_prefix, NumberError,
     ParsedNumber,
 };

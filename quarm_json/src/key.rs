@@ -5,7 +5,7 @@
 use quarm::de::{self, Deserializer, Visitor};
 
 use crate::error::{too_wide, Error, Result};
-use crate::number_parse::{for_float_target, parse_f32, parse_number, ParsedNumber};
+use crate::number::parse::{for_float_target, parse_f32, parse_number, ParsedNumber};
 
 /// The text of one object key.
 pub(crate) enum KeyDeserializer<'de, 'a> {

@@ -213,27 +213,21 @@
 mod forward;
 
 pub mod de;
-mod decimal;
 pub mod error;
 mod escape;
 pub mod format;
 mod key;
-mod lemire;
 #[doc(hidden)]
 pub mod macros;
-mod number_parse;
-mod number_write;
-mod powers_of_five;
+mod number;
 #[cfg(feature = "raw_value")]
 mod raw;
 // `de::Read` can be named in bounds, but its methods take crate-private
-// types (from `error`, `number_parse`), so no other crate can implement or
+// types (from `error`, `number::parse`), so no other crate can implement or
 // call it: it is sealed.
 #[allow(private_interfaces, private_bounds)]
 mod read;
 pub mod ser;
-mod shortest;
-mod shortest_tables;
 mod stream;
 pub mod value;
 

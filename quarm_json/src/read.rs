@@ -10,7 +10,7 @@ use std::io;
 use std::str;
 
 use crate::error::{Error, ErrorCode, Found};
-use crate::number_parse::{is_number_byte, NumberError};
+use crate::number::parse::{is_number_byte, NumberError};
 
 /// A 1-based line and column (columns count characters).
 #[derive(Copy, Clone, Debug, PartialEq, Eq)]

@@ -6,7 +6,7 @@ use std::fmt;
 use quarm::ser::{self, Impossible, Serialize};
 
 use crate::error::{Error, ErrorCode, Result};
-use crate::number_write::{format_f32, format_f64, FloatBuffer};
+use crate::number::write::{format_f32, format_f64, FloatBuffer};
 use crate::value::deep::SerializeAt;
 use crate::value::{Map, Value};
 
