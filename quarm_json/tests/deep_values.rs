@@ -244,3 +244,44 @@ fn debug_of_a_number_names_it_once() {
     );
     assert_eq!(format!("{:?}", quarm_json::Number::from(3u8)), "Number(3)");
 }
+
+#[test]
+fn equal_values_past_the_recursion_of_eq_and_hash_hash_alike() {
+    // Objects whose entries were inserted in opposite orders, nested past
+    // the depth that `==` and `Hash` walk by recursion.
+    let nest = |reversed: bool| {
+        let mut value = Value::Null;
+        for level in 0..100u64 {
+            let mut entries = vec![
+                ("a".to_string(), value),
+                ("b".to_string(), Value::from(level)),
+                ("c".to_string(), Value::Array(vec![Value::from(level); 3])),
+            ];
+            if reversed {
+                entries.reverse();
+            }
+            value = Value::Object(entries.into_iter().collect());
+        }
+        value
+    };
+    let (a, b) = (nest(false), nest(true));
+    assert!(a == b);
+    assert_eq!(hash_of(&a), hash_of(&b));
+    let mut c = nest(true);
+    *innermost_object_value(&mut c) = Value::from(-1);
+    assert!(a != c);
+    assert_ne!(hash_of(&a), hash_of(&c));
+}
+
+/// The `b` entry of the innermost object.
+fn innermost_object_value(mut value: &mut Value) -> &mut Value {
+    loop {
+        let Value::Object(map) = value else {
+            unreachable!()
+        };
+        if map["a"].is_null() {
+            return map.get_mut("b").unwrap();
+        }
+        value = map.get_mut("a").unwrap();
+    }
+}

@@ -1,57 +1,62 @@
-//! `==` and `Hash` for `Value` and `Map` with an explicit stack instead of
-//! recursion, so that values of any depth compare and hash safely.
+//! `==` and `Hash` for `Value` and `Map` with bounded recursion and an
+//! explicit stack beyond it, so that values of any depth compare and hash
+//! on a small stack, while shallow values (every parsed document, mostly)
+//! are handled by plain recursion.
 
 use std::hash::{Hash, Hasher};
 
 use crate::value::{Map, Value};
 
+/// How many levels of nested containers are walked by recursion before
+/// deeper ones go onto the stack of pending work.
+const DIRECT_DEPTH: usize = 32;
+
+/// Pairs of values still to compare.
+type Pairs<'a> = Vec<(&'a Value, &'a Value)>;
+
 /// Whether two values are equal: the same kind and content; objects with
 /// the same entries in whatever order.
 pub(crate) fn values_equal(a: &Value, b: &Value) -> bool {
     let mut pending = Vec::new();
-    shallow_equal(a, b, &mut pending) && pending_equal(pending)
+    equal_at(a, b, 0, &mut pending) && pending_equal(pending)
 }
 
 /// Whether two maps have the same entries.
 pub(crate) fn maps_equal(a: &Map, b: &Map) -> bool {
     let mut pending = Vec::new();
-    entries_equal(a, b, &mut pending) && pending_equal(pending)
+    entries_equal(a, b, 0, &mut pending) && pending_equal(pending)
 }
-
-/// Pairs of children still to compare.
-type Pairs<'a> = Vec<(&'a Value, &'a Value)>;
 
 fn pending_equal(mut pending: Pairs<'_>) -> bool {
     while let Some((a, b)) = pending.pop() {
-        if !shallow_equal(a, b, &mut pending) {
+        if !equal_at(a, b, 0, &mut pending) {
             return false;
         }
     }
     true
 }
 
-/// Compares kinds and leaves; the children of two containers of the same
-/// size go onto `pending`.
-fn shallow_equal<'a>(a: &'a Value, b: &'a Value, pending: &mut Pairs<'a>) -> bool {
+/// Compares two values `depth` levels below where the walk started;
+/// children past `DIRECT_DEPTH` go onto `pending` instead.
+fn equal_at<'a>(a: &'a Value, b: &'a Value, depth: usize, pending: &mut Pairs<'a>) -> bool {
     match (a, b) {
         (Value::Null, Value::Null) => true,
         (Value::Bool(a), Value::Bool(b)) => a == b,
         (Value::Number(a), Value::Number(b)) => a == b,
         (Value::String(a), Value::String(b)) => a == b,
         (Value::Array(a), Value::Array(b)) => {
-            if a.len() != b.len() {
-                return false;
-            }
-            pending.extend(a.iter().zip(b));
-            true
+            a.len() == b.len()
+                && a.iter()
+                    .zip(b)
+                    .all(|(a, b)| child_equal(a, b, depth, pending))
         }
-        (Value::Object(a), Value::Object(b)) => entries_equal(a, b, pending),
+        (Value::Object(a), Value::Object(b)) => entries_equal(a, b, depth, pending),
         _ => false,
     }
 }
 
-/// Compares sizes and keys; the pairs of values go onto `pending`.
-fn entries_equal<'a>(a: &'a Map, b: &'a Map, pending: &mut Pairs<'a>) -> bool {
+/// Compares sizes and keys, and the values as children.
+fn entries_equal<'a>(a: &'a Map, b: &'a Map, depth: usize, pending: &mut Pairs<'a>) -> bool {
     if a.len() != b.len() {
         return false;
     }
@@ -60,50 +65,66 @@ fn entries_equal<'a>(a: &'a Map, b: &'a Map, pending: &mut Pairs<'a>) -> bool {
     return a
         .iter()
         .zip(b)
-        .all(|((key_a, a), (key_b, b))| key_a == key_b && push(pending, a, b));
+        .all(|((key_a, a), (key_b, b))| key_a == key_b && child_equal(a, b, depth, pending));
     #[cfg(feature = "preserve_order")]
-    return a
-        .iter()
-        .all(|(key, a)| b.get(key).is_some_and(|b| push(pending, a, b)));
+    return a.iter().all(|(key, a)| {
+        b.get(key)
+            .is_some_and(|b| child_equal(a, b, depth, pending))
+    });
 }
 
-fn push<'a>(pending: &mut Pairs<'a>, a: &'a Value, b: &'a Value) -> bool {
-    pending.push((a, b));
-    true
-}
-
-/// What is still to hash, in order from the top of the stack.
-enum Item<'a> {
-    Value(&'a Value),
-    Key(&'a String),
+#[inline]
+fn child_equal<'a>(a: &'a Value, b: &'a Value, depth: usize, pending: &mut Pairs<'a>) -> bool {
+    if depth < DIRECT_DEPTH {
+        equal_at(a, b, depth + 1, pending)
+    } else {
+        pending.push((a, b));
+        true
+    }
 }
 
 /// Hashes a value so that equal values hash alike: a tag per kind, the
-/// length of each container, then its children in order (object entries
-/// in key order).
+/// length of each container, its children (object entries in key order).
+/// Children past `DIRECT_DEPTH` are hashed after the rest, from the stack:
+/// equal values have the same shape, so they still hash the same sequence.
 pub(crate) fn hash_value<H: Hasher>(value: &Value, state: &mut H) {
     let mut pending = Vec::new();
-    hash_shallow(value, state, &mut pending);
+    hash_at(value, state, 0, &mut pending);
     hash_pending(pending, state);
 }
 
 /// Hashes a map as its value would be hashed, without the kind's tag.
 pub(crate) fn hash_map<H: Hasher>(map: &Map, state: &mut H) {
     let mut pending = Vec::new();
-    push_entries(map, state, &mut pending);
+    hash_entries(map, state, 0, &mut pending);
     hash_pending(pending, state);
+}
+
+/// Work deferred past `DIRECT_DEPTH`: a value, or an entry's key and value.
+enum Item<'a> {
+    Value(&'a Value),
+    Entry(&'a String, &'a Value),
 }
 
 fn hash_pending<H: Hasher>(mut pending: Vec<Item<'_>>, state: &mut H) {
     while let Some(item) = pending.pop() {
         match item {
-            Item::Value(value) => hash_shallow(value, state, &mut pending),
-            Item::Key(key) => key.hash(state),
+            Item::Value(value) => hash_at(value, state, 0, &mut pending),
+            Item::Entry(key, value) => {
+                key.hash(state);
+                hash_at(value, state, 0, &mut pending);
+            }
         }
     }
 }
 
-fn hash_shallow<'a, H: Hasher>(value: &'a Value, state: &mut H, pending: &mut Vec<Item<'a>>) {
+/// Hashes `value`, `depth` levels below where the walk started.
+fn hash_at<'a, H: Hasher>(
+    value: &'a Value,
+    state: &mut H,
+    depth: usize,
+    pending: &mut Vec<Item<'a>>,
+) {
     match value {
         Value::Null => state.write_u8(0),
         Value::Bool(flag) => {
@@ -121,18 +142,29 @@ fn hash_shallow<'a, H: Hasher>(value: &'a Value, state: &mut H, pending: &mut Ve
         Value::Array(elements) => {
             state.write_u8(4);
             state.write_usize(elements.len());
-            pending.extend(elements.iter().rev().map(Item::Value));
+            if depth < DIRECT_DEPTH {
+                for element in elements {
+                    hash_at(element, state, depth + 1, pending);
+                }
+            } else {
+                pending.extend(elements.iter().rev().map(Item::Value));
+            }
         }
         Value::Object(map) => {
             state.write_u8(5);
-            push_entries(map, state, pending);
+            hash_entries(map, state, depth, pending);
         }
     }
 }
 
-/// Hashes the size of `map` and puts its entries onto `pending`, in key
-/// order, so that equal maps hash alike whatever their order.
-fn push_entries<'a, H: Hasher>(map: &'a Map, state: &mut H, pending: &mut Vec<Item<'a>>) {
+/// Hashes the size of `map` and its entries in key order, so that equal
+/// maps hash alike whatever their order.
+fn hash_entries<'a, H: Hasher>(
+    map: &'a Map,
+    state: &mut H,
+    depth: usize,
+    pending: &mut Vec<Item<'a>>,
+) {
     state.write_usize(map.len());
     #[cfg(not(feature = "preserve_order"))]
     let entries = map.iter();
@@ -142,9 +174,13 @@ fn push_entries<'a, H: Hasher>(map: &'a Map, state: &mut H, pending: &mut Vec<It
         sorted.sort_unstable_by_key(|(key, _)| *key);
         sorted.into_iter()
     };
-    for (key, value) in entries.rev() {
-        pending.push(Item::Value(value));
-        pending.push(Item::Key(key));
+    if depth < DIRECT_DEPTH {
+        for (key, value) in entries {
+            key.hash(state);
+            hash_at(value, state, depth + 1, pending);
+        }
+    } else {
+        pending.extend(entries.rev().map(|(key, value)| Item::Entry(key, value)));
     }
 }
 

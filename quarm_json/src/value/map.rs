@@ -264,8 +264,11 @@ impl Clone for Map {
 }
 
 impl<K, V> Drop for Map<K, V> {
+    #[inline]
     fn drop(&mut self) {
-        crate::value::deep::drop_nested(self.entries.values_mut());
+        if !self.entries.is_empty() {
+            crate::value::deep::drop_values(mem::take(&mut self.entries).into_values());
+        }
     }
 }
 

@@ -38,16 +38,16 @@ pub use crate::raw::{to_raw_value, RawValue};
 /// them and in hashed sets. `Value` has no `Drop` of its own, so it is
 /// taken apart by moving out of it (`match v { Value::Object(m) => .. }`).
 ///
-/// Cloning uses no recursion, and neither does dropping an object: a
-/// `Map` empties everything nested in it with a loop, so values of any
-/// depth with an object near the top are safe to hold. Arrays nested
-/// directly in arrays, from the top down to the first object, are dropped
-/// by the compiler's own recursive drop: about 100 bytes of stack a level
-/// in optimized builds (twice that unoptimized), so a million such levels
-/// need a large stack. `==`, `Hash` and `Display` use no recursion either
-/// and handle any depth. `Debug` prints a marker past 128 nested arrays and
-/// objects; serializing and `from_value` refuse such values with an error,
-/// as the parser does.
+/// Cloning, `==`, `Hash` and `Display` handle values of any depth on a
+/// small stack (a loop, or a few dozen levels of recursion and a loop
+/// beyond). So does dropping an object: a `Map` empties everything nested
+/// in it that way, so values of any depth with an object near the top are
+/// safe to drop. Arrays nested directly in arrays, from the top down to the
+/// first object, are dropped by the compiler's own recursive drop: about
+/// 100 bytes of stack a level in optimized builds (twice that unoptimized),
+/// so a million such levels need a large stack. `Debug` prints a marker
+/// past 128 nested arrays and objects; serializing and `from_value` refuse
+/// such values with an error, as the parser does.
 #[derive(Default)]
 pub enum Value {
     /// `null`
