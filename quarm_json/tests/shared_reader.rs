@@ -224,3 +224,20 @@ fn short_and_interrupted_reads_parse_as_a_slice_does() {
         de.end().unwrap();
     }
 }
+
+#[cfg(feature = "raw_value")]
+#[test]
+fn a_raw_value_read_from_a_shared_reader_is_exact() {
+    use quarm_json::value::RawValue;
+    let text = "{\"id\": 1, \"body\": [1, {\"k\": \"\u{e9}\"}, 2.5]}\nnext";
+    for step in [1, 3, 100] {
+        let mut reader = BufReader::with_capacity(step, Stuttering::new(text.as_bytes(), step));
+        let raw = Box::<RawValue>::deserialize(&mut Deserializer::from_buf_reader(&mut reader));
+        assert_eq!(raw.unwrap().get(), &text[..text.len() - 5]);
+        assert_eq!(rest_of(reader), "\nnext");
+        let mut reader = Stuttering::new(text.as_bytes(), step);
+        let raw = Box::<RawValue>::deserialize(&mut Deserializer::from_reader(&mut reader));
+        assert_eq!(raw.unwrap().get(), &text[..text.len() - 5]);
+        assert_eq!(rest_of(reader), "\nnext");
+    }
+}
