@@ -15,7 +15,6 @@ use crate::number::parse::{
 };
 use crate::read::Reference;
 pub use crate::read::{BufIoRead, IoRead, Read, SliceRead};
-use crate::read::{Buffered, ReadAhead};
 pub use crate::stream::StreamDeserializer;
 
 pub use crate::error::DEEP_NESTING_STACK_BUDGET;
@@ -1162,5 +1161,8 @@ pub fn from_slice<'a, T: de::Deserialize<'a>>(bytes: &'a [u8]) -> Result<T> {
 /// assert_eq!(settings["timeout"], 30);
 /// ```
 pub fn from_reader<R: io::Read, T: DeserializeOwned>(reader: R) -> Result<T> {
-    from_source(Deserializer::new(Buffered::new(ReadAhead(reader))))
+    // The value is followed by the end of the input, so reading ahead in
+    // large blocks takes nothing another reader of `reader` could want.
+    let reader = io::BufReader::with_capacity(64 * 1024, reader);
+    from_source(Deserializer::from_buf_reader(reader))
 }

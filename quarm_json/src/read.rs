@@ -500,7 +500,7 @@ impl<'de> Read<'de> for SliceRead<'de> {
     }
 }
 
-/// Capacity of the buffer of a reader that may read ahead.
+/// Capacity of the buffer that the bytes of a `BufRead` are copied into.
 const IO_BUFFER_SIZE: usize = 64 * 1024;
 
 /// Where [`Buffered`] gets its bytes from: it copies them into a buffer of
@@ -551,21 +551,6 @@ impl<R: io::BufRead> Source for Window<R> {
     fn consume(&mut self, count: usize) {
         self.0.consume(count);
     }
-}
-
-/// An `io::Read` read in large blocks, for a document read to its end.
-pub(crate) struct ReadAhead<R>(pub(crate) R);
-
-impl<R: io::Read> Source for ReadAhead<R> {
-    const BUFFER_SIZE: usize = IO_BUFFER_SIZE;
-
-    #[inline]
-    fn fill(&mut self, buffer: &mut [u8]) -> io::Result<usize> {
-        self.0.read(buffer)
-    }
-
-    #[inline]
-    fn consume(&mut self, _count: usize) {}
 }
 
 /// Input from a [`Source`] through a buffer of its own; strings are always
