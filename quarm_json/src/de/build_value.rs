@@ -8,7 +8,7 @@
 //! deserializers still take.
 
 use crate::error::{Error, ErrorCode, Found, Result, Segment};
-use crate::number_parse::ParsedNumber;
+use crate::number::parse::ParsedNumber;
 use crate::read::{Read, Reference};
 use crate::value::{Map, Value};
 
