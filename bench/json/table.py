@@ -21,6 +21,8 @@ ROWS = [
     ("ratio typed / Writer", "quarm_typed_stringify", "rapidjson_writer"),
     ("quarm `Value` from_reader, MB/s", "quarm_value_from_reader", None),
     ("ratio from_reader / from_str", "quarm_value_from_reader", "quarm_value_parse"),
+    ("quarm `Value` from_buf_reader (BufReader), MB/s", "quarm_value_from_buf_reader", None),
+    ("ratio from_buf_reader / from_str", "quarm_value_from_buf_reader", "quarm_value_parse"),
     ("quarm `Value` memory / file size", "quarm_value_memory", None),
 ]
 

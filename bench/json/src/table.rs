@@ -44,6 +44,17 @@ pub fn run(documents: &[&str]) {
         drop(kept);
         report(document, "quarm_value_from_reader", bytes, time);
 
+        let mut kept = None;
+        let time = median(BUDGET, || {
+            let mut reader = std::io::BufReader::new(black_box(text.as_bytes()));
+            let mut de = quarm_json::Deserializer::from_buf_reader(&mut reader);
+            kept = Some(black_box(
+                <quarm_json::Value as quarm::Deserialize>::deserialize(&mut de).unwrap(),
+            ))
+        });
+        drop(kept);
+        report(document, "quarm_value_from_buf_reader", bytes, time);
+
         let value: quarm_json::Value = quarm_json::from_str(&text).unwrap();
         let time = median(BUDGET, || {
             drop(black_box(quarm_json::to_string(black_box(&value)).unwrap()))
