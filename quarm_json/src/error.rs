@@ -210,7 +210,9 @@ impl ErrorCode {
 /// Only types that recurse per level use it: derived structs and enums
 /// and the standard containers of them. `Value`, `Map`, `IgnoredAny`
 /// (unknown fields) and `RawValue` are read in a loop and nest as deep as
-/// the limit allows on any thread. A derived level takes about 0.4 KiB of
+/// the limit allows on any thread; only arrays nested directly in arrays
+/// from the top of a `Value`, which drop by recursion, stop at 4096
+/// levels ("recursion limit exceeded", within this budget). A derived level takes about 0.4 KiB of
 /// stack for a one-field newtype and 1 KiB for a struct of 16 fields in a
 /// release build, about five times that in a debug build; so the default
 /// limit needs up to about 128 KiB (release) or 750 KiB (debug) of stack

@@ -142,16 +142,30 @@ fn deep_input_never_overflows_a_small_stack() {
     const LEVELS: usize = 100_000;
     for stack in [256 << 10, 2 << 20] {
         // `Value`, skipping and `RawValue` take no stack per level: they
-        // parse whatever the limit allows.
+        // parse whatever the limit allows (a `Value` below an object also
+        // drops in a loop).
         let depth = on_thread(stack, || {
-            let text = arrays(LEVELS);
+            let text = format!("{{\"k\":{}}}", arrays(LEVELS));
             let mut de = Deserializer::from_str(&text);
             de.set_depth_limit(usize::MAX);
             let value = Value::deserialize(&mut de).unwrap();
             de.end().unwrap();
-            array_depth(value)
+            let Value::Object(mut map) = value else {
+                panic!("not an object")
+            };
+            array_depth(map.remove("k").unwrap())
         });
         assert_eq!(depth, LEVELS, "stack {stack}");
+        // Arrays nested in arrays from the top would drop by recursion:
+        // past the stack budget, building them is an error.
+        let error = on_thread(stack, || {
+            let text = arrays(LEVELS);
+            let mut de = Deserializer::from_str(&text);
+            de.set_depth_limit(usize::MAX);
+            Value::deserialize(&mut de).unwrap_err().to_string()
+        });
+        assert!(error.starts_with(TOO_DEEP), "{error}");
+        assert!(error.contains("stack budget"), "{error}");
         let skipped = on_thread(stack, || {
             let text = arrays(LEVELS);
             let mut de = Deserializer::from_str(&text);
@@ -170,7 +184,7 @@ fn deep_input_never_overflows_a_small_stack() {
         // An error after a deep finished element gives back its memory
         // without recursion.
         let error = on_thread(stack, || {
-            let text = "[".to_owned() + &arrays(LEVELS) + ",]";
+            let text = "{\"k\":[".to_owned() + &arrays(LEVELS) + ",]}";
             let mut de = Deserializer::from_str(&text);
             de.set_depth_limit(usize::MAX);
             Value::deserialize(&mut de).unwrap_err().to_string()

@@ -29,7 +29,17 @@ struct Stacks {
     open: Vec<Open>,
     values: Vec<Value>,
     keys: Vec<String>,
+    /// How many of `open` are objects.
+    objects_open: usize,
 }
+
+/// Arrays nested directly in arrays from the top of a value drop by the
+/// compiler's recursion (an object drops what it holds in a loop), about
+/// 100 bytes of stack a level, twice that unoptimized. Past this many
+/// such levels (only reachable with a raised depth limit) the value would
+/// not fit the stack budget when dropped, so building it is an error
+/// instead.
+const ROOT_ARRAY_CHAIN_LIMIT: usize = crate::error::DEEP_NESTING_STACK_BUDGET / 256;
 
 /// What the loop does after a value is finished.
 enum Next {
@@ -46,6 +56,11 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         match self.build_into(&mut stacks) {
             Ok(value) => Ok(value),
             Err(error) => {
+                // The containers still open are left, as the visitor path
+                // leaves them on an error.
+                for _ in &stacks.open {
+                    self.leave_container();
+                }
                 let error = self.error_through_open(error, &stacks);
                 drop_in_a_loop(stacks.values);
                 Err(error)
@@ -81,6 +96,10 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                     }
                     Some(b'[') => {
                         self.enter_container()?;
+                        if stacks.objects_open == 0 && stacks.open.len() >= ROOT_ARRAY_CHAIN_LIMIT {
+                            self.leave_container();
+                            return Err(self.error(ErrorCode::StackBudgetExceeded(self.depth)));
+                        }
                         self.read.discard();
                         stacks.open.push(Open {
                             is_object: false,
@@ -105,11 +124,13 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                             values_start: stacks.values.len(),
                             keys_start: stacks.keys.len(),
                         });
+                        stacks.objects_open += 1;
                         match self.skip_whitespace()? {
                             Some(b'}') => {
                                 self.read.discard();
                                 self.leave_container();
                                 stacks.open.pop();
+                                stacks.objects_open -= 1;
                                 Value::Object(Map::new())
                             }
                             first => {
@@ -166,6 +187,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                 unreachable!("the innermost container was just seen")
             };
             let finished = if open.is_object {
+                stacks.objects_open -= 1;
                 // One allocation at the exact size: both drains know their
                 // length. Of duplicate keys the last wins, as with `insert`.
                 let keys = stacks.keys.drain(open.keys_start..);
