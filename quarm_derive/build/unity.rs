@@ -33,7 +33,7 @@ impl Level {
     pub fn of(relative: &str) -> Level {
         if relative.starts_with("syntax/")
             || relative.starts_with("bridge/")
-            || relative == "vec.cpp"
+            || relative.starts_with("base/")
         {
             Level::Hot
         } else {

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "base/vec.h"
 #include "dummy.h"
-#include "vec.h"
 
 namespace quarm::bound {
 

@@ -1,7 +1,7 @@
 // The output wrapper: the anonymous constant block around generated items.
 #pragma once
 
-#include "optional.h"
+#include "base/optional.h"
 
 #include "syntax/ast.h"
 #include "syntax/token.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "base/internal_error.h"
 #include "de/de.h"
-#include "internal_error.h"
 #include "ser/ser.h"
 #include "syntax/diagnostic.h"
 #include "syntax/parse.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "base/vec.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
-#include "vec.h"
 
 namespace quarm {
 

@@ -3,7 +3,7 @@
 // buffers the rest, from which the selected variant is read.
 #include "de/enum.h"
 
-#include "internal_error.h"
+#include "base/internal_error.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
 

@@ -3,9 +3,9 @@
 
 #include <utility>
 
+#include "base/internal_error.h"
 #include "bound.h"
 #include "de/common.h"
-#include "internal_error.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
 #include "this.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
+#include "base/optional.h"
+#include "base/vec.h"
 #include "internals/case.h"
 #include "internals/ctxt.h"
-#include "optional.h"
 #include "syntax/ast.h"
-#include "vec.h"
 
 namespace quarm::internals {
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "internal_error.h"
+#include "base/internal_error.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "base/vec.h"
 #include "internals/model_test_support.h"
 #include "lib.h"
-#include "vec.h"
 
 namespace quarm::internals {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "base/vec.h"
 #include "internals/model_test_support.h"
-#include "vec.h"
 
 namespace quarm::internals {
 namespace {

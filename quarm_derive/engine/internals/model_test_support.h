@@ -8,13 +8,13 @@
 #include <string>
 #include <utility>
 
+#include "base/vec.h"
 #include "internals/ast.h"
 #include "internals/ctxt.h"
 #include "internals/receiver.h"
 #include "model_dump.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
-#include "vec.h"
 
 namespace quarm::internals::testing {
 

@@ -2,7 +2,7 @@
 // and the container-level forms (transparent, `into`, unit struct).
 #include <utility>
 
-#include "internal_error.h"
+#include "base/internal_error.h"
 #include "ser/common.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "internal_error.h"
+#include "base/internal_error.h"
 #include "ser/common.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "internal_error.h"
+#include "base/internal_error.h"
 #include "lib.h"
 #include "ser/common.h"
 #include "ser/test_model.h"

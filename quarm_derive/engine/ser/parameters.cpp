@@ -2,8 +2,8 @@
 // serialize generator shares.
 #include <utility>
 
+#include "base/internal_error.h"
 #include "bound.h"
-#include "internal_error.h"
 #include "ser/common.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"

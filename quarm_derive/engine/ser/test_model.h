@@ -7,14 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "base/optional.h"
+#include "base/vec.h"
 #include "internals/ast.h"
 #include "internals/ctxt.h"
 #include "internals/receiver.h"
-#include "optional.h"
 #include "syntax/diagnostic.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
-#include "vec.h"
 
 namespace quarm::testing {
 

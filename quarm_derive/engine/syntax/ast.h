@@ -16,11 +16,11 @@
 #include <string>
 #include <utility>
 
-#include "optional.h"
-#include "syntax/box.h"
-#include "syntax/one_of.h"
+#include "base/box.h"
+#include "base/one_of.h"
+#include "base/optional.h"
+#include "base/vec.h"
 #include "syntax/token.h"
-#include "vec.h"
 
 namespace quarm::syntax {
 

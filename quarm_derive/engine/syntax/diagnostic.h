@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "base/vec.h"
 #include "syntax/token.h"
-#include "vec.h"
 
 namespace quarm::syntax {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
-#include "optional.h"
+#include "base/optional.h"
+#include "base/vec.h"
 #include "syntax/literal.h"
 #include "syntax/unicode.h"
-#include "vec.h"
 
 namespace quarm::syntax {
 namespace {

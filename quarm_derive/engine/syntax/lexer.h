@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "function_ref.h"
+#include "base/function_ref.h"
+#include "base/one_of.h"
 #include "syntax/diagnostic.h"
-#include "syntax/one_of.h"
 #include "syntax/token.h"
 
 namespace quarm::syntax {

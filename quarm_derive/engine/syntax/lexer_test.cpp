@@ -1,5 +1,5 @@
 #include "syntax/lexer.h"
-#include "vec.h"
+#include "base/vec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "syntax/literal.h"
-#include "vec.h"
+#include "base/vec.h"
 
 #include <gtest/gtest.h>
 

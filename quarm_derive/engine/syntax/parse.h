@@ -8,11 +8,11 @@
 
 #include <string_view>
 
-#include "optional.h"
+#include "base/optional.h"
+#include "base/vec.h"
 #include "syntax/ast.h"
 #include "syntax/diagnostic.h"
 #include "syntax/parse_stream.h"
-#include "vec.h"
 
 namespace quarm::syntax {
 

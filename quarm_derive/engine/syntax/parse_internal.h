@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "optional.h"
+#include "base/optional.h"
 #include "syntax/ast.h"
 #include "syntax/parse.h"
 #include "syntax/parse_stream.h"

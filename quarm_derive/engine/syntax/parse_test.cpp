@@ -1,7 +1,7 @@
 // Parser: node structure for each grammar form, error messages and spans,
 // depth limits, and parsing the contents of string literals.
 #include "syntax/parse.h"
-#include "vec.h"
+#include "base/vec.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "optional.h"
+#include "base/optional.h"
 #include "syntax/ast.h"
 #include "syntax/print.h"
 

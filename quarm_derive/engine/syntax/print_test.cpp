@@ -1,6 +1,6 @@
 // Printer: impl-header pieces and canonical printing of nodes built in code.
 #include "syntax/print.h"
-#include "vec.h"
+#include "base/vec.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "internal_error.h"
-#include "optional.h"
+#include "base/internal_error.h"
+#include "base/optional.h"
 #include "syntax/lexer.h"
 
 namespace quarm::syntax {

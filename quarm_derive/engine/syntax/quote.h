@@ -30,8 +30,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "base/vec.h"
 #include "syntax/token.h"
-#include "vec.h"
 
 namespace quarm::syntax {
 

@@ -1,5 +1,5 @@
 #include "syntax/quote.h"
-#include "vec.h"
+#include "base/vec.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <thread>
 #include <type_traits>
 
-#include "internal_error.h"
+#include "base/internal_error.h"
 #include "syntax/lexer.h"
 #include "syntax/quote_validate.h"
 

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "base/vec.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
-#include "vec.h"
 
 namespace quarm::syntax {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "vec.h"
+#include "base/vec.h"
 
 namespace quarm::syntax {
 

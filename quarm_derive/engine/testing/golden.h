@@ -7,8 +7,8 @@
 #include <string>
 #include <variant>
 
+#include "base/vec.h"
 #include "lib.h"
-#include "vec.h"
 
 namespace quarm::testing {
 

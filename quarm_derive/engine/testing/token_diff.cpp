@@ -1,5 +1,5 @@
 #include "token_diff.h"
-#include "vec.h"
+#include "base/vec.h"
 
 #include <algorithm>
 

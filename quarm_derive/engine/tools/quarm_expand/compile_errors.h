@@ -4,9 +4,9 @@
 
 #include <optional>
 
+#include "base/vec.h"
 #include "syntax/diagnostic.h"
 #include "syntax/token.h"
-#include "vec.h"
 
 namespace quarm::expand {
 

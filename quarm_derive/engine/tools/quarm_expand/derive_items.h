@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "base/vec.h"
 #include "syntax/token.h"
-#include "vec.h"
 
 namespace quarm::expand {
 

@@ -13,9 +13,10 @@
 #include <string>
 #include <variant>
 
+#include "base/internal_error.h"
+#include "base/vec.h"
 #include "compile_errors.h"
 #include "derive_items.h"
-#include "internal_error.h"
 #include "internals/ast.h"
 #include "internals/ctxt.h"
 #include "internals/receiver.h"
@@ -30,7 +31,6 @@
 #include "source_map.h"
 #include "syntax/parse.h"
 #include "token_printer.h"
-#include "vec.h"
 
 namespace quarm::expand {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "vec.h"
+#include "base/vec.h"
 
 namespace quarm::expand {
 

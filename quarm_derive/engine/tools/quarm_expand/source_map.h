@@ -11,9 +11,9 @@
 #include <string_view>
 #include <variant>
 
+#include "base/vec.h"
 #include "syntax/diagnostic.h"
 #include "syntax/token.h"
-#include "vec.h"
 
 namespace quarm::expand {
 

@@ -1,6 +1,6 @@
-#include "syntax/one_of.h"
+#include "base/one_of.h"
 
-#include "internal_error.h"
+#include "base/internal_error.h"
 
 namespace quarm::syntax::one_of_detail {
 

@@ -1,4 +1,4 @@
-#include "vec.h"
+#include "base/vec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The element-type-independent half of Vec: storage growth, copies,
 // insertion and destruction, through the element operations table.
-#include "vec.h"
+#include "base/vec.h"
 
 #include <cstdlib>
 #include <cstring>
