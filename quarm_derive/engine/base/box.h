@@ -4,7 +4,9 @@
 
 #include <utility>
 
-namespace quarm::syntax {
+#include "base/check.h"
+
+namespace quarm {
 
 template <class T>
 class Box {
@@ -25,14 +27,34 @@ class Box {
   Box& operator=(Box&& other) noexcept;
   ~Box();
 
-  T& operator*() { return *ptr_; }
-  const T& operator*() const { return *ptr_; }
-  T* operator->() { return ptr_; }
-  const T* operator->() const { return ptr_; }
-  T& get() { return *ptr_; }
-  const T& get() const { return *ptr_; }
+  T& operator*() {
+    QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
+    return *ptr_;
+  }
+  const T& operator*() const {
+    QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
+    return *ptr_;
+  }
+  T* operator->() {
+    QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
+    return ptr_;
+  }
+  const T* operator->() const {
+    QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
+    return ptr_;
+  }
+  T& get() {
+    QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
+    return *ptr_;
+  }
+  const T& get() const {
+    QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
+    return *ptr_;
+  }
 
  private:
+  static constexpr const char* kMovedFrom = "read of a moved-from Box";
+
   // Moved-from boxes hold null; they are only ever assigned to or destroyed.
   T* ptr_;
 };
@@ -47,12 +69,12 @@ template <class T>
 Box<T>::Box(const T& value) : ptr_(new T(value)) {}
 
 template <class T>
-Box<T>::Box(const Box& other) : ptr_(new T(*other.ptr_)) {}
+Box<T>::Box(const Box& other) : ptr_(new T(*other)) {}
 
 template <class T>
 Box<T>& Box<T>::operator=(const Box& other) {
   if (this != &other) {
-    T* copy = new T(*other.ptr_);
+    T* copy = new T(*other);
     delete ptr_;
     ptr_ = copy;
   }
@@ -75,4 +97,4 @@ Box<T>::~Box() {
   delete ptr_;
 }
 
-}  // namespace quarm::syntax
+}  // namespace quarm

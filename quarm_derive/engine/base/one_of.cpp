@@ -2,10 +2,10 @@
 
 #include "base/internal_error.h"
 
-namespace quarm::syntax::one_of_detail {
+namespace quarm::one_of_detail {
 
 void wrong_alternative() {
   throw InternalError("a syntax node was read as a kind it does not hold");
 }
 
-}  // namespace quarm::syntax::one_of_detail
+}  // namespace quarm::one_of_detail

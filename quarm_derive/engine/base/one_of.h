@@ -4,7 +4,7 @@
 // that tests the tag in turn, which keeps the compiled code small compared
 // with table-driven general-purpose variants.
 //
-// Free functions, found by argument-dependent lookup or as syntax::...:
+// Free functions, found by argument-dependent lookup:
 //   holds_alternative<T>(v)  whether `v` holds a T
 //   get<T>(v)                the T inside (InternalError when it holds another)
 //   get_if<T>(&v)            pointer to the T inside, or null
@@ -16,7 +16,9 @@
 #include <type_traits>
 #include <utility>
 
-namespace quarm::syntax {
+#include "base/check.h"
+
+namespace quarm {
 
 namespace one_of_detail {
 
@@ -83,16 +85,21 @@ class OneOf {
   template <class T, class... Args>
   T& emplace(Args&&... args);
 
+  // The held T; it must be the alternative held (checked in debug builds).
   template <class T>
   T* as() {
+    QUARM_DCHECK(index_ == index_of<T>, "OneOf", kWrongAlternative);
     return std::launder(reinterpret_cast<T*>(storage_));
   }
   template <class T>
   const T* as() const {
+    QUARM_DCHECK(index_ == index_of<T>, "OneOf", kWrongAlternative);
     return std::launder(reinterpret_cast<const T*>(storage_));
   }
 
  private:
+  static constexpr const char* kWrongAlternative = "read as an alternative it does not hold";
+
   void destroy();
   void copy_from(const OneOf& other);
   void move_from(OneOf& other);
@@ -223,4 +230,4 @@ decltype(auto) visit(F&& f, const OneOf<Ts...>& v) {
   return one_of_detail::visit_from<0, Ts...>(f, v);
 }
 
-}  // namespace quarm::syntax
+}  // namespace quarm

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/check.h"
+
 namespace quarm {
 
 struct NoneType {
@@ -49,11 +51,26 @@ class Optional {
   bool has_value() const { return engaged_; }
   explicit operator bool() const { return engaged_; }
 
-  T& operator*() & { return value_; }
-  const T& operator*() const& { return value_; }
-  T&& operator*() && { return std::move(value_); }
-  T* operator->() { return &value_; }
-  const T* operator->() const { return &value_; }
+  T& operator*() & {
+    QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
+    return value_;
+  }
+  const T& operator*() const& {
+    QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
+    return value_;
+  }
+  T&& operator*() && {
+    QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
+    return std::move(value_);
+  }
+  T* operator->() {
+    QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
+    return &value_;
+  }
+  const T* operator->() const {
+    QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
+    return &value_;
+  }
 
   template <class U>
   T value_or(U&& fallback) const& {

@@ -20,6 +20,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/check.h"
+
 namespace quarm {
 
 // What the shared code needs to know about an element type. A null function
@@ -148,18 +150,39 @@ class Vec {
   const T* cbegin() const { return begin(); }
   const T* cend() const { return end(); }
 
-  T& operator[](std::size_t i) { return data()[i]; }
-  const T& operator[](std::size_t i) const { return data()[i]; }
-  T& front() { return data()[0]; }
-  const T& front() const { return data()[0]; }
-  T& back() { return data()[storage_.size - 1]; }
-  const T& back() const { return data()[storage_.size - 1]; }
+  T& operator[](std::size_t i) {
+    QUARM_DCHECK_INDEX(i, storage_.size, "Vec");
+    return data()[i];
+  }
+  const T& operator[](std::size_t i) const {
+    QUARM_DCHECK_INDEX(i, storage_.size, "Vec");
+    return data()[i];
+  }
+  T& front() {
+    QUARM_DCHECK(storage_.size != 0, "Vec", "front() of an empty Vec");
+    return data()[0];
+  }
+  const T& front() const {
+    QUARM_DCHECK(storage_.size != 0, "Vec", "front() of an empty Vec");
+    return data()[0];
+  }
+  T& back() {
+    QUARM_DCHECK(storage_.size != 0, "Vec", "back() of an empty Vec");
+    return data()[storage_.size - 1];
+  }
+  const T& back() const {
+    QUARM_DCHECK(storage_.size != 0, "Vec", "back() of an empty Vec");
+    return data()[storage_.size - 1];
+  }
 
   void reserve(std::size_t capacity) {
     if (capacity > storage_.capacity) vec_detail::reserve(storage_, capacity, ops());
   }
   void clear() { vec_detail::truncate(storage_, 0, ops()); }
-  void pop_back() { vec_detail::truncate(storage_, storage_.size - 1, ops()); }
+  void pop_back() {
+    QUARM_DCHECK(storage_.size != 0, "Vec", "pop_back() of an empty Vec");
+    vec_detail::truncate(storage_, storage_.size - 1, ops());
+  }
   void resize(std::size_t size) {
     if (size <= storage_.size) {
       vec_detail::truncate(storage_, size, ops());

@@ -16,10 +16,9 @@
 #include <string>
 #include <utility>
 
-#include "base/box.h"
-#include "base/one_of.h"
 #include "base/optional.h"
 #include "base/vec.h"
+#include "syntax/sums.h"
 #include "syntax/token.h"
 
 namespace quarm::syntax {

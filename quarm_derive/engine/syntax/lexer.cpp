@@ -511,8 +511,8 @@ TokenStream build_trees(Vec<FlatToken>& flat, const SpanMaker& make_span) {
   return top;
 }
 
-syntax::OneOf<TokenStream, ParseError> lex_from(std::string_view source, std::size_t start,
-                                                const SpanMaker& make_span, LexLimits limits) {
+OneOf<TokenStream, ParseError> lex_from(std::string_view source, std::size_t start,
+                                        const SpanMaker& make_span, LexLimits limits) {
   Vec<FlatToken> flat;
   if (Optional<LexFailure> failure = Scanner(source, start, limits).run(flat)) {
     const Span span = make_span(failure->begin, failure->end);
@@ -727,12 +727,12 @@ class PlainTemplateLexer {
 
 }  // namespace
 
-syntax::OneOf<TokenStream, ParseError> lex(std::string_view source, const SpanMaker& make_span,
-                                           LexLimits limits) {
+OneOf<TokenStream, ParseError> lex(std::string_view source, const SpanMaker& make_span,
+                                   LexLimits limits) {
   return lex_from(source, 0, make_span, limits);
 }
 
-syntax::OneOf<TokenStream, ParseError> lex_with_span(std::string_view source, Span span) {
+OneOf<TokenStream, ParseError> lex_with_span(std::string_view source, Span span) {
   return lex(source, [span](std::size_t, std::size_t) { return span; });
 }
 
@@ -740,8 +740,8 @@ bool lex_plain_template(std::string_view source, TokenStream& out) {
   return PlainTemplateLexer(source).run(out);
 }
 
-syntax::OneOf<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,
-                                                LexLimits limits) {
+OneOf<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,
+                                        LexLimits limits) {
   std::size_t start = source.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   start += shebang_length(source.substr(start));
   return lex_from(source, start, make_span, limits);

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "base/function_ref.h"
-#include "base/one_of.h"
 #include "syntax/diagnostic.h"
+#include "syntax/sums.h"
 #include "syntax/token.h"
 
 namespace quarm::syntax {
@@ -31,18 +31,18 @@ struct LexLimits {
 
 // Lexes `source`; the error case holds the first lexical error (unterminated
 // literal, unbalanced delimiter, unknown character, nesting too deep).
-syntax::OneOf<TokenStream, ParseError> lex(std::string_view source, const SpanMaker& make_span,
-                                           LexLimits limits = {});
+OneOf<TokenStream, ParseError> lex(std::string_view source, const SpanMaker& make_span,
+                                   LexLimits limits = {});
 
 // Lexes `source` giving every token the one span `span` (used for the
 // contents of string literals in attributes).
-syntax::OneOf<TokenStream, ParseError> lex_with_span(std::string_view source, Span span);
+OneOf<TokenStream, ParseError> lex_with_span(std::string_view source, Span span);
 
 // Lexes a whole source file: a leading byte-order mark and a `#!` shebang
 // line (one not followed by `[`) are skipped. Byte offsets handed to
 // `make_span` stay relative to `source`.
-syntax::OneOf<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,
-                                                LexLimits limits = {});
+OneOf<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,
+                                        LexLimits limits = {});
 
 // Lexes the plain ASCII subset of Rust that token templates are written in
 // (identifiers, punctuation, delimiters, lifetimes, integers with suffixes,
