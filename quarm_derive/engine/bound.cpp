@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "base/vec.h"
-#include "dummy.h"
+#include "syntax/ungroup.h"
 
 namespace quarm::bound {
 

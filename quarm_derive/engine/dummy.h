@@ -14,7 +14,4 @@ namespace quarm {
 syntax::TokenStream wrap_in_const(const Optional<syntax::Path>& quarm_path,
                                   syntax::TokenStream code);
 
-// The type with every enclosing invisible group removed.
-const syntax::Type& ungroup(const syntax::Type& ty);
-
 }  // namespace quarm

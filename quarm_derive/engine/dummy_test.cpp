@@ -52,25 +52,5 @@ TEST(WrapInConst, EmptyCodeLeavesOnlyTheImport) {
                   "as _quarm;")));
 }
 
-syntax::Type group_of(syntax::Type inner) {
-  return syntax::Type{syntax::TypeGroup{syntax::kCallSite, std::move(inner)}};
-}
-
-TEST(Ungroup, RemovesEveryInvisibleGroup) {
-  syntax::Type ty = syntax::get<syntax::Type>(syntax::parse_str_type("Vec<T>", 1));
-  syntax::Type twice = group_of(group_of(ty));
-  const syntax::Type& inner = ungroup(twice);
-  EXPECT_TRUE(syntax::holds_alternative<syntax::TypePath>(inner.value));
-  EXPECT_EQ(syntax::to_tokens(inner), syntax::to_tokens(ty));
-}
-
-TEST(Ungroup, KeepsParenthesesAndPlainTypes) {
-  syntax::Type paren = syntax::get<syntax::Type>(syntax::parse_str_type("(u8)", 1));
-  ASSERT_TRUE(syntax::holds_alternative<syntax::TypeParen>(paren.value));
-  EXPECT_EQ(&ungroup(paren), &paren);
-  syntax::Type grouped_paren = group_of(paren);
-  EXPECT_TRUE(syntax::holds_alternative<syntax::TypeParen>(ungroup(grouped_paren).value));
-}
-
 }  // namespace
 }  // namespace quarm

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "internals/attr.h"
+#include "base/sorted_set.h"
 
-namespace quarm::internals {
+namespace quarm {
 namespace {
 
 // Ordered by the key only, so that which of two equivalent entries stayed
@@ -55,4 +55,4 @@ TEST(SortedSet, ARangeIsSortedAtOnceKeepingTheFirst) {
 }
 
 }  // namespace
-}  // namespace quarm::internals
+}  // namespace quarm

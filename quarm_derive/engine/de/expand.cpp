@@ -4,6 +4,7 @@
 #include "de/common.h"
 #include "de/de.h"
 #include "dummy.h"
+#include "syntax/ungroup.h"
 #include "internals/ast.h"
 #include "internals/ctxt.h"
 #include "internals/receiver.h"

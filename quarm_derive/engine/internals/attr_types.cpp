@@ -1,6 +1,6 @@
 // Syntactic type tests and lifetime collection used by borrowing.
 
-#include "dummy.h"
+#include "syntax/ungroup.h"
 #include "internals/attr.h"
 
 namespace quarm::internals {
@@ -8,7 +8,7 @@ namespace quarm::internals {
 namespace {
 
 const syntax::Type& ungrouped(const syntax::Type& ty) {
-  return quarm::ungroup(ty);
+  return syntax::ungroup(ty);
 }
 
 const syntax::PathSegment* last_segment(const syntax::Type& ty) {
