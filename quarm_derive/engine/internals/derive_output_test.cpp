@@ -6,8 +6,8 @@
 #include <string>
 
 #include "base/vec.h"
-#include "internals/model_test_support.h"
 #include "lib.h"
+#include "testing/model_test_support.h"
 
 namespace quarm::internals {
 namespace {

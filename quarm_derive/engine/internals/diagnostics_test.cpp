@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/vec.h"
-#include "internals/model_test_support.h"
+#include "testing/model_test_support.h"
 
 namespace quarm::internals {
 namespace {

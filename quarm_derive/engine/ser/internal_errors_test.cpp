@@ -9,8 +9,8 @@
 #include "base/internal_error.h"
 #include "lib.h"
 #include "ser/common.h"
-#include "ser/test_model.h"
 #include "syntax/token.h"
+#include "testing/test_model.h"
 
 namespace quarm::ser {
 namespace {
