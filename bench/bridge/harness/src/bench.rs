@@ -1,5 +1,4 @@
-//! Bridge benchmarks (feature `bench` only, never in a normal build): each
-//! derive times its phases and appends one line to `$QUARM_BRIDGE_TIMES`:
+//! The timed expansion: each derive times its phases and appends one line to `$QUARM_BRIDGE_TIMES`:
 //! `input_tokens output_tokens walk_ns engine_ns build_ns`.
 //!
 //! - `QUARM_BRIDGE_STRATEGY=hybrid|tokens|text` picks the output rebuilding.
@@ -15,10 +14,39 @@ use std::time::Instant;
 
 use proc_macro::TokenStream;
 
-use crate::call::{DeriveKind, Failure};
-use crate::input;
-use crate::output::{self, Strategy};
-use crate::wire::{self, Delim, Writer};
+use quarm_derive_bridge::output::{self, Builder, Hybrid, Runs};
+use quarm_derive_bridge::wire::{self, Delim, Writer};
+use quarm_derive_bridge::{input, DeriveKind, Failure};
+
+/// Every token built on its own (measured against the hybrid).
+struct PerToken;
+
+impl Runs for PerToken {
+    fn textual(&self, _: &Builder<'_, '_, Self>, items: &[usize]) -> Vec<bool> {
+        vec![false; items.len()]
+    }
+    fn min_text_run(&self) -> usize {
+        0
+    }
+}
+
+/// Everything as one text, spans dropped: the lower bound, not correct.
+struct Text;
+
+impl Runs for Text {
+    fn textual(&self, _: &Builder<'_, '_, Self>, items: &[usize]) -> Vec<bool> {
+        vec![true; items.len()]
+    }
+    fn min_text_run(&self) -> usize {
+        0
+    }
+}
+
+enum Strategy {
+    Hybrid,
+    PerToken,
+    Text,
+}
 
 pub fn expand<B, E>(kind: DeriveKind, tokens: TokenStream, engine: E) -> TokenStream
 where
@@ -46,7 +74,11 @@ where
     let expanded = Instant::now();
     let bytes = synthetic_wire.as_deref().unwrap_or(engine_output.as_ref());
     let (nodes, _) = wire::decode(bytes, input.spans.len()).unwrap_or_else(|e| panic!("{e}"));
-    let stream = output::build(&nodes, &input.spans, strategy);
+    let stream = match strategy {
+        Strategy::Hybrid => output::build(&nodes, &input.spans, Hybrid),
+        Strategy::PerToken => output::build(&nodes, &input.spans, PerToken),
+        Strategy::Text => output::build(&nodes, &input.spans, Text),
+    };
     let built = Instant::now();
 
     if let Ok(path) = env::var("QUARM_BRIDGE_TIMES") {
