@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "syntax/print.h"
+#include "syntax/print/print.h"
 #include "testing/test_model.h"
 
 namespace quarm::bound {

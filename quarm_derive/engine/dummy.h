@@ -4,7 +4,7 @@
 #include "base/optional.h"
 
 #include "syntax/ast.h"
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
 
 namespace quarm {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "syntax/lexer.h"
-#include "syntax/parse.h"
-#include "syntax/print.h"
+#include "syntax/lex/lexer.h"
+#include "syntax/parse/parse.h"
+#include "syntax/print/print.h"
 #include "testing/token_diff.h"
 
 namespace quarm {

@@ -9,7 +9,7 @@
 #include "de/de.h"
 #include "ser/ser.h"
 #include "syntax/diagnostic.h"
-#include "syntax/parse.h"
+#include "syntax/parse/parse.h"
 
 namespace quarm {
 

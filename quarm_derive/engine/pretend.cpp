@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "base/vec.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm {
 

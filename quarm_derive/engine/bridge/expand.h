@@ -11,7 +11,7 @@
 #include "base/internal_error.h"
 #include "bridge/quarm_engine.h"
 #include "lib.h"
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::bridge {
 

@@ -10,7 +10,7 @@
 
 #include "base/internal_error.h"
 #include "base/vec.h"
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::bridge {
 

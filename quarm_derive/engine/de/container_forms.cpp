@@ -2,8 +2,8 @@
 // `try_from`) and the unit-struct visitor.
 #include "base/internal_error.h"
 #include "de/common.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::de {
 

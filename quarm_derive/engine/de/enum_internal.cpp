@@ -4,8 +4,8 @@
 #include "de/enum.h"
 
 #include "base/internal_error.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::de {
 

@@ -4,13 +4,13 @@
 #include "de/common.h"
 #include "de/de.h"
 #include "dummy.h"
-#include "syntax/ungroup.h"
 #include "internals/ast.h"
 #include "internals/ctxt.h"
 #include "internals/receiver.h"
 #include "pretend.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
+#include "syntax/ungroup.h"
 
 namespace quarm::de {
 

@@ -21,8 +21,8 @@
 #include "bridge/quarm_engine.h"
 #include "bridge/wire.h"
 #include "lib.h"
-#include "syntax/lexer.h"
-#include "syntax/token.h"
+#include "syntax/lex/lexer.h"
+#include "syntax/lex/token.h"
 #include "testing/big_stack.h"
 
 namespace quarm::fuzz {

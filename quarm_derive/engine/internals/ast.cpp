@@ -2,7 +2,7 @@
 #include "internals/ast.h"
 
 #include "internals/check.h"
-#include "syntax/print.h"
+#include "syntax/print/print.h"
 
 namespace quarm::internals {
 

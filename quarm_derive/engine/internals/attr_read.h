@@ -18,7 +18,7 @@
 #include "internals/ctxt.h"
 #include "internals/symbol.h"
 #include "syntax/ast.h"
-#include "syntax/parse_stream.h"
+#include "syntax/parse/parse_stream.h"
 
 namespace quarm::internals {
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "base/internal_error.h"
-#include "syntax/lexer.h"
-#include "syntax/parse.h"
+#include "syntax/lex/lexer.h"
+#include "syntax/parse/parse.h"
 
 namespace quarm::internals {
 namespace {

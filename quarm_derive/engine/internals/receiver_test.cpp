@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "syntax/print.h"
+#include "syntax/print/print.h"
 #include "testing/model_test_support.h"
 
 namespace quarm::internals {

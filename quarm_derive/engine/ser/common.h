@@ -15,7 +15,7 @@
 #include "internals/ast.h"
 #include "internals/attr.h"
 #include "syntax/ast.h"
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::ser {
 

@@ -9,7 +9,7 @@
 #include "base/internal_error.h"
 #include "lib.h"
 #include "ser/common.h"
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
 #include "testing/test_model.h"
 
 namespace quarm::ser {

@@ -5,8 +5,8 @@
 #include "base/internal_error.h"
 #include "bound.h"
 #include "ser/common.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 #include "this.h"
 
 namespace quarm::ser {

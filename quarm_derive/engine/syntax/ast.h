@@ -20,8 +20,8 @@
 #include "base/vec.h"
 #include "syntax/ast_lists.h"
 #include "syntax/ast_members.h"
+#include "syntax/lex/token.h"
 #include "syntax/sums.h"
-#include "syntax/token.h"
 
 namespace quarm::syntax {
 

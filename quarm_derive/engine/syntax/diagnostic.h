@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/vec.h"
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::syntax {
 

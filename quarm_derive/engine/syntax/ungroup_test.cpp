@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "syntax/parse.h"
-#include "syntax/print.h"
+#include "syntax/parse/parse.h"
+#include "syntax/print/print.h"
 
 namespace quarm::syntax {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "compile_errors.h"
 #include "source_map.h"
-#include "syntax/lexer.h"
+#include "syntax/lex/lexer.h"
 #include "testing/token_diff.h"
 #include "token_printer.h"
 

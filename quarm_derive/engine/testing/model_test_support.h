@@ -13,8 +13,8 @@
 #include "internals/ctxt.h"
 #include "internals/receiver.h"
 #include "model_dump.h"
-#include "syntax/lexer.h"
-#include "syntax/parse.h"
+#include "syntax/lex/lexer.h"
+#include "syntax/parse/parse.h"
 
 namespace quarm::internals::testing {
 

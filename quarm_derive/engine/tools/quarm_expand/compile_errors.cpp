@@ -1,6 +1,6 @@
 #include "compile_errors.h"
 
-#include "syntax/literal.h"
+#include "syntax/lex/literal.h"
 
 namespace quarm::expand {
 

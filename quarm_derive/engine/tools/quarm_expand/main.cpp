@@ -29,7 +29,7 @@
 #include "sample.h"
 #include "source_lines.h"
 #include "source_map.h"
-#include "syntax/parse.h"
+#include "syntax/parse/parse.h"
 #include "token_printer.h"
 
 namespace quarm::expand {

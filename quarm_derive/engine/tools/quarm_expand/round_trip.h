@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::expand {
 

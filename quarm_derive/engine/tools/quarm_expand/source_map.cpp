@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "syntax/lexer.h"
+#include "syntax/lex/lexer.h"
 
 namespace quarm::expand {
 namespace {

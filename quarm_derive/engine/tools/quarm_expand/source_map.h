@@ -13,7 +13,7 @@
 
 #include "base/vec.h"
 #include "syntax/diagnostic.h"
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::expand {
 

@@ -4,7 +4,7 @@
 
 #include "derive_items.h"
 #include "source_lines.h"
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::expand {
 namespace {
