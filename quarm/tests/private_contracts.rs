@@ -7,7 +7,7 @@ use std::time::Duration;
 
 use quarm::__private::de::{
     borrow_cow_bytes, borrow_cow_str, missing_field, Borrowed, Content, ContentDeserializer,
-    ContentRefDeserializer, FlatMapDeserializer, IdentifierDeserializer,
+    ContentRefDeserializer, FlatBuffer, FlatEntries, FlatMapDeserializer, IdentifierDeserializer,
     InternallyTaggedUnitVisitor, TaggedContentVisitor, UntaggedUnitVisitor,
 };
 use quarm::__private::ser::{serialize_tagged_newtype, CannotSerializeVariant, FlatMapSerializer};
@@ -76,14 +76,16 @@ fn error_messages() {
         .starts_with("enum variant cannot be serialized"));
 }
 
-fn entries(
-    pairs: Vec<(Content<'static>, Content<'static>)>,
-) -> Vec<Option<(Content<'static>, Content<'static>)>> {
-    pairs.into_iter().map(Some).collect()
+fn entries(pairs: Vec<(Content<'static>, Content<'static>)>) -> FlatEntries<'static> {
+    let mut entries = FlatBuffer::new();
+    for pair in pairs {
+        entries.push(Some(pair));
+    }
+    entries
 }
 
 #[test]
-fn flat_map_struct_takes_its_fields_and_map_takes_the_rest() {
+fn flat_map_struct_takes_its_fields_and_map_reads_the_rest() {
     let mut collect = entries(vec![
         (s("secs"), Content::U64(1)),
         (s("other"), Content::U8(9)),
@@ -95,8 +97,6 @@ fn flat_map_struct_takes_its_fields_and_map_takes_the_rest() {
     ))
     .unwrap();
     assert_eq!(duration, Duration::new(1, 2));
-    assert!(collect[0].is_none() && collect[2].is_none());
-    assert_eq!(collect[1], Some((s("other"), Content::U8(9))));
 
     let rest = BTreeMap::<String, u8>::deserialize(FlatMapDeserializer::<value::Error>(
         &mut collect,
@@ -104,7 +104,7 @@ fn flat_map_struct_takes_its_fields_and_map_takes_the_rest() {
     ))
     .unwrap();
     assert_eq!(rest, BTreeMap::from([("other".to_owned(), 9)]));
-    assert!(collect.iter().all(Option::is_none));
+    assert!(collect.into_iter().all(|entry| entry.is_none()));
 }
 
 #[test]

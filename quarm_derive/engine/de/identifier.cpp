@@ -14,24 +14,42 @@ struct Arms {
   Vec<TokenStream> index_arms;
 };
 
+// rustc needs memory quadratic in the length of a byte-string pattern (4.4
+// GB for one of 16 KiB), so a name longer than this is matched by a guard
+// that compares the bytes instead. String patterns cost rustc no more than
+// the comparison and stay patterns at any length.
+constexpr std::size_t kMaxBytePatternLength = 256;
+
 Arms identifier_arms(const TokenStream& this_value, const Vec<IdentifierEntry>& entries) {
   static const syntax::Template kNameArm{
       "#(#names)|* => _quarm::__private::Ok(#this_value::#ident)"};
+  static const syntax::Template kLongBytesArm{
+      "_ if __value == #name => _quarm::__private::Ok(#this_value::#ident)"};
   static const syntax::Template kIndexArm{"#index => _quarm::__private::Ok(#this_value::#ident)"};
   Arms arms;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const auto& entry = entries[i];
     Vec<TokenStream> names;
     Vec<TokenStream> byte_names;
+    Vec<TokenStream> long_byte_names;
     for (const auto& alias : *entry.aliases) {
       names.push_back(string_literal(alias));
-      byte_names.push_back(byte_string_literal(alias));
+      (alias.size() > kMaxBytePatternLength ? long_byte_names : byte_names)
+          .push_back(byte_string_literal(alias));
     }
     const TokenStream ident = syntax::to_tokens(entry.ident);
     arms.string_arms.push_back(kNameArm.expand(
         {{"names", std::move(names)}, {"this_value", this_value}, {"ident", ident}}));
-    arms.byte_arms.push_back(kNameArm.expand(
-        {{"names", std::move(byte_names)}, {"this_value", this_value}, {"ident", ident}}));
+    // The guards follow the entry's patterns, before the next entry's arms,
+    // so the first entry that accepts a name still wins.
+    if (!byte_names.empty()) {
+      arms.byte_arms.push_back(kNameArm.expand(
+          {{"names", std::move(byte_names)}, {"this_value", this_value}, {"ident", ident}}));
+    }
+    for (TokenStream& name : long_byte_names) {
+      arms.byte_arms.push_back(kLongBytesArm.expand(
+          {{"name", std::move(name)}, {"this_value", this_value}, {"ident", ident}}));
+    }
     arms.index_arms.push_back(kIndexArm.expand(
         {{"index", suffixed(i, "u64")}, {"this_value", this_value}, {"ident", ident}}));
   }

@@ -93,7 +93,9 @@ TokenStream serialize_element(TupleTrait trait, syntax::Span span);
 
 // `#start + 1 + if #path(#expr) { 0 } else { 1 } ...`: one term per field
 // that is not skipped; `field_expr(field, position)` gives the expression
-// that a skip test reads.
+// that a skip test reads. A length of more than 256 terms is written as
+// `#start + N + ...` with its `1`s folded into N and its skip tests in
+// parenthesised groups, which rustc can compile at any length.
 using FieldExpr = FunctionRef<TokenStream(const internals::Field&, std::size_t)>;
 TokenStream length_expr(TokenStream start, Fields fields, const FieldExpr& field_expr);
 

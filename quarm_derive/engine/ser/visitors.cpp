@@ -52,7 +52,61 @@ TokenStream serialize_element(TupleTrait trait, syntax::Span span) {
   return kVariant.expand({}, span);
 }
 
+namespace {
+
+// rustc parses a sum into a tree as deep as the sum is long, and overflows
+// the 8 MiB stack of its main thread at about 5,300 terms. A length of more
+// terms than this is written in a form of bounded depth instead: the `1`s
+// folded into one literal, and the skip tests summed in parenthesised
+// groups of at most this many terms.
+constexpr std::size_t kMaxLengthTerms = 256;
+
+// The terms as a sum of at most kMaxLengthTerms terms, each a term or a
+// parenthesised group of them, regrouped until few enough remain. The order
+// of the terms (and so of the skip tests' calls) is kept.
+Vec<TokenStream> group_terms(Vec<TokenStream> terms) {
+  static const syntax::Template kGroup{"( #(#terms)+* )"};
+  while (terms.size() > kMaxLengthTerms) {
+    Vec<TokenStream> groups;
+    for (std::size_t begin = 0; begin < terms.size(); begin += kMaxLengthTerms) {
+      Vec<TokenStream> group;
+      for (std::size_t i = begin; i < terms.size() && i < begin + kMaxLengthTerms; ++i) {
+        group.push_back(std::move(terms[i]));
+      }
+      groups.push_back(kGroup.expand({{"terms", std::move(group)}}));
+    }
+    terms = std::move(groups);
+  }
+  return terms;
+}
+
+TokenStream folded_length_expr(TokenStream start, Fields fields, const FieldExpr& field_expr) {
+  static const syntax::Template kSkipTest{"if #path(#field_expr) { 0 } else { 1 }"};
+  static const syntax::Template kTerms{"#start #(+ #terms)*"};
+  std::uint64_t always = 0;
+  Vec<TokenStream> terms;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const internals::Field& field = fields[i];
+    if (field.attrs.skip_serializing()) continue;
+    if (const auto& path = field.attrs.skip_serializing_if()) {
+      terms.push_back(kSkipTest.expand(
+          {{"path", syntax::to_tokens(*path)}, {"field_expr", field_expr(field, i)}}));
+    } else {
+      ++always;
+    }
+  }
+  Vec<TokenStream> sum;
+  if (always != 0) sum.push_back({syntax::make_unsuffixed_int(always)});
+  for (TokenStream& term : group_terms(std::move(terms))) sum.push_back(std::move(term));
+  return kTerms.expand({{"start", std::move(start)}, {"terms", std::move(sum)}});
+}
+
+}  // namespace
+
 TokenStream length_expr(TokenStream start, Fields fields, const FieldExpr& field_expr) {
+  std::size_t serialized = 0;
+  for (const internals::Field& field : fields) serialized += !field.attrs.skip_serializing();
+  if (serialized > kMaxLengthTerms) return folded_length_expr(std::move(start), fields, field_expr);
   static const syntax::Template kOne{"+ 1"};
   static const syntax::Template kSkipTerm{"+ if #path(#field_expr) { 0 } else { 1 }"};
   TokenStream out = std::move(start);

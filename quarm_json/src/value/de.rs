@@ -7,7 +7,7 @@ use quarm::de::{self, DeserializeOwned, DeserializeSeed, IntoDeserializer, Visit
 
 use crate::error::{Error, ErrorCode, Result};
 use crate::key::{KeyDeserializer, UnitOnly};
-use crate::value::deep::{check_depth, Parts};
+use crate::value::deep::check_depth;
 use crate::value::map::Entry;
 use crate::value::{Map, Number, Value};
 
@@ -229,13 +229,13 @@ impl<'de> de::Deserializer<'de> for Value {
     type Error = Error;
 
     fn deserialize_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self.into_parts() {
-            Parts::Null => visitor.visit_unit(),
-            Parts::Bool(value) => visitor.visit_bool(value),
-            Parts::Number(number) => number.visit(visitor),
-            Parts::String(text) => visitor.visit_string(text),
-            Parts::Array(elements) => visit_array(elements, visitor),
-            Parts::Object(map) => visit_object(map, visitor),
+        match self {
+            Value::Null => visitor.visit_unit(),
+            Value::Bool(value) => visitor.visit_bool(value),
+            Value::Number(number) => number.visit(visitor),
+            Value::String(text) => visitor.visit_string(text),
+            Value::Array(elements) => visit_array(elements, visitor),
+            Value::Object(map) => visit_object(map, visitor),
         }
     }
 
@@ -259,14 +259,13 @@ impl<'de> de::Deserializer<'de> for Value {
         _variants: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        let (variant, content) = match self.into_parts() {
-            Parts::String(variant) => (variant, None),
-            Parts::Object(map) if map.len() == 1 => match map.into_iter().next() {
+        let (variant, content) = match self {
+            Value::String(variant) => (variant, None),
+            Value::Object(map) if map.len() == 1 => match map.into_iter().next() {
                 Some((variant, content)) => (variant, Some(content)),
                 None => return Err(de::Error::invalid_length(0, &"an object with one entry")),
             },
             other => {
-                let other = other.into_value();
                 return Err(de::Error::invalid_type(
                     other.unexpected(),
                     &"a string or an object with one entry",
@@ -285,9 +284,9 @@ impl<'de> de::Deserializer<'de> for Value {
     }
 
     fn deserialize_bytes<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self.into_parts() {
-            Parts::String(text) => visitor.visit_byte_buf(text.into_bytes()),
-            other => other.into_value().deserialize_any(visitor),
+        match self {
+            Value::String(text) => visitor.visit_byte_buf(text.into_bytes()),
+            other => other.deserialize_any(visitor),
         }
     }
 
@@ -444,10 +443,10 @@ impl<'de> de::VariantAccess<'de> for VariantDeserializer {
     }
 
     fn tuple_variant<V: Visitor<'de>>(self, len: usize, visitor: V) -> Result<V::Value> {
-        match self.content.map(Value::into_parts) {
-            Some(Parts::Array(elements)) => visit_array(elements, visitor),
+        match self.content {
+            Some(Value::Array(elements)) => visit_array(elements, visitor),
             Some(other) => Err(de::Error::invalid_type(
-                other.into_value().unexpected(),
+                other.unexpected(),
                 &"tuple variant",
             )),
             None => de::VariantAccess::tuple_variant(UnitOnly, len, visitor),
@@ -459,11 +458,11 @@ impl<'de> de::VariantAccess<'de> for VariantDeserializer {
         fields: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        match self.content.map(Value::into_parts) {
-            Some(Parts::Object(map)) => visit_object(map, visitor),
-            Some(Parts::Array(elements)) => visit_array(elements, visitor),
+        match self.content {
+            Some(Value::Object(map)) => visit_object(map, visitor),
+            Some(Value::Array(elements)) => visit_array(elements, visitor),
             Some(other) => Err(de::Error::invalid_type(
-                other.into_value().unexpected(),
+                other.unexpected(),
                 &"struct variant",
             )),
             None => de::VariantAccess::struct_variant(UnitOnly, fields, visitor),

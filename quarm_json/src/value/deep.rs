@@ -1,6 +1,7 @@
 //! Dropping and cloning `Value`s of any depth with bounded stack use, so
 //! that a value built by hand thousands of levels deep cannot exhaust the
-//! stack.
+//! stack. (`Value` itself has no `Drop`, so that it can be taken apart by
+//! pattern; the drop of `Map` does the work.)
 //! (Documents read by the parser are at most 128 levels deep, and the
 //! serializer refuses deeper values.)
 
@@ -9,13 +10,7 @@ use std::mem;
 
 use quarm::ser::{self, Serialize, SerializeMap, SerializeSeq, Serializer};
 
-use crate::value::{Map, Number, Value};
-
-/// How many levels of nested containers a drop empties by recursion before
-/// it hands deeper ones to its loop: deep enough that parsed documents
-/// (at most 128 levels) rarely reach the loop, shallow enough that the
-/// stack it uses stays small.
-const DIRECT_DROP_DEPTH: usize = 32;
+use crate::value::{Map, Value};
 
 /// Whether the value is an array or object with something in it.
 #[inline]
@@ -27,77 +22,31 @@ fn has_children(value: &Value) -> bool {
     }
 }
 
-/// Drops the elements of an array. Each element is first emptied in place
-/// (see `release`), so that none of them holds memory any more and the
-/// buffer is freed without a call to each element's drop.
-#[inline(never)]
-fn drop_elements(mut elements: Vec<Value>, depth: usize, deeper: &mut Vec<Value>) {
-    for element in &mut elements {
-        release(element, depth, deeper);
-    }
-    // SAFETY: a length of 0 is within any capacity and leaves no element
-    // to read. Forgetting the elements frees nothing that needs freeing:
-    // `release` left each one as null, a boolean, a number, or an empty
-    // string, array or object without an allocation of its own.
-    unsafe { elements.set_len(0) };
-}
-
-/// Drops the entries of an object in one pass. Each value is emptied (see
-/// `release`) and then forgotten rather than dropped: it holds no memory
-/// any more, and skipping its drop keeps the loop free of calls for leaves.
-#[inline(never)]
-fn drop_entries(map: Map, depth: usize, deeper: &mut Vec<Value>) {
-    for mut value in map.into_values() {
-        release(&mut value, depth, deeper);
-        mem::forget(value);
-    }
-}
-
-/// Frees what `value` holds, leaving it without memory of its own: its
-/// children are dropped by recursion up to `DIRECT_DROP_DEPTH` levels below
-/// the caller; a container beyond that moves onto `deeper` for the caller's
-/// loop (leaving null).
-#[inline(always)]
-fn release(value: &mut Value, depth: usize, deeper: &mut Vec<Value>) {
-    match value {
-        Value::Null | Value::Bool(_) | Value::Number(_) => {}
-        Value::String(text) => drop(mem::take(text)),
-        Value::Array(_) | Value::Object(_) if depth >= DIRECT_DROP_DEPTH && has_children(value) => {
-            defer(value, deeper);
-        }
-        Value::Array(elements) => drop_elements(mem::take(elements), depth + 1, deeper),
-        Value::Object(map) => drop_entries(mem::take(map), depth + 1, deeper),
-    }
-}
-
-/// Moves a container too deep for recursion onto `deeper`, leaving null.
-#[cold]
-#[inline(never)]
-fn defer(value: &mut Value, deeper: &mut Vec<Value>) {
-    deeper.push(mem::take(value));
-}
-
-/// Drops nested values with bounded recursion and a loop beyond it, so that
-/// dropping a value of any depth uses a small, fixed amount of stack, while
-/// each value is visited once (leaves and emptied containers return at
-/// once).
-impl Drop for Value {
-    #[inline]
-    fn drop(&mut self) {
-        if has_children(self) {
-            drop_children(self);
+/// Drops what `values` hold without recursion: each nested array or object
+/// that has children is moved onto a local stack (leaving null), and each
+/// one taken from the stack gives up its own nested containers the same
+/// way before it drops, by then holding only leaves and empty containers.
+/// A map's drop calls this for its values, so an object of any depth, and
+/// anything inside it, drops on a small stack; the stack is only allocated
+/// for nested containers.
+pub(crate) fn drop_nested<'a>(values: impl Iterator<Item = &'a mut Value>) {
+    let mut pending = Vec::new();
+    move_nested(values, &mut pending);
+    while let Some(mut value) = pending.pop() {
+        match &mut value {
+            Value::Array(elements) => move_nested(elements.iter_mut(), &mut pending),
+            Value::Object(map) => move_nested(map.values_mut(), &mut pending),
+            _ => {}
         }
     }
 }
 
-/// Empties a value that has children; out of line, so that the drop of a
-/// leaf stays a check that compiles into its caller.
-#[inline(never)]
-fn drop_children(value: &mut Value) {
-    let mut deeper = Vec::new();
-    release(value, 0, &mut deeper);
-    while let Some(mut value) = deeper.pop() {
-        release(&mut value, 0, &mut deeper);
+#[inline]
+fn move_nested<'a>(values: impl Iterator<Item = &'a mut Value>, pending: &mut Vec<Value>) {
+    for value in values {
+        if has_children(value) {
+            pending.push(mem::take(value));
+        }
     }
 }
 
@@ -196,44 +145,6 @@ impl Clone for Value {
                     }
                 }
             }
-        }
-    }
-}
-
-/// The contents of a `Value`, moved out: `Value` has a `Drop`, so it cannot
-/// be taken apart by value directly.
-pub(crate) enum Parts {
-    Null,
-    Bool(bool),
-    Number(Number),
-    String(String),
-    Array(Vec<Value>),
-    Object(Map),
-}
-
-impl Value {
-    /// Moves the contents out, leaving an empty shell to drop.
-    pub(crate) fn into_parts(mut self) -> Parts {
-        match &mut self {
-            Value::Null => Parts::Null,
-            Value::Bool(flag) => Parts::Bool(*flag),
-            Value::Number(number) => Parts::Number(*number),
-            Value::String(text) => Parts::String(mem::take(text)),
-            Value::Array(elements) => Parts::Array(mem::take(elements)),
-            Value::Object(map) => Parts::Object(mem::take(map)),
-        }
-    }
-}
-
-impl Parts {
-    pub(crate) fn into_value(self) -> Value {
-        match self {
-            Parts::Null => Value::Null,
-            Parts::Bool(flag) => Value::Bool(flag),
-            Parts::Number(number) => Value::Number(number),
-            Parts::String(text) => Value::String(text),
-            Parts::Array(elements) => Value::Array(elements),
-            Parts::Object(map) => Value::Object(map),
         }
     }
 }

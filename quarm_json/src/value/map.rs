@@ -9,7 +9,8 @@ use std::borrow::Borrow;
 use std::fmt;
 use std::hash::{Hash, Hasher};
 use std::iter::FusedIterator;
-use std::ops;
+use std::marker::PhantomData;
+use std::{mem, ops};
 
 use crate::value::Value;
 
@@ -33,16 +34,32 @@ use crate::value::ordered::{self as storage, OrderedMap as Storage};
 /// the other entries and takes time proportional to the number of entries
 /// after the removed one; `swap_remove` is O(1) and moves the last entry
 /// into the removed entry's place. Without the feature both are `remove`.
+///
+/// Dropping a map empties the arrays and objects nested in it with a loop,
+/// not by recursion, so objects of any depth drop on a small stack.
 pub struct Map<K = String, V = Value> {
-    entries: Storage<K, V>,
+    entries: Storage<String, Value>,
+    /// The parameters only name the one instance (see above); the storage
+    /// is concrete so that `Drop` can reach the values.
+    spelling: PhantomData<(K, V)>,
 }
 
 impl Map {
+    fn from_storage(entries: Storage<String, Value>) -> Map {
+        Map {
+            entries,
+            spelling: PhantomData,
+        }
+    }
+
+    /// Moves the storage out, leaving an empty map to drop.
+    fn take_storage(mut self) -> Storage<String, Value> {
+        mem::take(&mut self.entries)
+    }
+
     /// An empty map.
     pub fn new() -> Map {
-        Map {
-            entries: Storage::new(),
-        }
+        Map::from_storage(Storage::new())
     }
 
     /// An empty map with room for `capacity` entries (with
@@ -55,7 +72,7 @@ impl Map {
             let _ = capacity;
             Storage::new()
         };
-        Map { entries }
+        Map::from_storage(entries)
     }
 
     /// The number of entries.
@@ -222,14 +239,14 @@ impl Map {
     /// The keys in order, by value.
     pub fn into_keys(self) -> IntoKeys {
         IntoKeys {
-            inner: self.entries.into_keys(),
+            inner: self.take_storage().into_keys(),
         }
     }
 
     /// The values in order, by value.
     pub fn into_values(self) -> IntoValues {
         IntoValues {
-            inner: self.entries.into_values(),
+            inner: self.take_storage().into_values(),
         }
     }
 }
@@ -242,9 +259,13 @@ impl Default for Map {
 
 impl Clone for Map {
     fn clone(&self) -> Map {
-        Map {
-            entries: self.entries.clone(),
-        }
+        Map::from_storage(self.entries.clone())
+    }
+}
+
+impl<K, V> Drop for Map<K, V> {
+    fn drop(&mut self) {
+        crate::value::deep::drop_nested(self.entries.values_mut());
     }
 }
 
@@ -321,9 +342,7 @@ where
 
 impl FromIterator<(String, Value)> for Map {
     fn from_iter<I: IntoIterator<Item = (String, Value)>>(iter: I) -> Map {
-        Map {
-            entries: iter.into_iter().collect(),
-        }
+        Map::from_storage(iter.into_iter().collect())
     }
 }
 
@@ -339,7 +358,7 @@ impl IntoIterator for Map {
 
     fn into_iter(self) -> IntoIter {
         IntoIter {
-            inner: self.entries.into_iter(),
+            inner: self.take_storage().into_iter(),
         }
     }
 }

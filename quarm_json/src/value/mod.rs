@@ -34,9 +34,17 @@ pub use crate::raw::{to_raw_value, RawValue};
 /// any part of a document in a derived type, and `Deserializer` (owned and
 /// by reference), so that `from_value` turns it into other types. It is
 /// `Eq` and `Hash` (numbers are never NaN), so it fits in types deriving
-/// them and in hashed sets. Dropping and cloning use no recursion, so
-/// values of any depth are safe to hold; `Debug`, serializing and
-/// `from_value` stop at 128 nested arrays and objects, as the parser does.
+/// them and in hashed sets. `Value` has no `Drop` of its own, so it is
+/// taken apart by moving out of it (`match v { Value::Object(m) => .. }`).
+///
+/// Cloning uses no recursion, and neither does dropping an object: a
+/// `Map` empties everything nested in it with a loop, so values of any
+/// depth with an object near the top are safe to hold. Arrays nested
+/// directly in arrays, from the top down to the first object, are dropped
+/// by the compiler's own recursive drop: about 100 bytes of stack a level
+/// in optimized builds (twice that unoptimized), so a million such levels
+/// need a large stack. `Debug`, serializing and `from_value` stop at 128
+/// nested arrays and objects, as the parser does.
 #[derive(Default, PartialEq, Eq, Hash)]
 pub enum Value {
     /// `null`

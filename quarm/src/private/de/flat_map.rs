@@ -1,24 +1,32 @@
-//! `FlatMapDeserializer`: reads flattened fields out of the entries that
-//! the enclosing struct did not recognise.
+//! `FlatMapDeserializer`: reads one flattened field out of the entries
+//! that the enclosing struct did not recognise.
 
 use alloc::vec::Vec;
 use core::marker::PhantomData;
 
-use super::content::Content;
-use super::content_de::{ContentDeserializer, ContentEnumAccess};
-use crate::de::{DeserializeSeed, Deserializer, Error, MapAccess, Visitor};
+use super::flat_access::FlatMapAccess;
+use super::flat_buffer::FlatEntries;
+use super::flat_enum::FlatEnumAccess;
+use crate::de::{Deserializer, Error, Visitor};
 
-/// The entries a struct with flattened fields buffers: every key that no
-/// ordinary field took, with its value. A reader sets the entries it
-/// consumes to `None`; those still `Some` afterwards were taken by nobody.
-pub type FlatEntries<'de> = Vec<Option<(Content<'de>, Content<'de>)>>;
-
-/// A deserializer over the buffered unknown entries of a struct.
+/// A deserializer over the buffered unclaimed entries of a struct, for one
+/// of its flattened fields. The struct's flattened fields are read one
+/// after the other from the same buffer:
 ///
-/// A struct reads the entries whose keys are among its field names; a map
-/// reads all entries that remain; an enum reads the first entry whose key
-/// names one of its variants; an `Option` is `Some` when its content can be
-/// read and `None` otherwise. Scalars and sequences cannot be flattened.
+/// - a map (and anything read with `deserialize_any` or `deserialize_map`:
+///   untagged and internally tagged enums, structs with flattened fields of
+///   their own) sees every entry still present and takes none, so the next
+///   flattened field sees them too; the entries whose values it read (not
+///   skipped as `IgnoredAny`) are no longer leftovers;
+/// - a struct sees the entries whose keys are among its field names and
+///   takes those it reads;
+/// - an externally tagged enum takes the first entry whose key names one
+///   of its variants;
+/// - an `Option` is `Some` when its content can be read and `None`
+///   otherwise.
+///
+/// A field that fails to read leaves the buffer unchanged. Scalars and
+/// sequences cannot be flattened.
 pub struct FlatMapDeserializer<'a, 'de, E>(pub &'a mut FlatEntries<'de>, pub PhantomData<E>);
 
 impl<'a, 'de, E: Error> FlatMapDeserializer<'a, 'de, E> {
@@ -27,6 +35,25 @@ impl<'a, 'de, E: Error> FlatMapDeserializer<'a, 'de, E> {
             "can only flatten structs and maps (got {})",
             what
         ))
+    }
+
+    /// Lets `visitor` read the entries as a map, then takes the entries a
+    /// struct used (`fields` given) or marks those a map used as read.
+    fn visit_entries<V: Visitor<'de>>(
+        self,
+        fields: Option<&'static [&'static str]>,
+        visitor: V,
+    ) -> Result<V::Value, E> {
+        let entries = self.0;
+        let mut used = Vec::new();
+        let value = visitor.visit_map(FlatMapAccess::new(entries, fields, &mut used))?;
+        for index in used {
+            match fields {
+                Some(_) => entries.take(index),
+                None => entries.mark_read(index),
+            }
+        }
+        Ok(value)
     }
 }
 
@@ -46,12 +73,7 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
     }
 
     fn deserialize_map<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        visitor.visit_map(FlatMapAccess {
-            entries: self.0.iter_mut(),
-            fields: None,
-            pending: None,
-            marker: PhantomData,
-        })
+        self.visit_entries(None, visitor)
     }
 
     fn deserialize_struct<V: Visitor<'de>>(
@@ -60,12 +82,7 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
         fields: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value, E> {
-        visitor.visit_map(FlatMapAccess {
-            entries: self.0.iter_mut(),
-            fields: Some(fields),
-            pending: None,
-            marker: PhantomData,
-        })
+        self.visit_entries(Some(fields), visitor)
     }
 
     fn deserialize_enum<V: Visitor<'de>>(
@@ -74,25 +91,26 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
         variants: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value, E> {
-        for slot in self.0.iter_mut() {
-            let names_variant = match slot {
-                Some((key, _)) => key.as_str().is_some_and(|key| variants.contains(&key)),
-                None => false,
-            };
-            if names_variant {
-                if let Some((variant, value)) = slot.take() {
-                    return visitor.visit_enum(ContentEnumAccess {
-                        variant,
-                        value: Some(value),
-                        marker: PhantomData,
-                    });
-                }
+        let entries = self.0;
+        let found = entries
+            .present()
+            .find(|&(_, key, _)| key.as_str().is_some_and(|key| variants.contains(&key)));
+        let (index, variant, value) = match found {
+            Some(found) => found,
+            None => {
+                return Err(E::custom(format_args!(
+                    "no variant of enum {} found in flattened data",
+                    name
+                )))
             }
-        }
-        Err(E::custom(format_args!(
-            "no variant of enum {} found in flattened data",
-            name
-        )))
+        };
+        let value = visitor.visit_enum(FlatEnumAccess {
+            variant,
+            value,
+            marker: PhantomData,
+        })?;
+        entries.take(index);
+        Ok(value)
     }
 
     fn deserialize_option<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
@@ -161,56 +179,5 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
         deserialize_byte_buf => "a byte array",
         deserialize_seq => "a sequence",
         deserialize_identifier => "an identifier",
-    }
-}
-
-/// Hands out the buffered entries that are still present and, for a
-/// struct, named by one of its fields; each entry handed out is taken.
-struct FlatMapAccess<'a, 'de, E> {
-    entries: core::slice::IterMut<'a, Option<(Content<'de>, Content<'de>)>>,
-    fields: Option<&'static [&'static str]>,
-    pending: Option<Content<'de>>,
-    marker: PhantomData<E>,
-}
-
-impl<'a, 'de, E: Error> FlatMapAccess<'a, 'de, E> {
-    fn wants(&self, key: &Content<'de>) -> bool {
-        match self.fields {
-            None => true,
-            Some(fields) => key.as_str().is_some_and(|key| fields.contains(&key)),
-        }
-    }
-}
-
-impl<'a, 'de, E: Error> MapAccess<'de> for FlatMapAccess<'a, 'de, E> {
-    type Error = E;
-
-    fn next_key_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<Option<T::Value>, E> {
-        loop {
-            let slot = match self.entries.next() {
-                Some(slot) => slot,
-                None => return Ok(None),
-            };
-            let wanted = match slot {
-                Some((key, _)) => self.wants(key),
-                None => false,
-            };
-            if !wanted {
-                continue;
-            }
-            if let Some((key, value)) = slot.take() {
-                self.pending = Some(value);
-                return seed
-                    .deserialize(ContentDeserializer::map_key(key))
-                    .map(Some);
-            }
-        }
-    }
-
-    fn next_value_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<T::Value, E> {
-        match self.pending.take() {
-            Some(value) => seed.deserialize(ContentDeserializer::new(value)),
-            None => Err(E::custom("value is missing")),
-        }
     }
 }
