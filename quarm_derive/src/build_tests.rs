@@ -79,7 +79,7 @@ fn plan_gives_each_level_its_own_units_in_proportion_to_cost() {
         ("syntax/lexer.cpp", 40),
         ("syntax/parse.cpp", 35),
         ("bridge/wire.cpp", 10),
-        ("vec.cpp", 5),
+        ("base/vec.cpp", 5),
         ("de/map.cpp", 60),
         ("internals/attr.cpp", 40),
         ("lib.cpp", 20),
@@ -93,10 +93,10 @@ fn plan_gives_each_level_its_own_units_in_proportion_to_cost() {
         group(
             Level::Hot,
             &[
+                "base/vec.cpp",
                 "bridge/wire.cpp",
                 "syntax/lexer.cpp",
                 "syntax/parse.cpp",
-                "vec.cpp",
             ],
         ),
         group(
@@ -136,11 +136,11 @@ fn levels_follow_the_path() {
     for (path, level) in [
         ("syntax/lexer.cpp", Level::Hot),
         ("bridge/wire.cpp", Level::Hot),
-        ("vec.cpp", Level::Hot),
+        ("base/vec.cpp", Level::Hot),
         ("de/map.cpp", Level::Cold),
         ("internals/check.cpp", Level::Cold),
         ("lib.cpp", Level::Cold),
-        ("vec_extra.cpp", Level::Cold),
+        ("base_extra.cpp", Level::Cold),
     ] {
         assert_eq!(Level::of(path), level, "{path}");
         assert_eq!(
