@@ -1,7 +1,7 @@
 // Syntactic type tests and lifetime collection used by borrowing.
 
-#include "syntax/ungroup.h"
 #include "internals/attr.h"
+#include "syntax/ungroup.h"
 
 namespace quarm::internals {
 
