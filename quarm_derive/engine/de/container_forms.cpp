@@ -39,10 +39,17 @@ Fragment deserialize_transparent(const internals::Container& cont, const Paramet
   }
 
   static const syntax::Template kDeserialize{"_quarm::Deserialize::deserialize"};
+  static const syntax::Template kCall{"#path(__deserializer)"};
   const auto& with = transparent->attrs.deserialize_with();
-  TokenStream path =
-      with ? syntax::to_tokens(*with) : kDeserialize.expand({}, field_span(*transparent));
+  // A call of the user's function points at the attribute.
+  TokenStream call =
+      with ? syntax::respan(kCall.expand({{"path", syntax::to_tokens(*with)}}),
+                            internals::user_path_span(*with))
+           : kCall.expand({{"path", kDeserialize.expand({}, field_span(*transparent))}});
 
+  // With the user's function, a value of the wrong type is reported at the
+  // attribute too.
+  const syntax::Span value_span = with ? internals::user_path_span(*with) : syntax::kCallSite;
   Vec<TokenStream> assigns;
   for (const auto& field : fields) {
     static const syntax::Template kTransparentAssign{"#member: __transparent"};
@@ -50,15 +57,15 @@ Fragment deserialize_transparent(const internals::Container& cont, const Paramet
     const auto member = syntax::to_tokens(field.member);
     assigns.push_back(
         &field == &*transparent
-            ? kTransparentAssign.expand({{"member", member}})
+            ? kTransparentAssign.expand({{"member", member}}, value_span)
             : kDefaultAssign.expand({{"member", member}, {"value", transparent_default(field)}}));
   }
 
   static const syntax::Template kTransparent{R"(
-    _quarm::__private::Result::map(#path(__deserializer), |__transparent| #this_value { #(#assigns),* })
+    _quarm::__private::Result::map(#call, |__transparent| #this_value { #(#assigns),* })
   )"};
   return block_fragment(kTransparent.expand({
-      {"path", std::move(path)},
+      {"call", std::move(call)},
       {"this_value", params.this_value_tokens},
       {"assigns", std::move(assigns)},
   }));

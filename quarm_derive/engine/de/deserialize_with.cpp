@@ -23,13 +23,18 @@ DeserializeWithWrapper wrap_deserialize_with(const Parameters& params, const Tok
             __D: _quarm::Deserializer<#de_lifetime>,
         {
             _quarm::__private::Ok(__DeserializeWith {
-                value: #deserialize_with(__deserializer)?,
+                value: #call,
                 phantom: _quarm::__private::PhantomData,
                 lifetime: _quarm::__private::PhantomData,
             })
         }
     }
   )"};
+  // The call of the user's function carries the span of the attribute's
+  // literal, so that a function of the wrong type is reported there.
+  static const syntax::Template kCall{"#deserialize_with(__deserializer)?"};
+  TokenStream call = kCall.expand({{"deserialize_with", syntax::to_tokens(deserialize_with)}},
+                                  internals::user_path_span(deserialize_with));
   static const syntax::Template kWrapperTy{"__DeserializeWith #de_ty_generics"};
   return {
       kWrapper.expand({
@@ -40,7 +45,7 @@ DeserializeWithWrapper wrap_deserialize_with(const Parameters& params, const Tok
           {"ty_generics", split.ty_generics},
           {"de_lifetime", params.de_lifetime_tokens},
           {"de_ty_generics", split.de_ty_generics},
-          {"deserialize_with", syntax::to_tokens(deserialize_with)},
+          {"call", std::move(call)},
       }),
       kWrapperTy.expand({{"de_ty_generics", split.de_ty_generics}}),
   };

@@ -30,14 +30,15 @@ TokenStream no_content_result(const Parameters& params, Variants variants,
           "__Field::#ident => _quarm::__private::Ok(#variant_path),"};
       arms.push_back(kUnitArm.expand({{"ident", ident}, {"variant_path", path}}));
     } else if (variant.style == Style::Newtype && !variant.attrs.deserialize_with()) {
-      static const syntax::Template kMissingField{"_quarm::__private::de::missing_field"};
+      // The call is spanned by the field's type: a type without Deserialize
+      // is reported there, where the content's other reads report it.
+      static const syntax::Template kMissingField{"_quarm::__private::de::missing_field(#content)"};
       static const syntax::Template kNewtypeArm{
-          "__Field::#ident => #missing_field(#content).map(#variant_path),"};
-      const syntax::Span variant_span = syntax::first_span(syntax::to_tokens(*variant.original));
+          "__Field::#ident => #missing_field.map(#variant_path),"};
       arms.push_back(kNewtypeArm.expand({
           {"ident", ident},
-          {"missing_field", kMissingField.expand({}, variant_span)},
-          {"content", content},
+          {"missing_field", internals::spanned_by_field_type(
+                                kMissingField.expand({{"content", content}}), variant.fields[0])},
           {"variant_path", path},
       }));
     } else {

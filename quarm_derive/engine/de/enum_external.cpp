@@ -19,6 +19,11 @@ Fragment deserialize_enum(const Parameters& params, Variants variants,
   if (first_untagged == variants.size()) {
     return deserialize_homogeneous_enum(params, variants, cattrs);
   }
+  // An empty tagged run never matches; an enum that explains its errors
+  // leaves it out rather than name an attempt that could not succeed.
+  if (first_untagged == 0 && cattrs.explain_untagged()) {
+    return deserialize_untagged_enum(params, variants, cattrs);
+  }
   // Validation guarantees that untagged variants come last, so the tagged
   // run starts at the first variant and keeps its positions.
   TokenStream tagged_attempt =

@@ -21,19 +21,79 @@ Fragment deserialize_untagged_enum(const Parameters& params, Variants variants,
   return deserialize_untagged_enum_after(params, variants, cattrs, kNone);
 }
 
+namespace {
+
+// `path(deserializer)`, a call of the user's function, spanned by the
+// attribute's literal so that a function of the wrong type is reported there.
+TokenStream user_call(const syntax::ExprPath& path, const TokenStream& deserializer) {
+  static const syntax::Template kCall{"#path(#deserializer)"};
+  return syntax::respan(
+      kCall.expand({{"path", syntax::to_tokens(path)}, {"deserializer", deserializer}}),
+      internals::user_path_span(path));
+}
+
+// The enum whose failed attempts are kept and named in its error: each
+// attempt's error goes into `__attempts` instead of being dropped.
+Fragment deserialize_explained_untagged_enum(Vec<TokenStream> candidates, Vec<TokenStream> names,
+                                             const std::string& message,
+                                             Optional<TokenStream> tagged_attempt) {
+  static const syntax::Template kFirst{R"(
+    match (|| #tagged)() {
+        _quarm::__private::Result::<_, __D::Error>::Ok(__ok) => return _quarm::__private::Ok(__ok),
+        _quarm::__private::Err(__err) => _quarm::__private::de::UntaggedAttempts::tagged(&mut __attempts, __err),
+    }
+  )"};
+  TokenStream first =
+      tagged_attempt ? kFirst.expand({{"tagged", std::move(*tagged_attempt)}}) : TokenStream{};
+
+  static const syntax::Template kEnum{R"(
+    let __content = <_quarm::__private::de::Content as _quarm::Deserialize>::deserialize(__deserializer)?;
+    let __deserializer = _quarm::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);
+    let mut __attempts = _quarm::__private::de::UntaggedAttempts::<__D::Error>::new();
+
+    #first
+
+    #(
+        match #candidates {
+            _quarm::__private::Ok(__ok) => return _quarm::__private::Ok(__ok),
+            _quarm::__private::Err(__err) => _quarm::__private::de::UntaggedAttempts::variant(&mut __attempts, #names, __err),
+        }
+    )*
+
+    _quarm::__private::Err(_quarm::__private::de::UntaggedAttempts::into_error(__attempts, #message))
+  )"};
+  return block_fragment(kEnum.expand({
+      {"first", std::move(first)},
+      {"candidates", std::move(candidates)},
+      {"names", std::move(names)},
+      {"message", string_literal(message)},
+  }));
+}
+
+}  // namespace
+
 Fragment deserialize_untagged_enum_after(const Parameters& params, Variants variants,
                                          const internals::attr::Container& cattrs,
                                          Optional<TokenStream> tagged_attempt) {
   const TokenStream deserializer = deserializer_ident();
+  const bool explain = cattrs.explain_untagged().has_value();
   Vec<TokenStream> candidates;
+  Vec<TokenStream> names;  // the variants' identifiers, when explaining
   for (const internals::Variant& variant : variants) {
     if (variant.attrs.skip_deserializing()) continue;
     candidates.push_back(
         as_expr(deserialize_untagged_variant(params, variant, cattrs, deserializer)));
+    if (explain) names.push_back(string_literal(variant.ident.name));
   }
 
   const std::string message =
       expecting_text(cattrs, params, "data did not match any variant of untagged enum");
+
+  // With nothing to try there is nothing to explain: the plain form below.
+  if (explain && (tagged_attempt || !candidates.empty())) {
+    return deserialize_explained_untagged_enum(std::move(candidates), std::move(names), message,
+                                               std::move(tagged_attempt));
+  }
 
   // The tagged code runs in a closure called at once: its `?` and `return`
   // end only the closure, so a failure falls through to the untagged variants.
@@ -70,11 +130,9 @@ Fragment deserialize_untagged_variant(const Parameters& params, const internals:
                                       const internals::attr::Container& cattrs,
                                       const TokenStream& deserializer) {
   if (const auto& path = variant.attrs.deserialize_with()) {
-    static const syntax::Template kWith{
-        "_quarm::__private::Result::map(#path(#deserializer), #unwrap_closure)"};
+    static const syntax::Template kWith{"_quarm::__private::Result::map(#call, #unwrap_closure)"};
     return block_fragment(kWith.expand({
-        {"path", syntax::to_tokens(*path)},
-        {"deserializer", deserializer},
+        {"call", user_call(*path, deserializer)},
         {"unwrap_closure", unwrap_to_variant_closure(params, variant, false)},
     }));
   }
@@ -118,13 +176,12 @@ Fragment deserialize_untagged_newtype_variant(const syntax::Ident& variant_ident
   const TokenStream path = variant_path(params, variant_ident);
   if (const auto& with = field.attrs.deserialize_with()) {
     static const syntax::Template kWith{R"(
-      let __value: _quarm::__private::Result<#field_ty, _> = #with(#deserializer);
+      let __value: _quarm::__private::Result<#field_ty, _> = #call;
       _quarm::__private::Result::map(__value, #variant_path)
     )"};
     return block_fragment(kWith.expand({
         {"field_ty", field_ty},
-        {"with", syntax::to_tokens(*with)},
-        {"deserializer", deserializer},
+        {"call", user_call(*with, deserializer)},
         {"variant_path", path},
     }));
   }

@@ -154,16 +154,19 @@ Fragment deserialize_map(const TokenStream& type_path, const Parameters& params,
                          {{"name", name}, {"missing", as_match(expr_is_missing(field, cattrs))}}));
     } else if (is_collected(field)) {
       static const syntax::Template kDeserialize{"_quarm::de::Deserialize::deserialize"};
-      const auto& with = field.attrs.deserialize_with();
-      TokenStream func =
-          with ? syntax::to_tokens(*with) : kDeserialize.expand({}, field_span(field));
-      static const syntax::Template kExtractCollected{R"(
-        let #name: #field_ty = #func(
-            _quarm::__private::de::FlatMapDeserializer(&mut __collect, _quarm::__private::PhantomData))?;
+      static const syntax::Template kCall{R"(
+        #func(_quarm::__private::de::FlatMapDeserializer(&mut __collect, _quarm::__private::PhantomData))?
       )"};
+      const auto& with = field.attrs.deserialize_with();
+      // A call of the user's function points at the attribute.
+      TokenStream call = with
+                             ? syntax::respan(kCall.expand({{"func", syntax::to_tokens(*with)}}),
+                                              internals::user_path_span(*with))
+                             : kCall.expand({{"func", kDeserialize.expand({}, field_span(field))}});
+      static const syntax::Template kExtractCollected{"let #name: #field_ty = #call;"};
       syntax::append(extract_collected,
                      kExtractCollected.expand(
-                         {{"name", name}, {"field_ty", field_ty}, {"func", std::move(func)}}));
+                         {{"name", name}, {"field_ty", field_ty}, {"call", std::move(call)}}));
     }
   }
 

@@ -75,7 +75,9 @@ Fragment expr_is_missing(const internals::Field& field, const internals::attr::C
     return expr_fragment(std::move(out));
   }
   if (rule.kind == internals::Default::Path) {
-    return expr_fragment(path_call(*rule.path, syntax::kCallSite));
+    // Spanned like the sequence form's call, so that a function of the wrong
+    // type is one error at the attribute, not one per use.
+    return expr_fragment(path_call(*rule.path, internals::user_path_span(*rule.path)));
   }
   if (container_has_default(cattrs)) return expr_fragment(container_default_member(field));
 
@@ -85,10 +87,11 @@ Fragment expr_is_missing(const internals::Field& field, const internals::attr::C
         "return _quarm::__private::Err(<__A::Error as _quarm::de::Error>::missing_field(#name))"};
     return expr_fragment(kMissingWith.expand({{"name", name}}));
   }
-  static const syntax::Template kMissingPath{"_quarm::__private::de::missing_field"};
-  static const syntax::Template kMissingCall{"#path(#name)?"};
+  // The call is spanned by the field's type: a type without Deserialize is
+  // reported there, where the other uses of the type report it.
+  static const syntax::Template kMissingCall{"_quarm::__private::de::missing_field(#name)?"};
   return expr_fragment(
-      kMissingCall.expand({{"path", kMissingPath.expand({}, field_span(field))}, {"name", name}}));
+      internals::spanned_by_field_type(kMissingCall.expand({{"name", name}}), field));
 }
 
 }  // namespace quarm::de

@@ -106,8 +106,13 @@ TokenStream let_default(const internals::attr::Container& cattrs) {
       return kLetDefault.expand({});
     }
     case internals::Default::Path: {
-      static const syntax::Template kLetDefaultPath{"let __default: Self::Value = #path();"};
-      return kLetDefaultPath.expand({{"path", syntax::to_tokens(*rule.path)}});
+      // The call points at the attribute: a function of the wrong type is
+      // reported there.
+      static const syntax::Template kLetDefaultPath{"let __default: Self::Value = #call;"};
+      static const syntax::Template kCall{"#path()"};
+      return kLetDefaultPath.expand(
+          {{"call", kCall.expand({{"path", syntax::to_tokens(*rule.path)}},
+                                 internals::user_path_span(*rule.path))}});
     }
     case internals::Default::None:
       break;

@@ -17,7 +17,7 @@ namespace quarm::fuzz {
 
 namespace grammar {
 
-inline constexpr std::array<std::string_view, 22> kContainerKeys = {"rename",
+inline constexpr std::array<std::string_view, 23> kContainerKeys = {"rename",
                                                                     "rename_all",
                                                                     "rename_all_fields",
                                                                     "transparent",
@@ -34,6 +34,7 @@ inline constexpr std::array<std::string_view, 22> kContainerKeys = {"rename",
                                                                     "field_identifier",
                                                                     "crate",
                                                                     "expecting",
+                                                                    "explain_untagged",
                                                                     "variant_identifier",
                                                                     "non_exhaustive",
                                                                     "borrow",

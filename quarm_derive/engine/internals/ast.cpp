@@ -1,10 +1,26 @@
 // Building the input tree from the parsed definition.
 #include "internals/ast.h"
 
+#include <utility>
+
 #include "internals/check.h"
 #include "syntax/print/print.h"
 
 namespace quarm::internals {
+
+syntax::TokenStream spanned_by_field(syntax::TokenStream expr, const Field& field) {
+  const syntax::Field& original = *field.original;
+  if (original.ident) return syntax::respan(std::move(expr), original.ident->span);
+  return spanned_by_field_type(std::move(expr), field);
+}
+
+syntax::TokenStream spanned_by_field_type(syntax::TokenStream expr, const Field& field) {
+  const syntax::TokenStream ty = syntax::to_tokens(field.original->ty);
+  if (ty.empty() || expr.empty()) return expr;
+  expr = syntax::respan(std::move(expr), ty.front().span);
+  expr.back() = syntax::respan_token(std::move(expr.back()), ty.back().span);
+  return expr;
+}
 
 namespace {
 

@@ -35,6 +35,14 @@ struct Field {
   const syntax::Field* original = nullptr;
 };
 
+// `expr`, an expression generated for the value of `field`, with its tokens
+// spanned by the field's name or, for an unnamed field, by its type (the
+// first token's span on all, the last token's on the last), so that rustc
+// reports a type error of the value at the field.
+syntax::TokenStream spanned_by_field(syntax::TokenStream expr, const Field& field);
+// The same, always by the field's type.
+syntax::TokenStream spanned_by_field_type(syntax::TokenStream expr, const Field& field);
+
 struct Variant {
   syntax::Ident ident;
   attr::Variant attrs;

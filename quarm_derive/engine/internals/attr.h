@@ -102,6 +102,9 @@ class Container {
   bool is_packed() const { return is_packed_; }
   const Optional<std::string>& expecting() const { return expecting_; }
   bool non_exhaustive() const { return non_exhaustive_; }
+  // The `explain_untagged` keyword when given on an enum: failed untagged
+  // attempts are named in the error.
+  const Optional<syntax::Path>& explain_untagged() const { return explain_untagged_; }
 
   void mark_has_flatten() { has_flatten_ = true; }
   // The custom crate path, or the one-segment path `_quarm`.
@@ -128,6 +131,7 @@ class Container {
   bool is_packed_ = false;
   Optional<std::string> expecting_;
   bool non_exhaustive_ = false;
+  Optional<syntax::Path> explain_untagged_;
 };
 
 class Variant {
@@ -223,5 +227,10 @@ void collect_lifetimes_from_tokens(const syntax::TokenStream& tokens, LifetimeSe
 
 // The identifier text with every leading `r#` removed.
 std::string unraw(const syntax::Ident& ident);
+
+// The span of a path read from an attribute's string literal (that of its
+// last segment, which is the literal's): generated calls of the user's
+// function carry it, so that their errors point at the attribute.
+syntax::Span user_path_span(const syntax::ExprPath& path);
 
 }  // namespace quarm::internals

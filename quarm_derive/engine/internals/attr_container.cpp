@@ -57,7 +57,8 @@ class ContainerReader {
         field_identifier_(BoolAttr::none(cx, kFieldIdentifier)),
         variant_identifier_(BoolAttr::none(cx, kVariantIdentifier)),
         quarm_path_(cx, kCrate, record.custom_quarm_path_),
-        expecting_(cx, kExpecting, record.expecting_) {}
+        expecting_(cx, kExpecting, record.expecting_),
+        explain_untagged_(cx, kExplainUntagged, record.explain_untagged_) {}
 
   void read() {
     for (const syntax::Attribute& attr : item_.attrs) {
@@ -160,6 +161,12 @@ class ContainerReader {
     } else if (path == kExpecting) {
       if (Optional<syntax::Lit> lit = get_lit_str(cx_, kExpecting, item)) {
         expecting_.set(path, lit_str_value(*lit));
+      }
+    } else if (path == kExplainUntagged) {
+      if (kind_ == ItemKind::Enum) {
+        explain_untagged_.set(path, path);
+      } else {
+        item.report(cx_, "#[quarm(explain_untagged)] can only be used on enums");
       }
     } else {
       throw item.unknown("container");
@@ -286,6 +293,7 @@ class ContainerReader {
   BoolAttr variant_identifier_;
   AttrInto<syntax::Path> quarm_path_;
   AttrInto<std::string> expecting_;
+  AttrInto<syntax::Path> explain_untagged_;
 };
 
 Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {

@@ -258,22 +258,30 @@ void read_bound_item(const Ctxt& cx, const Item& item, BoundCells cells) {
 
 void read_with_item(const Ctxt& cx, const Item& item, WithCells cells) {
   if (Optional<syntax::ExprPath> with = parse_lit_into_expr_path(cx, kWith, item)) {
-    cells.serialize->set(item.path(), append_segment(*with, "serialize"));
-    cells.deserialize->set(item.path(), append_segment(*with, "deserialize"));
+    // The appended segments carry the literal's span, like the module path,
+    // so that errors in the user's functions point at the attribute.
+    const syntax::Span literal = user_path_span(*with);
+    cells.serialize->set(item.path(), append_segment(*with, "serialize", literal));
+    cells.deserialize->set(item.path(), append_segment(*with, "deserialize", literal));
   }
 }
 
-syntax::ExprPath append_segment(syntax::ExprPath path, std::string_view name) {
+syntax::ExprPath append_segment(syntax::ExprPath path, std::string_view name, syntax::Span span) {
   syntax::Op colon2;
-  colon2.chars[0] = syntax::Punct{':', syntax::Spacing::Joint, syntax::kCallSite};
-  colon2.chars[1] = syntax::Punct{':', syntax::Spacing::Alone, syntax::kCallSite};
+  colon2.chars[0] = syntax::Punct{':', syntax::Spacing::Joint, span};
+  colon2.chars[1] = syntax::Punct{':', syntax::Spacing::Alone, span};
   colon2.len = 2;
   auto& segments = path.path.segments;
   if (!segments.empty()) segments.separators.push_back(colon2);
   syntax::PathSegment segment;
-  segment.ident = syntax::Ident{std::string(name), false, syntax::kCallSite};
+  segment.ident = syntax::Ident{std::string(name), false, span};
   segments.items.push_back(std::move(segment));
   return path;
+}
+
+syntax::Span user_path_span(const syntax::ExprPath& path) {
+  if (path.path.segments.empty()) return syntax::kCallSite;
+  return path.path.segments.items.back().ident.span;
 }
 
 std::string unraw(const syntax::Ident& ident) {

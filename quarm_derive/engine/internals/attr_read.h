@@ -133,7 +133,9 @@ struct WithCells {
 // `module::deserialize` into the cells.
 void read_with_item(const Ctxt& cx, const Item& item, WithCells cells);
 
-// `path` with one more segment `name` (call-site span), as `with = "m"` uses.
-syntax::ExprPath append_segment(syntax::ExprPath path, std::string_view name);
+// `path` with one more segment `name` spanned by `span`, as `with = "m"`
+// uses.
+syntax::ExprPath append_segment(syntax::ExprPath path, std::string_view name,
+                                syntax::Span span = syntax::kCallSite);
 
 }  // namespace quarm::internals

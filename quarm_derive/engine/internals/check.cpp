@@ -237,6 +237,17 @@ void check_from_and_try_from(const Ctxt& cx, const Container& cont) {
   }
 }
 
+// An enum that explains its untagged errors needs an untagged variant.
+void check_explain_untagged(const Ctxt& cx, const Container& cont) {
+  const Optional<syntax::Path>& keyword = cont.attrs.explain_untagged();
+  if (!keyword || cont.attrs.tag().kind == TagType::None) return;
+  for (const Variant& variant : cont.data.variants) {
+    if (variant.attrs.untagged()) return;
+  }
+  cx.error_spanned_by(
+      *keyword, "#[quarm(explain_untagged)] can only be used on enums with untagged variants");
+}
+
 }  // namespace
 
 void check(const Ctxt& cx, Container& cont, Derive derive) {
@@ -250,6 +261,7 @@ void check(const Ctxt& cx, Container& cont, Derive derive) {
   check_adjacent_tag_conflict(cx, cont);
   check_transparent(cx, cont, derive);
   check_from_and_try_from(cx, cont);
+  check_explain_untagged(cx, cont);
 }
 
 }  // namespace quarm::internals::check

@@ -82,6 +82,9 @@ TEST(Model, TagsAndIdentifiers) {
   run_cases({
       {R"(#[quarm(untagged)] enum E { A })",
        "container E: enum name=\"E\" tag=untagged\n  variant A: unit name=\"A\"\n"},
+      {R"(#[quarm(untagged, explain_untagged)] enum E { A })",
+       "container E: enum name=\"E\" tag=untagged explain_untagged\n"
+       "  variant A: unit name=\"A\"\n"},
       {R"(#[quarm(tag = "t")] enum E { A(u8) })",
        "container E: enum name=\"E\" tag=internal(\"t\")\n  variant A: newtype name=\"A\"\n    "
        "field 0: `u8` name=\"0\"\n"},

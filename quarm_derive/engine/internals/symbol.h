@@ -33,6 +33,7 @@ inline constexpr Symbol kDenyUnknownFields{"deny_unknown_fields"};
 inline constexpr Symbol kDeserialize{"deserialize"};
 inline constexpr Symbol kDeserializeWith{"deserialize_with"};
 inline constexpr Symbol kExpecting{"expecting"};
+inline constexpr Symbol kExplainUntagged{"explain_untagged"};
 inline constexpr Symbol kFieldIdentifier{"field_identifier"};
 inline constexpr Symbol kFlatten{"flatten"};
 inline constexpr Symbol kFrom{"from"};

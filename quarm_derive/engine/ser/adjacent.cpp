@@ -103,6 +103,8 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params,
         if (const auto& field_with = field.attrs.serialize_with()) {
           field_expr =
               wrap_serialize_field_with(params, *field.ty, *field_with, std::move(field_expr));
+        } else {
+          field_expr = internals::spanned_by_field(std::move(field_expr), field);
         }
         return block_fragment(kNewtype.expand({
             {"type_name", std::move(type_name)},

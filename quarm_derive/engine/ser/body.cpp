@@ -43,14 +43,19 @@ Fragment serialize_transparent(const internals::Container& cont, const Parameter
   }
 
   static const syntax::Template kSerialize{"_quarm::Serialize::serialize"};
-  static const syntax::Template kTransparent{"#path(&#self_var.#member, __serializer)"};
-  TokenStream path = transparent->attrs.serialize_with()
-                         ? syntax::to_tokens(*transparent->attrs.serialize_with())
-                         : kSerialize.expand({}, field_span(*transparent));
+  static const syntax::Template kValue{"&#self_var.#member"};
+  static const syntax::Template kTransparent{"#path(#value, __serializer)"};
+  TokenStream value = kValue.expand(
+      {{"self_var", params.self_var_tokens}, {"member", syntax::to_tokens(transparent->member)}});
+  if (const auto& with = transparent->attrs.serialize_with()) {
+    // The whole call of the user's function points at the attribute.
+    return block_fragment(syntax::respan(
+        kTransparent.expand({{"path", syntax::to_tokens(*with)}, {"value", std::move(value)}}),
+        internals::user_path_span(*with)));
+  }
   return block_fragment(kTransparent.expand({
-      {"path", std::move(path)},
-      {"self_var", params.self_var_tokens},
-      {"member", syntax::to_tokens(transparent->member)},
+      {"path", kSerialize.expand({}, field_span(*transparent))},
+      {"value", internals::spanned_by_field(std::move(value), *transparent)},
   }));
 }
 

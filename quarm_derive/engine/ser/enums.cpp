@@ -27,7 +27,7 @@ TokenStream newtype_field_expr(const Parameters& params, const internals::Field&
   if (const auto& with = field.attrs.serialize_with()) {
     return wrap_serialize_field_with(params, *field.ty, *with, field_binding(0));
   }
-  return field_binding(0);
+  return internals::spanned_by_field(field_binding(0), field);
 }
 
 // The arm of a variant that cannot be serialized: an error at run time.

@@ -72,6 +72,8 @@ Fragment serialize_newtype_struct(const Parameters& params, const internals::Fie
   TokenStream field_expr = get_member(params, field, positional_member(0));
   if (const auto& with = field.attrs.serialize_with()) {
     field_expr = wrap_serialize_field_with(params, *field.ty, *with, std::move(field_expr));
+  } else {
+    field_expr = internals::spanned_by_field(std::move(field_expr), field);
   }
   return expr_fragment(kNewtype.expand({
       {"func", kFunc.expand({}, field_span(field))},

@@ -140,6 +140,8 @@ Statements serialize_tuple_struct_visitor(Fields fields, const Parameters& param
     }
     if (const auto& with = field.attrs.serialize_with()) {
       field_expr = wrap_serialize_field_with(params, *field.ty, *with, std::move(field_expr));
+    } else {
+      field_expr = internals::spanned_by_field(std::move(field_expr), field);
     }
     TokenStream ser = kSer.expand({{"func", serialize_element(trait, field_span(field))},
                                    {"field_expr", std::move(field_expr)}});
@@ -171,6 +173,8 @@ Statements serialize_struct_visitor(Fields fields, const Parameters& params, boo
     }
     if (const auto& with = field.attrs.serialize_with()) {
       field_expr = wrap_serialize_field_with(params, *field.ty, *with, std::move(field_expr));
+    } else {
+      field_expr = internals::spanned_by_field(std::move(field_expr), field);
     }
     const syntax::Span span = field_span(field);
     TokenStream ser =

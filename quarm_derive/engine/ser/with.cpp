@@ -32,7 +32,7 @@ TokenStream wrap_serialize_with(const Parameters& params, const syntax::ExprPath
             where
                 __S: _quarm::Serializer,
             {
-                #with(#(self.values.#field_access, )* __s)
+                #call
             }
         }
 
@@ -46,10 +46,16 @@ TokenStream wrap_serialize_with(const Parameters& params, const syntax::ExprPath
       field_exprs.empty() ? params.generics : bound::with_lifetime_bound(params.generics, "'__a");
   syntax::Binding::List tys;
   for (const syntax::Type* ty : field_tys) tys.push_back(syntax::to_tokens(*ty));
+  // The call of the user's function carries the span of the attribute's
+  // literal, so that a function of the wrong type is reported there.
+  static const syntax::Template kCall{"#with(#(self.values.#field_access, )* __s)"};
+  const syntax::Span span = internals::user_path_span(with);
   syntax::Binding::List field_access;
   for (std::size_t i = 0; i < field_exprs.size(); ++i) {
-    field_access.push_back({syntax::make_unsuffixed_int(i)});
+    field_access.push_back({syntax::make_unsuffixed_int(i, span)});
   }
+  TokenStream call = kCall.expand(
+      {{"with", syntax::to_tokens(with)}, {"field_access", std::move(field_access)}}, span);
   return kWrapper.expand({
       {"wrapper_impl_generics", syntax::impl_generics_tokens(wrapper_generics)},
       {"wrapper_ty_generics", syntax::type_generics_tokens(wrapper_generics)},
@@ -57,8 +63,7 @@ TokenStream wrap_serialize_with(const Parameters& params, const syntax::ExprPath
       {"field_tys", std::move(tys)},
       {"this_type", params.this_type_tokens},
       {"ty_generics", params.split.ty_generics},
-      {"with", syntax::to_tokens(with)},
-      {"field_access", std::move(field_access)},
+      {"call", std::move(call)},
       {"field_exprs", std::move(field_exprs)},
   });
 }

@@ -241,6 +241,10 @@ const LargeCase kLargeCases[] = {
     {"named_fields", 250, [](std::size_t n) { return repeated("struct S {", "f$: u8,", n, "}"); }},
     {"tuple_fields", 500, [](std::size_t n) { return repeated("struct S(", "u8,", n, ");"); }},
     {"unit_variants", 1000, [](std::size_t n) { return repeated("enum E {", "V$,", n, "}"); }},
+    {"explained_untagged_variants", 1000,
+     [](std::size_t n) {
+       return repeated("#[quarm(untagged, explain_untagged)] enum E {", "V$(u8),", n, "}");
+     }},
     {"adjacent_struct_variants", 100,
      [](std::size_t n) {
        return repeated("#[quarm(tag = \"t\", content = \"c\")] enum E {", "V${a: u8},", n, "}");

@@ -1,5 +1,5 @@
-// A field whose type does not implement Serialize: the error marks the field
-// (a struct's field as the call's origin, a variant's field as the culprit).
+// A field whose type does not implement Serialize: the error marks the
+// field's name, in a struct as in a variant.
 use quarm::Serialize;
 
 pub struct NotSerialize;

@@ -17,6 +17,7 @@ mod helpers;
 mod identifier;
 mod key_text;
 mod tagged;
+mod untagged_attempts;
 
 pub use self::content::{Content, MAX_DEPTH};
 pub use self::content_de::ContentDeserializer;
@@ -30,3 +31,4 @@ pub use self::tagged::{
     TagContentOtherFieldVisitor, TagOrContentField, TagOrContentFieldVisitor, TaggedContentVisitor,
     UntaggedUnitVisitor,
 };
+pub use self::untagged_attempts::UntaggedAttempts;

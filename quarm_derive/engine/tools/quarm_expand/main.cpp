@@ -10,7 +10,9 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <tuple>
 #include <variant>
 
 #include "base/internal_error.h"
@@ -100,10 +102,14 @@ class Expander {
     return true;
   }
 
+  // Prints each diagnostic not printed before: as the compiler does, an
+  // error that both derives of a type report (an attribute error, say) is
+  // shown once.
   void report(const quarm::Vec<syntax::Diagnostic>& diagnostics, const SourceMap& map) {
     for (const syntax::Diagnostic& diagnostic : diagnostics) {
-      print_diagnostic(std::cerr, source_.name, lines_, diagnostic_range(diagnostic, map),
-                       diagnostic.message);
+      const ByteRange range = diagnostic_range(diagnostic, map);
+      if (!printed_.emplace(range.begin, range.end, diagnostic.message).second) continue;
+      print_diagnostic(std::cerr, source_.name, lines_, range, diagnostic.message);
     }
   }
 
@@ -111,6 +117,7 @@ class Expander {
   const SourceLines& lines_;
   const SourceMap& file_map_;
   const Options& options_;
+  std::set<std::tuple<std::size_t, std::size_t, std::string>> printed_;
 };
 
 struct FileText {

@@ -232,6 +232,7 @@ std::string dump_model(const Container& cont) {
   line.flag("packed", a.is_packed());
   if (a.expecting()) line.add("expecting", quoted(*a.expecting()));
   line.flag("non_exhaustive", a.non_exhaustive());
+  line.flag("explain_untagged", a.explain_untagged().has_value());
   out += line.text();
   out += '\n';
 

@@ -84,6 +84,19 @@ string(REPEAT " " 40 forty_blanks)
 expect(long_line err "quarm_expand_long_line.rs:1:4712: error: unknown quarm field attribute `foo`\n  \\|\n1 \\| \\.\\.\\.${forty_any}foo\\)\\] f200: u8, [^\n]*\\.\\.\\.\n  \\|    ${forty_blanks}\\^\\^\\^\n")
 file(REMOVE ${long_line_file})
 
+# A type deriving both traits: an attribute error that both derives report
+# is printed once, as the compiler shows it; an error at the call site is
+# printed once per derive, at each derive's name.
+run(both_derives 1 --no-fmt ${CASES}/both_derives.rs)
+string(REGEX MATCHALL "error: #\\[quarm\\(untagged\\)\\] can only be used on enums" both_untagged "${err}")
+list(LENGTH both_untagged both_untagged_count)
+if(NOT both_untagged_count EQUAL 1)
+  message(SEND_ERROR "both_derives: the untagged error printed ${both_untagged_count} times:\n${err}")
+endif()
+expect(both_derives err "both_derives.rs:3:9: error: #\\[quarm\\(untagged\\)\\] can only be used on enums\n")
+expect(both_derives err "both_derives.rs:9:10: error: #\\[quarm\\(default\\)\\] can only be used on structs that have fields\n")
+expect(both_derives err "both_derives.rs:9:21: error: #\\[quarm\\(default\\)\\] can only be used on structs that have fields\n")
+
 # --derive overrides the named derives.
 run(derive_both 0 --no-fmt --derive both ${CASES}/valid.rs)
 expect(derive_both out "#\\[derive\\(Deserialize\\)\\] on Kind")
