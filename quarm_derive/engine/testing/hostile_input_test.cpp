@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <new>
 #include <string>
-#include <variant>
 
 #include "base/vec.h"
 #include "bridge/quarm_engine.h"

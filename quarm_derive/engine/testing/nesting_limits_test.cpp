@@ -15,7 +15,6 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <variant>
 
 #include "bridge/quarm_engine.h"
 #include "bridge/wire.h"

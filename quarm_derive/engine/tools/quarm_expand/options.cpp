@@ -16,7 +16,7 @@ const char* const kUsage =
     "  --check-round-trip  expand nothing: check each definition prints back to its tokens\n"
     "  -h, --help          print this help and exit\n";
 
-std::variant<Options, UsageError> parse_options(const quarm::Vec<std::string>& args) {
+quarm::OneOf<Options, UsageError> parse_options(const quarm::Vec<std::string>& args) {
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];

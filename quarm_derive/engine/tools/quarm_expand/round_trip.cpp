@@ -1,7 +1,5 @@
 #include "round_trip.h"
 
-#include <variant>
-
 #include "syntax/parse/parse.h"
 #include "syntax/parse/parse_stream.h"
 #include "syntax/print/print.h"
