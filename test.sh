@@ -36,11 +36,11 @@ cargo test --workspace --offline
 
 step "cargo test: quarm_json's optional features"
 cargo test -p quarm_json --offline --features raw_value
-cargo test -p quarm_json --offline --features "raw_value preserve_order"
+cargo test -p quarm_json --offline --features "raw_value preserve_order unbounded_depth"
 
 step "cargo clippy (library items checked against the rust-version)"
 cargo clippy --workspace --all-targets --offline -- -D warnings -D clippy::incompatible_msrv
-cargo clippy -p quarm_json --all-targets --offline --features "raw_value preserve_order" -- -D warnings
+cargo clippy -p quarm_json --all-targets --offline --features "raw_value preserve_order unbounded_depth" -- -D warnings
 
 step "cargo fmt"
 cargo fmt --all --check

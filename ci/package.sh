@@ -40,6 +40,16 @@ for name in "${published[@]}"; do
     grep -qx "$name-$version/$file" <<<"$contents" ||
       { echo "$name-$version.crate lacks $file" >&2; exit 1; }
   done
+  if [ "$name" = quarm_derive ]; then
+    # The package carries exactly the C++ files the build plan ships.
+    shipped=$(quarm_derive/build/shipped_files.sh quarm_derive/engine)
+    packaged=$(sed -n "s|^$name-$version/engine/||p" <<<"$contents" | grep -E '\.(cpp|h)$' | LC_ALL=C sort)
+    if [ "$shipped" != "$packaged" ]; then
+      echo "$name-$version.crate: its engine C++ files differ from the build plan's:" >&2
+      diff <(echo "$shipped") <(echo "$packaged") >&2 || true
+      exit 1
+    fi
+  fi
   tar -xzf "$crate" -C "$work/vendor"
   checksum=$(sha256sum "$crate" | cut -d ' ' -f 1)
   printf '{"files":{},"package":"%s"}\n' "$checksum" >"$work/vendor/$name-$version/.cargo-checksum.json"

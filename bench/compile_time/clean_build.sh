@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Clean build time of quarm_derive (by hand, not CI): `cargo build -p
-# quarm_derive` from an empty target directory, for each cargo job count,
+# Clean build time (by hand, not CI): `cargo build -p quarm_derive` (or
+# other packages) from an empty target directory, for each cargo job count,
 # optionally paired with a second checkout (BASE, for example a worktree of
 # an older commit) so that both see the same machine load: the two builds
 # take turns, and each pair gives a ratio.
@@ -9,16 +9,20 @@
 # it ran: rustc, the build script, the C++ compiler), then per job count the
 # medians and the median of the per-pair wall ratios this/BASE.
 #
-# usage: bench/compile_time/clean_build.sh [JOBS] [RUNS] [BASE]
-#   JOBS  default "2 all" (2: the reference fresh machine; all: nproc)
-#   RUNS  default 3
-#   BASE  another checkout to pair with (default: none)
+# usage: bench/compile_time/clean_build.sh [JOBS] [RUNS] [BASE] [PACKAGES]
+#   JOBS      default "2 all" (2: the reference fresh machine; all: nproc)
+#   RUNS      default 3
+#   BASE      another checkout to pair with (default: none)
+#   PACKAGES  the packages built, default "quarm_derive"; "quarm quarm_json"
+#             is what a JSON user's first build pays
 # CXXFLAGS and the other build variables are passed through as they are.
 set -euo pipefail
 root=${QUARM_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 jobs_list=${1:-2 all}
 runs=${2:-3}
 base=${3:-}
+packages=()
+for package in ${4:-quarm_derive}; do packages+=(-p "$package"); done
 target=${TMPDIR:-/tmp}/quarm-clean-build-target
 
 # One clean build of checkout $1 with $2 jobs; prints "wall cpu".
@@ -26,7 +30,7 @@ clean_build() {
   rm -rf "$target"
   local times wall user sys
   times=$( { /usr/bin/time -f '%e %U %S' env CARGO_TARGET_DIR="$target" \
-    cargo build --offline --quiet -p quarm_derive -j "$2" \
+    cargo build --offline --quiet "${packages[@]}" -j "$2" \
     --manifest-path "$1/Cargo.toml" 2>&1 >/dev/null; } 2>&1 | tail -1)
   read -r wall user sys <<<"$times"
   awk -v w="$wall" -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f %.1f\n", w, u + s }'
@@ -34,7 +38,7 @@ clean_build() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-echo "# $(date '+%Y-%m-%d %H:%M'), $(nproc) cores, $(uptime | sed 's/.*load/load/')"
+echo "# $(date '+%Y-%m-%d %H:%M'), ${packages[*]}, $(nproc) cores, $(uptime | sed 's/.*load/load/')"
 echo "| checkout | jobs | run | wall s | CPU s | load before |"
 echo "|---|---|---|---|---|---|"
 summary=""

@@ -6,8 +6,5 @@
 #
 # usage: bench/compile_time/engine_objects.sh ROOT TARGET_DIR
 set -euo pipefail
-root=$1
-target=$2
-CARGO_TARGET_DIR="$target" cargo build --offline --quiet -p quarm_derive \
-  --manifest-path "$root/Cargo.toml"
-ls "$target"/debug/build/quarm_derive-*/out/engine/unity_*.o
+manifest=$("$(dirname "$0")/manifest.sh" "$1" "$2")
+awk -v dir="$(dirname "$manifest")" '$1 == "unit" { print dir "/" $2 ".o" }' "$manifest"

@@ -1,24 +1,20 @@
 #!/usr/bin/env bash
-# Compiles the engine of a checkout as build.rs does at -j 1: every shipped
-# source in one unity file, at -O1 with the g++ tuning flags of
-# quarm_derive/build/compiler.rs (by hand, not CI). Meant as one side of an
-# A/B timing:
+# Compiles the engine's units of a manifest (manifest.sh) one after the
+# other with their recorded commands, writing the objects to /dev/null (the build's own objects stay as they are): the
+# C++ work of that build, without cargo (by hand, not CI). Meant as one side
+# of an A/B timing:
 #
-#   farm-bench -n 5 --vs 'bench/compile_time/unity_compile.sh /path/to/base' \
-#     -- bench/compile_time/unity_compile.sh .
+#   a=$(bench/compile_time/manifest.sh . /tmp/a 1)
+#   b=$(bench/compile_time/manifest.sh /path/to/base /tmp/b 1)
+#   farm-bench -n 5 --vs "bench/compile_time/unity_compile.sh $b" -- \
+#     bench/compile_time/unity_compile.sh "$a"
 #
-# usage: bench/compile_time/unity_compile.sh [ROOT=this checkout] [OBJECT=/dev/null]
+# usage: bench/compile_time/unity_compile.sh MANIFEST
 set -euo pipefail
-root=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
-object=${2:-/dev/null}
-engine=$root/quarm_derive/engine
-flags=$(sed -n '/^const GCC_TUNING_FLAGS/,/^];/p' "$root/quarm_derive/build/compiler.rs" |
-  grep -o '"[^"]*"' | tr -d '"' | tr '\n' ' ')
-unity=$(mktemp --suffix=.cpp)
-trap 'rm -f "$unity"' EXIT
-find "$engine" -name '*.cpp' ! -name '*_test.cpp' \
-  ! -path "$engine/tools/*" ! -path "$engine/bench/*" \
-  ! -path "$engine/fuzz/*" ! -path "$engine/testing/*" | sort |
-  sed 's/.*/#include "&"/' >"$unity"
-# shellcheck disable=SC2086
-"${CXX:-c++}" -O1 $flags -std=c++20 -fPIC -fno-lto -I "$engine" -c "$unity" -o "$object"
+manifest=$1
+while read -r _ _ command; do
+  # The words are as the build script passed them (paths without spaces);
+  # the last is the object.
+  # shellcheck disable=SC2086
+  ${command% *} /dev/null
+done < <(awk '$1 == "command"' "$manifest")

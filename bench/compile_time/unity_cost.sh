@@ -1,53 +1,38 @@
 #!/usr/bin/env bash
-# CPU cost of compiling the engine as unity files (by hand, not CI): the
-# shipped units (every non-test .cpp outside tools/, bench/, fuzz/, testing/,
-# as build.rs collects them) concatenated in sorted order into 1 file and,
-# dealt out by their count of `(` as build.rs does (which also skips the
-# `(` in comments and literals), into 2 files; each compiled with the flags
-# build.rs uses (at -O1 also the g++ tuning flags of
-# quarm_derive/build/compiler.rs). Prints user+sys CPU seconds per file and
-# the totals.
+# CPU cost of the engine's unity units as the build script makes them for
+# each cargo job count (by hand, not CI): for every count, builds the
+# manifest (manifest.sh), then compiles each unit again with its recorded
+# command and prints its level, sources, user+sys CPU seconds and peak
+# memory, then the sum and the longest unit (the wall time of the C++ part
+# with as many cores as units).
 #
-# usage: bench/compile_time/unity_cost.sh [LEVEL=O1]
+# usage: bench/compile_time/unity_cost.sh [JOBS="1 2"]
+# QUARM_ROOT: the checkout to measure (default: this one); CXX, CXXFLAGS
+# and the other build variables are passed through to the build.
 set -euo pipefail
-root=${QUARM_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
-level=${1:-O1}
-engine=$root/quarm_derive/engine
-cxx=${CXX:-c++}
+here=$(cd "$(dirname "$0")" && pwd)
+root=${QUARM_ROOT:-$(cd "$here/../.." && pwd)}
 work=${TMPDIR:-/tmp}/quarm-unity-cost-$$
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
-find "$engine" -name '*.cpp' ! -name '*_test.cpp' \
-  ! -path "$engine/tools/*" ! -path "$engine/bench/*" \
-  ! -path "$engine/fuzz/*" ! -path "$engine/testing/*" | sort >"$work/units"
-
-# One file: every unit in order. Two files: units dealt out by cost, costliest
-# first (ties by name), each to the currently cheaper file.
-{ while read -r unit; do echo "#include \"$unit\""; done <"$work/units"; } >"$work/all.cpp"
-: >"$work/half0.cpp" && : >"$work/half1.cpp"
-costs=(0 0)
-while read -r cost unit; do
-  pick=0; [ "${costs[1]}" -lt "${costs[0]}" ] && pick=1
-  echo "#include \"$unit\"" >>"$work/half$pick.cpp"
-  costs[pick]=$((costs[pick] + cost))
-done < <(while read -r unit; do
-  echo "$(($(tr -cd '(' <"$unit" | wc -c) + 1)) $unit"
-done <"$work/units" | sort -k1,1rn -k2,2)
-
-tuning=""
-if [[ $level == O1 ]]; then
-  tuning=$(sed -n '/^const GCC_TUNING_FLAGS/,/^];/p' "$root/quarm_derive/build/compiler.rs" |
-    grep -o '"[^"]*"' | tr -d '"' | tr '\n' ' ')
-fi
-cpu() {
-  # shellcheck disable=SC2086
-  { /usr/bin/time -f '%U %S' "$cxx" -"$level" $tuning -std=c++20 -fPIC -fno-lto -I "$engine" \
-    -c "$1" -o "$work/out.o"; } 2>&1 | tail -1 | awk '{ printf "%.2f", $1 + $2 }'
-}
-one=$(cpu "$work/all.cpp")
-a=$(cpu "$work/half0.cpp")
-b=$(cpu "$work/half1.cpp")
-echo "# $(date '+%Y-%m-%d %H:%M'), $cxx -$level, $(wc -l <"$work/units") units, $(uptime | sed 's/.*load/load/')"
-echo "1 unity file: $one s CPU"
-echo "2 unity files: $a + $b = $(echo "$a + $b" | bc) s CPU (longest $(printf '%s\n%s\n' "$a" "$b" | sort -rn | head -1) s)"
+echo "# $(date '+%Y-%m-%d %H:%M'), $(uptime | sed 's/.*load/load/')"
+for jobs in ${1:-1 2}; do
+  manifest=$("$here/manifest.sh" "$root" "$work/target-$jobs" "$jobs")
+  echo
+  echo "-j $jobs: $(awk '$1 == "compiler" { print $2, $3 }' "$manifest")"
+  echo "| unit | level | sources | CPU s | peak MiB |"
+  echo "|---|---|---|---|---|"
+  total=0 longest=0
+  while read -r _ unit command; do
+    level=$(awk -v u="$unit" '$1 == "unit" && $2 == u { print $3 }' "$manifest")
+    sources=$(awk -v u="$unit" '$1 == "source" && $2 == u' "$manifest" | wc -l)
+    # shellcheck disable=SC2086
+    read -r cpu mem < <({ /usr/bin/time -f '%U %S %M' $command; } 2>&1 | tail -1 |
+      awk '{ printf "%.2f %.0f\n", $1 + $2, $3 / 1024 }')
+    echo "| $unit | $level | $sources | $cpu | $mem |"
+    total=$(echo "$total + $cpu" | bc)
+    longest=$(printf '%s\n%s\n' "$longest" "$cpu" | sort -g | tail -1)
+  done < <(awk '$1 == "command"' "$manifest")
+  echo "| **all** | | | $total (longest $longest) | |"
+done

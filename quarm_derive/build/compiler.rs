@@ -1,40 +1,16 @@
-//! The C++ compiler and the flags every engine unit is compiled with, and a
-//! probe that checks the compiler while the units compile.
+//! The C++ compiler and the flags every engine unit is compiled with, and
+//! the probe that checks the compiler before any unit starts.
 
 use std::fs;
 use std::io::ErrorKind;
-use std::path::{Path, PathBuf};
-use std::process::{Child, Command, Stdio};
+use std::path::Path;
+use std::process::{Command, Output, Stdio};
 
 use crate::env;
+use crate::flags::{self, Family};
+use crate::plan::Plan;
 use crate::words;
 use crate::Failure;
-
-/// Always last on the command line, so they win over user flags: the
-/// engine is C++20, the macro is a shared object, and an archive of
-/// compiler IR (LTO) would not link into it.
-const REQUIRED_FLAGS: &[&str] = &["-std=c++20", "-fPIC", "-fno-lto"];
-
-/// For g++ only (the probe finds out whether the compiler takes them without
-/// a warning): inline fewer functions declared `inline` into their callers,
-/// and skip `-O1` passes that cost build time but save the engine few
-/// instructions (loop header copying, code sinking, copy and constant
-/// propagation, points-to analysis, interprocedural side-effect analysis).
-/// Together 0.78x the CPU time of a unit for about 7 % more instructions per
-/// derive (bench/bridge/README.md).
-const GCC_TUNING_FLAGS: &[&str] = &[
-    "--param=max-inline-insns-single=10",
-    "-fno-tree-ch",
-    "-fno-tree-sink",
-    "-fno-tree-copy-prop",
-    "-fno-tree-ccp",
-    "-fno-tree-bit-ccp",
-    "-fno-tree-pta",
-    "-fno-ipa-modref",
-    "-fno-ipa-pure-const",
-    "-fno-ipa-reference",
-    "-fno-ipa-reference-addressable",
-];
 
 pub struct Compiler {
     /// The program and any words before the compiler (`ccache g++`).
@@ -43,22 +19,20 @@ pub struct Compiler {
     pub origin: String,
     /// `CPPFLAGS` then `CXXFLAGS`, as make's implicit rule orders them.
     pub user_flags: Vec<String>,
-    /// Whether commands get `GCC_TUNING_FLAGS`: until the probe finds that
-    /// the compiler does not take them.
-    pub tuned: bool,
-}
-
-/// The probe's compile with the tuning flags, running.
-pub struct Probe {
-    child: Child,
-    source: PathBuf,
-    object: PathBuf,
+    /// The family and major version the probe found.
+    pub family: Family,
+    pub version: String,
+    /// The plan's tuning flags that the compiler takes (none unless the
+    /// probe found GCC and the user leaves the level to the plan).
+    pub tuning: Vec<String>,
+    /// The flags every command ends with.
+    pub required: Vec<String>,
 }
 
 impl Compiler {
     /// `CXX` (or its host forms), else `c++`; flags from `CPPFLAGS` and
     /// `CXXFLAGS` (or their host forms).
-    pub fn from_env(host: &str) -> Result<Compiler, Failure> {
+    pub fn from_env(host: &str, plan: &Plan) -> Result<Compiler, Failure> {
         let (var, text, origin) = match env::for_host("CXX", host) {
             Some(set) if !set.value.trim().is_empty() => {
                 let origin = format!("{}=`{}`", set.name, set.value);
@@ -81,32 +55,48 @@ impl Compiler {
             command,
             origin,
             user_flags,
-            tuned: true,
+            family: Family::Other,
+            version: String::new(),
+            tuning: Vec::new(),
+            required: plan.required.clone(),
         })
     }
 
-    /// A command compiling `source` to `object` at `opt_level` (user flags
-    /// come after it, so a user's `-O` wins). Nothing is read from stdin, and
-    /// stdout is dropped: cargo reads the build script's stdout.
+    /// The flags of a unit at `level` (see `flags::unit_flags`).
+    pub fn unit_flags(&self, level: &str) -> Vec<String> {
+        flags::unit_flags(level, &self.tuning, &self.user_flags, &self.required)
+    }
+
+    /// A command compiling the engine `sources` (relative to `engine`, in
+    /// order) as one unit to `object`, with `flags`. The unit has no file of
+    /// its own: the last source is the compiler's input and the others are
+    /// `-include`d before it, in order, which is the same text as a file
+    /// including them all. So the command and the preprocessed text name
+    /// only files under `engine` and the object, and a compiler cache hits
+    /// for any target directory; relative paths in the user's flags keep
+    /// meaning what they meant (the working directory is cargo's). Nothing
+    /// is read from stdin, and stdout is dropped: cargo reads the build
+    /// script's stdout.
     pub fn compile(
         &self,
-        opt_level: &str,
-        include_dir: &Path,
-        source: &Path,
+        flags: &[String],
+        engine: &Path,
+        sources: &[String],
         object: &Path,
     ) -> Command {
         let mut command = Command::new(&self.command[0]);
-        command.args(&self.command[1..]).arg(opt_level);
-        if self.tuned {
-            command.args(GCC_TUNING_FLAGS);
+        command
+            .args(&self.command[1..])
+            .args(flags)
+            .arg("-I")
+            .arg(engine);
+        if let Some((last, first)) = sources.split_last() {
+            for source in first {
+                command.arg("-include").arg(engine.join(source));
+            }
+            command.arg("-c").arg(engine.join(last));
         }
         command
-            .args(self.user_flags.as_slice())
-            .args(REQUIRED_FLAGS)
-            .arg("-I")
-            .arg(include_dir)
-            .arg("-c")
-            .arg(source)
             .arg("-o")
             .arg(object)
             .stdin(Stdio::null())
@@ -120,52 +110,96 @@ impl Compiler {
         self.command.iter().any(selects_libcxx) || self.user_flags.iter().any(selects_libcxx)
     }
 
-    /// Starts compiling a file that needs C++20, so that a missing compiler,
-    /// a failing wrapper or an old compiler is one clear error instead of
-    /// one per unit. The probe is written into `dir`, which also proves the
-    /// build directory writable. It runs while the units compile, so on
-    /// success it costs no wall time.
-    ///
-    /// The probe is first compiled with the tuning flags and `-Werror`; a
-    /// compiler that does not know them (clang warns) is probed again
-    /// without them (`finish_probe`), and the units are compiled without
-    /// them.
-    pub fn start_probe(&self, dir: &Path) -> Result<Probe, Failure> {
-        let source = dir.join("probe.cpp");
-        fs::write(&source, PROBE).map_err(|e| Failure::unwritable(dir, &e))?;
-        let object = dir.join("probe.o");
-        let child = self
-            .compile("-O0", dir, &source, &object)
-            .arg("-Werror")
-            .stderr(Stdio::null())
-            .spawn()
-            .map_err(|e| self.cannot_run(&e))?;
-        Ok(Probe {
-            child,
-            source,
-            object,
-        })
-    }
-
-    /// Waits for the probe. Returns whether the tuning flags were dropped
-    /// (units started with them must start again), or the error when the
-    /// compiler cannot compile C++20 at all.
-    pub fn finish_probe(&mut self, mut probe: Probe) -> Result<bool, Failure> {
-        let tuned = probe.child.wait().map_err(|e| self.cannot_run(&e))?;
-        if tuned.success() {
-            let _ = fs::remove_file(&probe.object);
-            return Ok(false);
+    /// Checks the compiler before any unit starts, so that a missing
+    /// compiler, a failing wrapper or an old compiler is one clear error
+    /// instead of one per unit, and so that no unit is started with flags
+    /// the compiler refuses. Two small runs on files in `dir` (which also
+    /// proves the build directory writable): the preprocessor names the compiler's
+    /// family; then a file that needs C++20 is compiled with the flags of
+    /// the units. For GCC the plan's tuning flags are tried first; the ones
+    /// it refuses are dropped, and one warning names them.
+    pub fn probe(&mut self, dir: &Path, plan: &Plan) -> Result<(), Failure> {
+        for (name, text) in [("identify.cpp", IDENTIFY), ("probe.cpp", PROBE)] {
+            fs::write(dir.join(name), text).map_err(|e| Failure::unwritable(dir, &e))?;
         }
-        self.tuned = false;
-        let dir = probe.source.parent().expect("probe in a directory");
-        let output = self
-            .compile("-O0", dir, &probe.source, &probe.object)
+        let mut identify = self.command_line();
+        identify
+            .args(self.user_flags.as_slice())
+            .args(&self.required);
+        let output = identify
+            .args(["-E", "-P"])
+            .arg(dir.join("identify.cpp"))
+            .arg("-o")
+            .arg(dir.join("identify.i"))
             .output()
             .map_err(|e| self.cannot_run(&e))?;
-        let _ = fs::remove_file(&probe.object);
-        if output.status.success() {
-            return Ok(true);
+        if !output.status.success() {
+            return Err(self.not_cxx20(&output));
         }
+        let preprocessed = fs::read_to_string(dir.join("identify.i")).unwrap_or_default();
+        (self.family, self.version) = flags::read_identity(&preprocessed);
+
+        let mut tuning = flags::tuning_candidates(self.family, &self.user_flags, &plan.gcc_tuning);
+        let mut dropped = Vec::new();
+        loop {
+            self.tuning = tuning.clone();
+            let mut check = self.command_line();
+            check.args(self.unit_flags(&plan.hot.flag));
+            if !tuning.is_empty() {
+                // GCC refuses an unknown flag outright; a warning about one
+                // (a value out of range) counts as a refusal too.
+                check.arg("-Werror");
+            }
+            let output = check
+                .arg("-fsyntax-only")
+                .arg(dir.join("probe.cpp"))
+                .output()
+                .map_err(|e| self.cannot_run(&e))?;
+            if output.status.success() {
+                break;
+            }
+            if tuning.is_empty() {
+                return Err(self.not_cxx20(&output));
+            }
+            // Drop what the compiler names; when it names none of them,
+            // all of them, and check that it compiles at all.
+            let named = flags::named_in(&String::from_utf8_lossy(&output.stderr), &tuning);
+            let refused = if named.is_empty() {
+                tuning.clone()
+            } else {
+                named
+            };
+            let mut kept = Vec::new();
+            for flag in tuning {
+                if !refused.contains(&flag) {
+                    kept.push(flag);
+                }
+            }
+            tuning = kept;
+            dropped.extend(refused);
+        }
+        if !dropped.is_empty() {
+            println!(
+                "cargo:warning={} refuses the tuning flags `{}`; \
+                 the engine is built without them",
+                self.describe(),
+                dropped.join(" ")
+            );
+        }
+        for name in ["identify.cpp", "identify.i", "probe.cpp"] {
+            let _ = fs::remove_file(dir.join(name));
+        }
+        Ok(())
+    }
+
+    /// The compiler command, its output kept.
+    fn command_line(&self) -> Command {
+        let mut command = Command::new(&self.command[0]);
+        command.args(&self.command[1..]).stdin(Stdio::null());
+        command
+    }
+
+    fn not_cxx20(&self, output: &Output) -> Failure {
         let (with_flags, advice) = if self.user_flags.is_empty() {
             (String::new(), "set CXX to a C++20 compiler")
         } else {
@@ -174,13 +208,13 @@ impl Compiler {
                 "set CXX to a C++20 compiler, or check CPPFLAGS and CXXFLAGS",
             )
         };
-        Err(Failure(format!(
+        Failure(format!(
             "quarm_derive needs a C++20 compiler: {}{with_flags} failed to compile \
              a C++20 test file ({}):\n{}{advice}",
             self.describe(),
             output.status,
             String::from_utf8_lossy(&output.stderr)
-        )))
+        ))
     }
 
     /// The error when the command cannot be started at all.
@@ -213,6 +247,18 @@ fn split_var(var: &str, text: &str) -> Result<Vec<String>, Failure> {
     }
     Ok(words)
 }
+
+/// Names the compiler's family and major version when preprocessed, in the
+/// form `flags::read_identity` reads.
+const IDENTIFY: &str = "\
+#if defined(__clang__)
+quarm-compiler clang __clang_major__
+#elif defined(__GNUC__)
+quarm-compiler gcc __GNUC__
+#else
+quarm-compiler other 0
+#endif
+";
 
 /// Uses what the engine needs of C++20 and fails on anything older.
 const PROBE: &str = "\

@@ -1,19 +1,25 @@
 //! Compiles the C++ engine under `engine/` into a static archive and links
 //! it, with the C++ runtime, into the macro.
 //!
-//! The sources are compiled as a few unity units (unity.rs), one per job
-//! cargo grants this script, at most `MAX_UNITS`, and at least one per
-//! optimisation level; as many run at once as there are jobs, the first of
-//! them while a probe checks the compiler (compiler.rs). Compiler: `CXX` (with the host forms
+//! What is compiled, and how, is the build plan of `plan.txt` (plan.rs):
+//! the shipped sources are grouped into a few unity units (unity.rs), one
+//! per job cargo grants this script, within the plan's bounds, and at least
+//! one per optimisation level; each unit is one compile of its sources
+//! (compiler.rs, `Compiler::compile`). First a probe checks the compiler, alone
+//! (compiler.rs); then as many units run at once as there are jobs. The
+//! units made, with their full commands, are written to
+//! `OUT_DIR/engine/manifest.txt`. Compiler: `CXX` (with the host forms
 //! `CXX_<host>`, `HOST_CXX`; a wrapper such as `ccache g++` is split like a
 //! shell word list), else `c++`. `CPPFLAGS` and `CXXFLAGS` (same forms) are
-//! honoured; `-std=c++20`, `-fPIC` and `-fno-lto` always come last so they
-//! win. Archiver: `AR` (same forms), else `ar`. Any failure is one error
-//! message naming the cause, and no archive is left behind that a later
-//! link could pick up.
+//! honoured, and a level among them replaces the plan's (flags.rs); the
+//! plan's required flags always come last so they win. Archiver: `AR`
+//! (same forms), else `ar`. Any failure is one error message naming the
+//! cause, and no archive is left behind that a later link could pick up.
 
 mod compiler;
 mod env;
+mod flags;
+mod plan;
 mod unity;
 mod words;
 
@@ -23,13 +29,7 @@ use std::process::{self, Child, Command};
 use std::thread;
 
 use compiler::Compiler;
-use unity::Level;
-
-/// More units than this save little wall time and parse the headers again.
-const MAX_UNITS: usize = 8;
-
-/// Directories of the engine that hold no part of the shipped library.
-const EXCLUDED_DIRS: [&str; 4] = ["tools", "bench", "fuzz", "testing"];
+use plan::{Level, Plan};
 
 const ARCHIVE_NAME: &str = "libquarm_engine.a";
 
@@ -57,38 +57,41 @@ fn build() -> Result<(), Failure> {
     let out_dir = PathBuf::from(env::cargo("OUT_DIR").expect("OUT_DIR"));
     let host = env::cargo("HOST").expect("HOST");
     let engine = manifest_dir.join("engine");
-    println!("cargo:rerun-if-changed={}", engine.display());
+    let plan = Plan::parse(include_str!("plan.txt")).map_err(Failure)?;
 
     // A stale archive must not outlive a failed build.
     let archive = out_dir.join(ARCHIVE_NAME);
     remove_if_present(&archive).map_err(|e| Failure::unwritable(&out_dir, &e))?;
 
-    let mut compiler = Compiler::from_env(&host)?;
+    let shipped = unity::collect(&engine, &plan).map_err(|e| {
+        Failure(format!(
+            "cannot read the engine sources in `{}`: {e}",
+            engine.display()
+        ))
+    })?;
+    // Only what is compiled reruns the build: not the engine's tests, tools
+    // or documents. (The plan itself is part of this script.)
+    for file in &shipped.files {
+        println!("cargo:rerun-if-changed={}", engine.join(file).display());
+    }
+    if shipped.sources.is_empty() {
+        return Err(Failure(format!(
+            "no engine sources under `{}`",
+            engine.display()
+        )));
+    }
+
+    let mut compiler = Compiler::from_env(&host, &plan)?;
     let build_dir = out_dir.join("engine");
     fs::create_dir_all(&build_dir).map_err(|e| Failure::unwritable(&out_dir, &e))?;
-    let probe = compiler.start_probe(&build_dir)?;
-    let jobs = job_count();
-    let units = match write_units(&engine, &build_dir, jobs) {
-        Ok(units) => units,
-        Err(failure) => {
-            // A compiler that cannot compile C++20 is the first thing to fix.
-            compiler.finish_probe(probe)?;
-            return Err(failure);
-        }
-    };
-    let mut probe = Some(probe);
+    compiler.probe(&build_dir, &plan)?;
+    let jobs = job_count(plan.max_units);
+    let units = plan_units(&plan, &compiler, &shipped, jobs);
+    write_manifest(&compiler, &engine, &build_dir, &shipped, &units)?;
     for batch in units.chunks(jobs) {
-        let mut running = Running::start(&compiler, &engine, batch)?;
-        if let Some(probe) = probe.take() {
-            if compiler.finish_probe(probe)? {
-                // The units started with the tuning flags, which the compiler refuses.
-                running.stop();
-                running = Running::start(&compiler, &engine, batch)?;
-            }
-        }
-        running.finish(&compiler)?;
+        Running::start(&compiler, &engine, &build_dir, batch)?.finish(&compiler)?;
     }
-    write_archive(&host, &archive, &units)?;
+    write_archive(&host, &archive, &build_dir, &units)?;
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static=quarm_engine");
@@ -106,51 +109,101 @@ fn build() -> Result<(), Failure> {
 }
 
 struct Unit {
+    /// `unity_<k>`: the unit's files in the build directory are `<name>.o`
+    /// and `<name>.log` (the compiler's diagnostics).
+    name: String,
     level: Level,
-    source: PathBuf,
-    object: PathBuf,
-    /// The compiler's diagnostics.
-    log: PathBuf,
+    sources: Vec<String>,
+    /// The flags of the compile, before its files.
+    flags: Vec<String>,
 }
 
-/// Groups the engine's sources into unity files in `build_dir`, about one
-/// per job.
-fn write_units(engine: &Path, build_dir: &Path, jobs: usize) -> Result<Vec<Unit>, Failure> {
-    let sources = unity::collect(engine, &EXCLUDED_DIRS).map_err(|e| {
-        Failure(format!(
-            "cannot read the engine sources in `{}`: {e}",
-            engine.display()
-        ))
-    })?;
-    if sources.is_empty() {
-        return Err(Failure(format!(
-            "no engine sources under `{}`",
-            engine.display()
-        )));
+impl Unit {
+    fn file(&self, extension: &str) -> String {
+        format!("{}.{extension}", self.name)
     }
+}
+
+/// Groups the engine's sources into units, about one per job.
+fn plan_units(
+    plan: &Plan,
+    compiler: &Compiler,
+    shipped: &unity::Shipped,
+    jobs: usize,
+) -> Vec<Unit> {
     let mut units = Vec::new();
-    for group in unity::plan(&sources, jobs) {
-        let k = units.len();
-        let source = build_dir.join(format!("unity_{k}.cpp"));
-        fs::write(&source, unity::unity_text(&group.sources))
-            .map_err(|e| Failure::unwritable(build_dir, &e))?;
+    for group in unity::units(plan, &shipped.sources, jobs) {
         units.push(Unit {
+            name: format!("unity_{}", units.len()),
             level: group.level,
-            source,
-            object: build_dir.join(format!("unity_{k}.o")),
-            log: build_dir.join(format!("unity_{k}.log")),
+            flags: compiler.unit_flags(&plan.level(group.level).flag),
+            sources: group.sources,
         });
     }
-    Ok(units)
+    units
 }
 
-/// The jobs cargo grants (`NUM_JOBS`, from `-j`), within 1..=MAX_UNITS.
-fn job_count() -> usize {
+/// Writes `manifest.txt` into the build directory: the engine directory,
+/// the compiler the probe found, every shipped file, and per unit its level,
+/// its sources and its command, one directive per line. The benchmarks read
+/// it to compile the engine exactly as this build does.
+fn write_manifest(
+    compiler: &Compiler,
+    engine: &Path,
+    build_dir: &Path,
+    shipped: &unity::Shipped,
+    units: &[Unit],
+) -> Result<(), Failure> {
+    let family = match compiler.family {
+        flags::Family::Gcc => "gcc",
+        flags::Family::Clang => "clang",
+        flags::Family::Other => "other",
+    };
+    let mut text =
+        String::from("# The engine's units as quarm_derive's build script compiled them.\n");
+    let mut line = |words: &[&str]| {
+        for (k, word) in words.iter().enumerate() {
+            if k > 0 {
+                text.push(' ');
+            }
+            text.push_str(word);
+        }
+        text.push('\n');
+    };
+    line(&["engine", &engine.to_string_lossy()]);
+    line(&["compiler", family, &compiler.version]);
+    for file in &shipped.files {
+        line(&["file", file]);
+    }
+    for unit in units {
+        line(&["unit", &unit.name, unit.level.name()]);
+        for source in &unit.sources {
+            line(&["source", &unit.name, source]);
+        }
+        let command = compiler.compile(
+            &unit.flags,
+            engine,
+            &unit.sources,
+            &build_dir.join(unit.file("o")),
+        );
+        let program = command.get_program().to_string_lossy();
+        let mut words = vec!["command", &unit.name, &program];
+        let args: Vec<_> = command.get_args().map(|a| a.to_string_lossy()).collect();
+        for arg in &args {
+            words.push(arg);
+        }
+        line(&words);
+    }
+    fs::write(build_dir.join("manifest.txt"), text).map_err(|e| Failure::unwritable(build_dir, &e))
+}
+
+/// The jobs cargo grants (`NUM_JOBS`, from `-j`), within 1..=max_units.
+fn job_count(max_units: usize) -> usize {
     env::cargo("NUM_JOBS")
         .and_then(|n| n.parse().ok())
         .or_else(|| thread::available_parallelism().ok().map(usize::from))
         .unwrap_or(1)
-        .clamp(1, MAX_UNITS)
+        .clamp(1, max_units)
 }
 
 /// The compiles of a batch of units, all started at once (a batch has no
@@ -160,20 +213,31 @@ fn job_count() -> usize {
 struct Running<'a> {
     /// Per unit, the compiler, or why it could not be started.
     compiles: Vec<(&'a Unit, Result<Child, String>)>,
+    build_dir: PathBuf,
 }
 
 impl<'a> Running<'a> {
-    fn start(compiler: &Compiler, engine: &Path, units: &'a [Unit]) -> Result<Self, Failure> {
+    fn start(
+        compiler: &Compiler,
+        engine: &Path,
+        build_dir: &Path,
+        units: &'a [Unit],
+    ) -> Result<Self, Failure> {
         // Built up in place, so a failure stops the compiles already started.
         let mut running = Running {
             compiles: Vec::new(),
+            build_dir: build_dir.to_path_buf(),
         };
         for unit in units {
-            let log = File::create(&unit.log).map_err(|e| {
-                Failure::unwritable(unit.log.parent().expect("log in a directory"), &e)
-            })?;
+            let log = File::create(build_dir.join(unit.file("log")))
+                .map_err(|e| Failure::unwritable(build_dir, &e))?;
             let child = compiler
-                .compile(unit.level.flag(), engine, &unit.source, &unit.object)
+                .compile(
+                    &unit.flags,
+                    engine,
+                    &unit.sources,
+                    &build_dir.join(unit.file("o")),
+                )
                 .stderr(log)
                 .spawn()
                 .map_err(|e| compiler.cannot_run(&e).0);
@@ -205,7 +269,7 @@ impl<'a> Running<'a> {
                 }
             };
             let status = child.wait().map_err(|e| compiler.cannot_run(&e))?;
-            let log = fs::read(&unit.log).unwrap_or_default();
+            let log = fs::read(self.build_dir.join(unit.file("log"))).unwrap_or_default();
             let diagnostics = String::from_utf8_lossy(&log);
             if status.success() {
                 // Warnings go to the build log, which cargo shows with -vv.
@@ -214,8 +278,10 @@ impl<'a> Running<'a> {
                 }
             } else {
                 failures.push(format!(
-                    "compiling {} failed ({status}):\n{diagnostics}",
-                    unit.source.display()
+                    "compiling the engine unit {} ({} sources from {} on) failed ({status}):\n{diagnostics}",
+                    unit.name,
+                    unit.sources.len(),
+                    unit.sources[0]
                 ));
             }
         }
@@ -241,7 +307,12 @@ impl Drop for Running<'_> {
 
 /// Archives the objects under a temporary name and renames it into place,
 /// so the archive is there only when it is complete.
-fn write_archive(host: &str, archive: &Path, units: &[Unit]) -> Result<(), Failure> {
+fn write_archive(
+    host: &str,
+    archive: &Path,
+    build_dir: &Path,
+    units: &[Unit],
+) -> Result<(), Failure> {
     let (text, origin) = match env::for_host("AR", host) {
         Some(set) => (set.value, format!("from {}", set.name)),
         None => ("ar".to_string(), "the default".to_string()),
@@ -258,7 +329,7 @@ fn write_archive(host: &str, archive: &Path, units: &[Unit]) -> Result<(), Failu
     let mut command = Command::new(program);
     command.args(leading).arg("crs").arg(&partial);
     for unit in units {
-        command.arg(&unit.object);
+        command.arg(build_dir.join(unit.file("o")));
     }
     let output = command.output().map_err(|e| {
         Failure(format!(

@@ -1,10 +1,12 @@
-//! Unity units: the engine's sources grouped into a few files that each
-//! `#include` several sources, so the standard headers are parsed once per
-//! group instead of once per source. The grouping is a pure function of the
+//! Unity units: the engine's sources grouped into a few units, each
+//! compiled as one translation unit, so the standard headers are parsed
+//! once per group instead of once per source. The grouping is a pure function of the
 //! file names, their texts and the unit count, so a build is reproducible.
 
 use std::fs;
 use std::path::{Path, PathBuf};
+
+use super::plan::{Level, Plan};
 
 /// A source of the engine: its path relative to the engine directory (with
 /// `/` separators, as written in `#include`) and an estimate of what it
@@ -14,51 +16,6 @@ pub struct Source {
     pub cost: u64,
 }
 
-/// How the sources of a unit are optimised; a unit has one level.
-///
-/// The token machinery (lexer, parser, printer, templates, containers, wire
-/// format) runs for every token a derive reads or writes and is built at
-/// `-O1`. The rest (attribute reading, the model, checks, the generators'
-/// control flow) runs a few times per derive and is built at `-Og`, which
-/// compiles in about three quarters of the time and expands as fast
-/// (bench/bridge/README.md, "Optimisation level by unit").
-#[derive(Clone, Copy, PartialEq, Eq, Debug)]
-pub enum Level {
-    Hot,
-    Cold,
-}
-
-impl Level {
-    /// The level of the source at `relative`.
-    pub fn of(relative: &str) -> Level {
-        if relative.starts_with("syntax/")
-            || relative.starts_with("bridge/")
-            || relative.starts_with("base/")
-        {
-            Level::Hot
-        } else {
-            Level::Cold
-        }
-    }
-
-    /// The compiler's option for the level.
-    pub fn flag(self) -> &'static str {
-        match self {
-            Level::Hot => "-O1",
-            Level::Cold => "-Og",
-        }
-    }
-
-    /// What a source's cost estimate is worth at this level, in percent of
-    /// its cost at `-O1`.
-    fn cost_percent(self) -> u64 {
-        match self {
-            Level::Hot => 100,
-            Level::Cold => 75,
-        }
-    }
-}
-
 /// The sources of one unit, in name order, and their level.
 #[derive(PartialEq, Eq, Debug)]
 pub struct Group {
@@ -66,21 +23,23 @@ pub struct Group {
     pub sources: Vec<String>,
 }
 
-/// Splits `sources` into about `count` units. Hot and cold sources never
-/// share a unit, so there is at least one unit per level present; the units
-/// are shared out between the levels in proportion to their cost at their
-/// level, and each level's sources are partitioned among its units. Hot
-/// units come first.
-pub fn plan(sources: &[Source], count: usize) -> Vec<Group> {
+/// Splits `sources` into about `count` units. Hot and cold sources (by the
+/// plan's rule) never share a unit, so there is at least one unit per level
+/// present; the units are shared out between the levels in proportion to
+/// their cost at their level, and each level's sources are partitioned among
+/// its units. Hot units come first.
+pub fn units(plan: &Plan, sources: &[Source], count: usize) -> Vec<Group> {
+    let hot_percent = plan.level(Level::Hot).cost_percent;
+    let cold_percent = plan.level(Level::Cold).cost_percent;
     let mut hot = Vec::new();
     let mut cold = Vec::new();
     let (mut hot_cost, mut cold_cost) = (0, 0);
     for source in sources {
-        if Level::of(&source.relative) == Level::Hot {
-            hot_cost += source.cost * Level::Hot.cost_percent();
+        if plan.level_of(&source.relative) == Level::Hot {
+            hot_cost += source.cost * hot_percent as u64;
             hot.push(source);
         } else {
-            cold_cost += source.cost * Level::Cold.cost_percent();
+            cold_cost += source.cost * cold_percent as u64;
             cold.push(source);
         }
     }
@@ -212,44 +171,40 @@ pub fn partition(mut order: Vec<&Source>, count: usize) -> Vec<Vec<String>> {
     named
 }
 
-fn costlier_first(a: &Source, b: &Source) -> bool {
+fn costlier_first(a: &&Source, b: &&Source) -> bool {
     a.cost > b.cost || (a.cost == b.cost && a.relative < b.relative)
 }
 
-fn name_first(a: &Source, b: &Source) -> bool {
+fn name_first(a: &&Source, b: &&Source) -> bool {
     a.relative < b.relative
 }
 
 /// Sorts `items` so that no item is `before` an earlier one. An insertion
 /// sort: the engine has a few dozen sources, and the standard sorts cost
 /// this script more compile time than they could ever save it.
-fn sort(items: &mut [&Source], before: fn(&Source, &Source) -> bool) {
+fn sort<T>(items: &mut [T], before: fn(&T, &T) -> bool) {
     for i in 1..items.len() {
         let mut j = i;
-        while j > 0 && before(items[j], items[j - 1]) {
+        while j > 0 && before(&items[j], &items[j - 1]) {
             items.swap(j, j - 1);
             j -= 1;
         }
     }
 }
 
-/// The text of a unity file including `sources` (relative to an include
-/// directory on the command line).
-pub fn unity_text(sources: &[String]) -> String {
-    let mut text =
-        String::from("// Generated by quarm_derive's build script; not a source file.\n");
-    for source in sources {
-        text.push_str("#include \"");
-        text.push_str(source);
-        text.push_str("\"\n");
-    }
-    text
+/// The shipped files under `engine`, by the plan's rule: the sources (each
+/// `.cpp`, with its cost) to compile and every file (sources and headers,
+/// relative, in name order) whose change must rebuild the engine.
+pub struct Shipped {
+    pub sources: Vec<Source>,
+    pub files: Vec<String>,
 }
 
-/// The shipped sources under `engine`, in no particular order: every `.cpp`
-/// that is not a test, outside the top-level directories in `excluded`.
-pub fn collect(engine: &Path, excluded: &[&str]) -> std::io::Result<Vec<Source>> {
-    let mut sources = Vec::new();
+pub fn collect(engine: &Path, plan: &Plan) -> std::io::Result<Shipped> {
+    let mut shipped = Shipped {
+        sources: Vec::new(),
+        files: Vec::new(),
+    };
     // Directories to read, each with its path relative to `engine` as an
     // `#include` prefix ("" or "syntax/").
     let mut pending: Vec<(PathBuf, String)> = vec![(engine.to_path_buf(), String::new())];
@@ -257,17 +212,22 @@ pub fn collect(engine: &Path, excluded: &[&str]) -> std::io::Result<Vec<Source>>
         for entry in fs::read_dir(&dir)? {
             let entry = entry?;
             let name = entry.file_name().to_string_lossy().into_owned();
+            let relative = format!("{prefix}{name}");
             if entry.file_type()?.is_dir() {
-                if !(prefix.is_empty() && excluded.contains(&name.as_str())) {
-                    pending.push((entry.path(), format!("{prefix}{name}/")));
+                if !prefix.is_empty() || plan.walks_into(&name) {
+                    pending.push((entry.path(), format!("{relative}/")));
                 }
-            } else if name.ends_with(".cpp") && !name.ends_with("_test.cpp") {
-                sources.push(Source {
-                    relative: format!("{prefix}{name}"),
-                    cost: cost_of(&fs::read(entry.path())?),
-                });
+            } else if plan.ships(&relative) {
+                if relative.ends_with(".cpp") {
+                    shipped.sources.push(Source {
+                        relative: relative.clone(),
+                        cost: cost_of(&fs::read(entry.path())?),
+                    });
+                }
+                shipped.files.push(relative);
             }
         }
     }
-    Ok(sources)
+    sort(&mut shipped.files, |a, b| a < b);
+    Ok(shipped)
 }

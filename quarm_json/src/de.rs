@@ -5,25 +5,19 @@
 
 use std::io;
 
-use quarm::de::{self, DeserializeOwned, Unexpected, Visitor};
+use quarm::de::{self, DeserializeOwned, Visitor};
 
-use crate::error::{Error, ErrorCode, Found, Result, Segment, DEPTH_LIMIT};
+use crate::error::{too_wide, Error, ErrorCode, Found, Result, Segment, DEPTH_LIMIT};
 use crate::key::{KeyDeserializer, UnitOnly};
-use crate::number_parse::{
+use crate::number::parse::{
     for_float_target, parse_f32_prefix, parse_integer_prefix, parse_number_prefix, NumberError,
     ParsedNumber,
 };
 use crate::read::Reference;
-pub use crate::read::{IoRead, Read, SliceRead};
+pub use crate::read::{BufIoRead, IoRead, Read, SliceRead};
 pub use crate::stream::StreamDeserializer;
 
-/// Stack the parser may use for nesting beyond the default depth limit of
-/// 128 levels, when a bigger limit was set with
-/// [`Deserializer::set_depth_limit`]. Spawned Rust threads get 2 MiB of
-/// stack by default and the main thread 8 MiB, so nesting stays an error
-/// instead of a stack overflow unless the caller already used more than
-/// half of a default thread's stack.
-pub const DEEP_NESTING_STACK_BUDGET: usize = 1 << 20;
+pub use crate::error::DEEP_NESTING_STACK_BUDGET;
 
 /// Reads JSON values from a source: a string ([`Deserializer::from_str`]),
 /// bytes ([`Deserializer::from_slice`]) or a reader
@@ -75,11 +69,38 @@ impl<'de> Deserializer<SliceRead<'de>> {
 }
 
 impl<R: io::Read> Deserializer<IoRead<R>> {
-    /// Reads from a reader through a buffer of its own (wrapping the reader
-    /// in a `BufReader` gains nothing). The buffer may read ahead of the
-    /// value read, so keep using this deserializer for what follows.
+    /// Reads from a reader, taking nothing from it after the value: one
+    /// value can be read and the reader used on (see [`IoRead`]). The
+    /// reader is asked for one byte per call, so pass a `BufReader` (or
+    /// anything cheap to read byte by byte), and prefer
+    /// [`from_buf_reader`](Deserializer::from_buf_reader) for speed.
     pub fn from_reader(reader: R) -> Self {
         Deserializer::new(IoRead::new(reader))
+    }
+}
+
+impl<R: io::BufRead> Deserializer<BufIoRead<R>> {
+    /// Reads from a buffered reader, consuming only the bytes the parser
+    /// used: after a value, everything that follows it is still in the
+    /// reader (see [`BufIoRead`]). This is the fast way to read from a
+    /// file or socket (in a `BufReader`), one value or a stream of them.
+    ///
+    /// ```
+    /// use std::io::{BufRead, BufReader};
+    /// use quarm::Deserialize;
+    ///
+    /// let mut input = BufReader::new(&b"{\"rows\": 2}\nrow one\nrow two\n"[..]);
+    /// let mut de = quarm_json::Deserializer::from_buf_reader(&mut input);
+    /// let header = quarm_json::Value::deserialize(&mut de).unwrap();
+    /// assert_eq!(header["rows"], 2);
+    /// let mut rest = String::new();
+    /// input.read_line(&mut rest).unwrap();
+    /// assert_eq!(rest, "\n");
+    /// input.read_line(&mut rest).unwrap();
+    /// assert_eq!(rest, "\nrow one\n");
+    /// ```
+    pub fn from_buf_reader(reader: R) -> Self {
+        Deserializer::new(BufIoRead::new(reader))
     }
 }
 
@@ -143,6 +164,27 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     pub fn set_depth_limit(&mut self, limit: usize) {
         self.depth_limit = limit;
         self.fast_depth = limit.min(DEPTH_LIMIT);
+    }
+
+    /// Removes the limit of nesting (like `set_depth_limit(usize::MAX)`),
+    /// for trusted input that nests deeper than any limit one would choose.
+    /// Behind the feature `unbounded_depth`, so that a program opts in
+    /// where it declares its dependencies. Nesting past 128 levels still
+    /// uses at most [`DEEP_NESTING_STACK_BUDGET`] bytes of stack: input
+    /// deeper than that budget allows is an error ("recursion limit
+    /// exceeded"), never a stack overflow.
+    ///
+    /// ```
+    /// use quarm::Deserialize;
+    ///
+    /// let text = format!("{}{}", "[".repeat(200), "]".repeat(200));
+    /// let mut de = quarm_json::Deserializer::from_str(&text);
+    /// de.disable_recursion_limit();
+    /// assert!(quarm_json::Value::deserialize(&mut de).is_ok());
+    /// ```
+    #[cfg(feature = "unbounded_depth")]
+    pub fn disable_recursion_limit(&mut self) {
+        self.set_depth_limit(usize::MAX);
     }
 
     /// Reads the values of the input one after another, as `T`.
@@ -661,15 +703,6 @@ fn double_float(input: &[u8]) -> std::result::Result<(ParsedNumber, usize), Numb
     Ok((for_float_target(number), len))
 }
 
-/// "invalid value: integer `...`, expected ..." with the digits as written.
-#[cold]
-pub(crate) fn too_wide(digits: &str, expected: &dyn de::Expected) -> Error {
-    de::Error::invalid_value(
-        Unexpected::Other(&format!("integer `{}`", digits)),
-        expected,
-    )
-}
-
 fn visit_number<'de, V: Visitor<'de>>(number: ParsedNumber, visitor: V) -> Result<V::Value> {
     match number {
         ParsedNumber::PosInt(value) => visitor.visit_u64(value),
@@ -808,36 +841,6 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
         result.map_err(|error| self.fix_position(error))
     }
 
-    fn deserialize_unit_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        visitor: V,
-    ) -> Result<V::Value> {
-        self.deserialize_any(visitor)
-    }
-
-    fn deserialize_tuple<V: Visitor<'de>>(self, _len: usize, visitor: V) -> Result<V::Value> {
-        self.deserialize_any(visitor)
-    }
-
-    fn deserialize_tuple_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        _len: usize,
-        visitor: V,
-    ) -> Result<V::Value> {
-        self.deserialize_any(visitor)
-    }
-
-    fn deserialize_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        _fields: &'static [&'static str],
-        visitor: V,
-    ) -> Result<V::Value> {
-        self.deserialize_any(visitor)
-    }
-
     /// A unit variant as `"Name"`, any other variant as `{"Name": content}`.
     fn deserialize_enum<V: Visitor<'de>>(
         self,
@@ -884,7 +887,8 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
 
     forward_to_deserialize_any! {
         deserialize_bool deserialize_char deserialize_str deserialize_string deserialize_unit
-        deserialize_seq deserialize_map deserialize_identifier
+        deserialize_seq deserialize_map deserialize_identifier deserialize_unit_struct
+        deserialize_tuple deserialize_tuple_struct deserialize_struct
     }
 }
 
@@ -1139,10 +1143,13 @@ pub fn from_slice<'a, T: de::Deserialize<'a>>(bytes: &'a [u8]) -> Result<T> {
     from_source(Deserializer::from_slice(bytes))
 }
 
-/// Reads a `T` from a reader through a buffer of its own (wrapping the
-/// reader in a `BufReader` gains nothing). Reads to the end of the input,
-/// which must hold nothing but whitespace after the value; to read several
-/// values, use [`Deserializer::from_reader`] and
+/// Reads a `T` from a reader, which must hold nothing but whitespace after
+/// the value. It reads the input to its end through a buffer of its own
+/// (wrapping the reader in a `BufReader` gains nothing), so on an error it
+/// may have taken more of the reader than the error's position. To read a
+/// value and go on using the reader, or to read several values, use
+/// [`Deserializer::from_buf_reader`] (or
+/// [`from_reader`](Deserializer::from_reader)) and
 /// [`into_iter`](Deserializer::into_iter).
 ///
 /// ```
@@ -1154,5 +1161,8 @@ pub fn from_slice<'a, T: de::Deserialize<'a>>(bytes: &'a [u8]) -> Result<T> {
 /// assert_eq!(settings["timeout"], 30);
 /// ```
 pub fn from_reader<R: io::Read, T: DeserializeOwned>(reader: R) -> Result<T> {
-    from_source(Deserializer::from_reader(reader))
+    // The value is followed by the end of the input, so reading ahead in
+    // large blocks takes nothing another reader of `reader` could want.
+    let reader = io::BufReader::with_capacity(64 * 1024, reader);
+    from_source(Deserializer::from_buf_reader(reader))
 }

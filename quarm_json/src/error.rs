@@ -11,8 +11,8 @@ pub type Result<T> = std::result::Result<T, Error>;
 ///
 /// Errors found in the input carry the 1-based line and column of the
 /// character where the problem was detected (at the end of the input: the
-/// position just past the last character). Columns count characters, not
-/// bytes. Errors without a place in a document (from `to_value`,
+/// last character read, or column 0 on a line with none). Columns count
+/// characters, not bytes. Errors without a place in a document (from `to_value`,
 /// `from_value` or serialization) report line and column 0.
 pub struct Error {
     inner: Box<ErrorImpl>,
@@ -182,6 +182,44 @@ pub(crate) enum ErrorCode {
     FloatKeyMustBeFinite,
 }
 
+impl ErrorCode {
+    /// Whether the input ended where more was needed.
+    fn at_end_of_input(&self) -> bool {
+        matches!(
+            self,
+            ErrorCode::UnterminatedString
+                | ErrorCode::ExpectedValue(Found::End)
+                | ErrorCode::ExpectedLiteral(_, Found::End)
+                | ErrorCode::ExpectedColon(Found::End)
+                | ErrorCode::ExpectedArrayCommaOrEnd(Found::End)
+                | ErrorCode::ExpectedObjectCommaOrEnd(Found::End)
+                | ErrorCode::ExpectedKey(Found::End)
+                | ErrorCode::ExpectedEnumEnd(Found::End)
+                | ErrorCode::InvalidEscape(Found::End)
+                | ErrorCode::InvalidUnicodeEscape(Found::End)
+                | ErrorCode::ExpectedLowSurrogate(_, Found::End)
+                | ErrorCode::NumberExpectedDigit(Found::End)
+        )
+    }
+}
+
+/// Stack the parser may use for nesting beyond the default depth limit of
+/// 128 levels, when a bigger limit was set with
+/// [`Deserializer::set_depth_limit`](crate::Deserializer::set_depth_limit).
+/// Spawned Rust threads get 2 MiB of stack by default and the main thread
+/// 8 MiB, so nesting stays an error instead of a stack overflow unless the
+/// caller already used more than half of a default thread's stack.
+pub const DEEP_NESTING_STACK_BUDGET: usize = 1 << 20;
+
+/// "invalid value: integer `...`, expected ..." with the digits as written.
+#[cold]
+pub(crate) fn too_wide(digits: &str, expected: &dyn quarm::de::Expected) -> Error {
+    quarm::de::Error::invalid_value(
+        quarm::de::Unexpected::Other(&format!("integer `{}`", digits)),
+        expected,
+    )
+}
+
 /// Deepest nesting of arrays and objects the parser accepts.
 pub(crate) const DEPTH_LIMIT: usize = 128;
 
@@ -276,7 +314,7 @@ impl fmt::Display for ErrorCode {
                 f,
                 "recursion limit exceeded: arrays and objects nested {} levels deep used the stack budget of {} KiB",
                 depth,
-                crate::de::DEEP_NESTING_STACK_BUDGET >> 10
+                DEEP_NESTING_STACK_BUDGET >> 10
             ),
             ErrorCode::WideInteger(digits) => write!(f, "integer `{}` out of range", digits),
             ErrorCode::ExpectedSeparator(found) => write!(
@@ -293,7 +331,16 @@ impl fmt::Display for ErrorCode {
 }
 
 impl Error {
+    /// An error at `line` and `column`, the position of the next byte of
+    /// the input. An error at the end of the input stands instead at the
+    /// last character read (column 0 if the line has none), so that where
+    /// it points never depends on how the input was read.
     pub(crate) fn new(code: ErrorCode, line: usize, column: usize) -> Error {
+        let column = if line != 0 && code.at_end_of_input() {
+            column.saturating_sub(1)
+        } else {
+            column
+        };
         Error {
             inner: Box::new(ErrorImpl {
                 code,
@@ -415,18 +462,7 @@ impl Error {
             | ErrorCode::NumberOutOfRangeOfF32
             | ErrorCode::KeyMustBeAString
             | ErrorCode::FloatKeyMustBeFinite => Category::Data,
-            ErrorCode::UnterminatedString
-            | ErrorCode::ExpectedValue(Found::End)
-            | ErrorCode::ExpectedLiteral(_, Found::End)
-            | ErrorCode::ExpectedColon(Found::End)
-            | ErrorCode::ExpectedArrayCommaOrEnd(Found::End)
-            | ErrorCode::ExpectedObjectCommaOrEnd(Found::End)
-            | ErrorCode::ExpectedKey(Found::End)
-            | ErrorCode::ExpectedEnumEnd(Found::End)
-            | ErrorCode::InvalidEscape(Found::End)
-            | ErrorCode::InvalidUnicodeEscape(Found::End)
-            | ErrorCode::ExpectedLowSurrogate(_, Found::End)
-            | ErrorCode::NumberExpectedDigit(Found::End) => Category::Eof,
+            code if code.at_end_of_input() => Category::Eof,
             _ => Category::Syntax,
         }
     }

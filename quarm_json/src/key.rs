@@ -4,9 +4,8 @@
 
 use quarm::de::{self, Deserializer, Visitor};
 
-use crate::de::too_wide;
-use crate::error::{Error, Result};
-use crate::number_parse::{for_float_target, parse_f32, parse_number, ParsedNumber};
+use crate::error::{too_wide, Error, Result};
+use crate::number::parse::{for_float_target, parse_f32, parse_number, ParsedNumber};
 
 /// The text of one object key.
 pub(crate) enum KeyDeserializer<'de, 'a> {
@@ -168,39 +167,11 @@ impl<'de, 'a> Deserializer<'de> for KeyDeserializer<'de, 'a> {
         visitor.visit_enum(self)
     }
 
-    fn deserialize_unit_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        visitor: V,
-    ) -> Result<V::Value> {
-        self.visit_text(visitor)
-    }
-
-    fn deserialize_tuple<V: Visitor<'de>>(self, _len: usize, visitor: V) -> Result<V::Value> {
-        self.visit_text(visitor)
-    }
-
-    fn deserialize_tuple_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        _len: usize,
-        visitor: V,
-    ) -> Result<V::Value> {
-        self.visit_text(visitor)
-    }
-
-    fn deserialize_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        _fields: &'static [&'static str],
-        visitor: V,
-    ) -> Result<V::Value> {
-        self.visit_text(visitor)
-    }
-
+    // Each of these reads the key as text.
     forward_to_deserialize_any! {
         deserialize_char deserialize_str deserialize_string deserialize_unit
         deserialize_seq deserialize_map deserialize_identifier deserialize_ignored_any
+        deserialize_unit_struct deserialize_tuple deserialize_tuple_struct deserialize_struct
     }
 }
 

@@ -33,7 +33,7 @@
 //! | --- | --- | --- |
 //! | Values and maps: `json!`, indexing, pointers, comparisons, `Eq`/`Hash`, [`Map`] | [`Value`], [`Map`], [`Number`], [`json!`] | [below](#working-with-value) |
 //! | Conversions by value | [`to_value`], [`from_value`] | [below](#conversions) |
-//! | A public deserializer | [`Deserializer`]: `from_str`, `from_slice`, `from_reader`, `end`, `set_depth_limit` | [below](#reading-step-by-step) |
+//! | A public deserializer | [`Deserializer`]: `from_str`, `from_slice`, `from_reader`, `from_buf_reader`, `end`, `set_depth_limit` | [below](#reading-step-by-step) |
 //! | Several values from one input | [`Deserializer::into_iter`], [`StreamDeserializer`], `byte_offset` | [below](#streams) |
 //! | A public serializer | [`ser::Serializer`], [`ser::Formatter`], [`ser::CompactFormatter`], [`ser::PrettyFormatter`] | [below](#writing-with-a-formatter) |
 //! | Module paths | [`de`], [`ser`], [`error`], [`value`], next to the root re-exports | [below](#module-paths) |
@@ -80,7 +80,8 @@
 //!
 //! let log = "{\"level\":\"info\",\"message\":\"up\"}\n{\"level\":\"warn\",\"message\":\"slow\"}\n";
 //! let mut warnings = 0;
-//! for event in quarm_json::Deserializer::from_reader(log.as_bytes()).into_iter::<Event>() {
+//! // A file or socket goes in a `BufReader`; here the bytes are the buffer.
+//! for event in quarm_json::Deserializer::from_buf_reader(log.as_bytes()).into_iter::<Event>() {
 //!     let event = event.unwrap();
 //!     if event.level == "warn" {
 //!         warnings += 1;
@@ -201,7 +202,10 @@
 //! `from_str` and `from_slice` lend strings without escapes to the value
 //! (`&'a str` fields); `from_reader` reads through its own buffer. All three
 //! require the input to end after the value; [`Deserializer`] reads a value
-//! and leaves the rest. `to_string`, `to_vec` and `to_writer` write compact
+//! and leaves the rest. On a reader shared with other code,
+//! [`Deserializer::from_buf_reader`] (for a `BufRead`, the fast way) and
+//! [`Deserializer::from_reader`] (any `io::Read`, one byte per call) take
+//! nothing from the reader after the value. `to_string`, `to_vec` and `to_writer` write compact
 //! JSON, the `_pretty` forms indent by two spaces.
 #![doc = include_str!("../docs/value.md")]
 
@@ -209,27 +213,21 @@
 mod forward;
 
 pub mod de;
-mod decimal;
 pub mod error;
 mod escape;
 pub mod format;
 mod key;
-mod lemire;
 #[doc(hidden)]
 pub mod macros;
-mod number_parse;
-mod number_write;
-mod powers_of_five;
+mod number;
 #[cfg(feature = "raw_value")]
 mod raw;
 // `de::Read` can be named in bounds, but its methods take crate-private
-// types (from `error`, `number_parse`), so no other crate can implement or
+// types (from `error`, `number::parse`), so no other crate can implement or
 // call it: it is sealed.
 #[allow(private_interfaces, private_bounds)]
 mod read;
 pub mod ser;
-mod shortest;
-mod shortest_tables;
 mod stream;
 pub mod value;
 

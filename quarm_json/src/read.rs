@@ -1,5 +1,5 @@
-//! Input sources for the parser: a byte slice (borrowing strings from it)
-//! and a buffered `io::Read` (copying them).
+//! Input sources for the parser: a byte slice (borrowing strings from it),
+//! an `io::Read` and an `io::BufRead` (copying them).
 //!
 //! A source hands out bytes one at a time for the structure of the document
 //! and whole tokens for strings and numbers, where the hot loops live.
@@ -10,7 +10,7 @@ use std::io;
 use std::str;
 
 use crate::error::{Error, ErrorCode, Found};
-use crate::number_parse::{is_number_byte, NumberError};
+use crate::number::parse::{is_number_byte, NumberError};
 
 /// A 1-based line and column (columns count characters).
 #[derive(Copy, Clone, Debug, PartialEq, Eq)]
@@ -59,7 +59,8 @@ impl<'de, 's, T: ?Sized> Reference<'de, 's, T> {
     }
 }
 
-/// An input the parser reads from: [`SliceRead`] or [`IoRead`]. The
+/// An input the parser reads from: [`SliceRead`], [`IoRead`] or
+/// [`BufIoRead`]. The
 /// methods are the parser's own and not meant to be called.
 ///
 /// Both inputs drive a [`Deserializer`](crate::Deserializer):
@@ -499,20 +500,70 @@ impl<'de> Read<'de> for SliceRead<'de> {
     }
 }
 
-/// Capacity of the buffer of `IoRead`.
+/// Capacity of the buffer that the bytes of a `BufRead` are copied into.
 const IO_BUFFER_SIZE: usize = 64 * 1024;
 
-/// Reads from an `io::Read` through a buffer of its own; strings are
-/// always copied.
-/// Input from an `io::Read`, through a buffer of its own; strings are
-/// always copied.
-pub struct IoRead<R> {
-    reader: R,
+/// Where [`Buffered`] gets its bytes from: it copies them into a buffer of
+/// its own and tells the source which of them it used.
+pub(crate) trait Source {
+    /// The size of the buffer the bytes are copied into.
+    const BUFFER_SIZE: usize;
+
+    /// Copies the next bytes of the input into `buffer` and returns how
+    /// many (0 at the end of the input).
+    fn fill(&mut self, buffer: &mut [u8]) -> io::Result<usize>;
+
+    /// `count` more of the bytes given by `fill` were used by the parser.
+    fn consume(&mut self, count: usize);
+}
+
+/// An `io::Read` read one byte per call, so that nothing after the value
+/// leaves the reader (except the byte that ends a number).
+pub(crate) struct ByteByByte<R>(pub(crate) R);
+
+impl<R: io::Read> Source for ByteByByte<R> {
+    const BUFFER_SIZE: usize = 1;
+
+    #[inline]
+    fn fill(&mut self, buffer: &mut [u8]) -> io::Result<usize> {
+        self.0.read(&mut buffer[..1])
+    }
+
+    #[inline]
+    fn consume(&mut self, _count: usize) {}
+}
+
+/// A `BufRead` whose buffered bytes are copied, and consumed only as the
+/// parser uses them, so that what follows the value stays in the reader.
+pub(crate) struct Window<R>(pub(crate) R);
+
+impl<R: io::BufRead> Source for Window<R> {
+    const BUFFER_SIZE: usize = IO_BUFFER_SIZE;
+
+    fn fill(&mut self, buffer: &mut [u8]) -> io::Result<usize> {
+        let available = self.0.fill_buf()?;
+        let count = available.len().min(buffer.len());
+        buffer[..count].copy_from_slice(&available[..count]);
+        Ok(count)
+    }
+
+    #[inline]
+    fn consume(&mut self, count: usize) {
+        self.0.consume(count);
+    }
+}
+
+/// Input from a [`Source`] through a buffer of its own; strings are always
+/// copied.
+pub(crate) struct Buffered<S> {
+    source: S,
     buffer: Box<[u8]>,
     /// Index of the next byte in `buffer`.
     index: usize,
     /// Number of valid bytes in `buffer`.
     filled: usize,
+    /// Number of bytes of `buffer` reported to the source as used.
+    consumed: usize,
     /// Position of `buffer[0]` in the document.
     buffer_position: Position,
     /// Offset of `buffer[0]` in the document, in bytes.
@@ -523,14 +574,14 @@ pub struct IoRead<R> {
     raw: Option<(Vec<u8>, usize)>,
 }
 
-impl<R: io::Read> IoRead<R> {
-    /// Input from `reader`.
-    pub fn new(reader: R) -> Self {
-        IoRead {
-            reader,
-            buffer: vec![0; IO_BUFFER_SIZE].into_boxed_slice(),
+impl<S: Source> Buffered<S> {
+    pub(crate) fn new(source: S) -> Self {
+        Buffered {
+            source,
+            buffer: vec![0; S::BUFFER_SIZE].into_boxed_slice(),
             index: 0,
             filled: 0,
+            consumed: 0,
             buffer_position: Position::START,
             buffer_offset: 0,
             #[cfg(feature = "raw_value")]
@@ -538,10 +589,21 @@ impl<R: io::Read> IoRead<R> {
         }
     }
 
+    /// Tells the source about the bytes used since the last call.
+    #[inline]
+    fn sync(&mut self) {
+        let used = self.index.min(self.filled);
+        if used > self.consumed {
+            self.source.consume(used - self.consumed);
+            self.consumed = used;
+        }
+    }
+
     /// Replaces the consumed buffer with the next bytes of the reader.
     /// Returns false at the end of the input.
     fn refill(&mut self) -> Result<bool, Error> {
         debug_assert_eq!(self.index, self.filled);
+        self.sync();
         self.buffer_position = self
             .buffer_position
             .advanced_over(&self.buffer[..self.filled]);
@@ -553,11 +615,14 @@ impl<R: io::Read> IoRead<R> {
         }
         self.index = 0;
         self.filled = 0;
+        self.consumed = 0;
         loop {
-            match self.reader.read(&mut self.buffer) {
+            match self.source.fill(&mut self.buffer) {
                 Ok(count) => {
-                    self.filled = count;
-                    return Ok(count > 0);
+                    // A reader that claims more than it was given cannot
+                    // make the parser read outside the buffer.
+                    self.filled = count.min(self.buffer.len());
+                    return Ok(self.filled > 0);
                 }
                 Err(error) if error.kind() == io::ErrorKind::Interrupted => continue,
                 Err(error) => return Err(self.fail(ErrorCode::Io(error))),
@@ -566,7 +631,7 @@ impl<R: io::Read> IoRead<R> {
     }
 }
 
-impl<'de, R: io::Read> Read<'de> for IoRead<R> {
+impl<'de, S: Source> Read<'de> for Buffered<S> {
     #[inline]
     fn peek(&mut self) -> Result<Option<u8>, Error> {
         if self.index == self.filled && !self.refill()? {
@@ -578,6 +643,7 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
     #[inline]
     fn discard(&mut self) {
         self.index += 1;
+        self.sync();
     }
 
     fn position(&self) -> Position {
@@ -606,6 +672,30 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
         &'s mut self,
         scratch: &'s mut Vec<u8>,
     ) -> Result<Reference<'de, 's, str>, Error> {
+        let read = self.read_str_into(scratch);
+        self.sync();
+        read?;
+        match str::from_utf8(scratch) {
+            Ok(text) => Ok(Reference::Copied(text)),
+            Err(_) => Err(self.fail(ErrorCode::InvalidUtf8)),
+        }
+    }
+
+    fn read_number<T>(
+        &mut self,
+        scratch: &mut Vec<u8>,
+        parse: impl FnOnce(&[u8]) -> Result<(T, usize), NumberError>,
+    ) -> Result<T, Error> {
+        let number = self.read_number_unsynced(scratch, parse);
+        self.sync();
+        number
+    }
+}
+
+impl<S: Source> Buffered<S> {
+    /// Reads the rest of a string into `scratch`, through its closing
+    /// quote; the caller checks the whole of it as UTF-8.
+    fn read_str_into(&mut self, scratch: &mut Vec<u8>) -> Result<(), Error> {
         scratch.clear();
         // Length of the prefix of `scratch` known to be valid UTF-8.
         let mut checked = 0;
@@ -646,14 +736,11 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
             match self.buffer[special] {
                 b'"' => {
                     self.index += 1;
-                    return match str::from_utf8(scratch) {
-                        Ok(text) => Ok(Reference::Copied(text)),
-                        Err(_) => Err(self.fail(ErrorCode::InvalidUtf8)),
-                    };
+                    return Ok(());
                 }
                 b'\\' => {
                     self.index += 1;
-                    parse_escape(self, scratch)?;
+                    parse_escape(&mut *self, scratch)?;
                 }
                 control => return Err(self.fail(ErrorCode::ControlCharacterInString(control))),
             }
@@ -661,7 +748,7 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
     }
 
     /// Collects the run of number bytes (which may cross refills) first.
-    fn read_number<T>(
+    fn read_number_unsynced<T>(
         &mut self,
         scratch: &mut Vec<u8>,
         parse: impl FnOnce(&[u8]) -> Result<(T, usize), NumberError>,
@@ -699,6 +786,104 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
         }
     }
 }
+
+/// Implements `Read` for a public input type by handing every call to the
+/// `Buffered` it wraps.
+macro_rules! read_through_inner {
+    ($input:ident, $bound:path) => {
+        impl<'de, R: $bound> Read<'de> for $input<R> {
+            #[inline]
+            fn peek(&mut self) -> Result<Option<u8>, Error> {
+                Read::peek(&mut self.inner)
+            }
+
+            #[inline]
+            fn discard(&mut self) {
+                Read::discard(&mut self.inner);
+            }
+
+            fn position(&self) -> Position {
+                Read::position(&self.inner)
+            }
+
+            fn byte_offset(&self) -> usize {
+                Read::byte_offset(&self.inner)
+            }
+
+            #[cfg(feature = "raw_value")]
+            fn begin_raw(&mut self) {
+                Read::begin_raw(&mut self.inner);
+            }
+
+            #[cfg(feature = "raw_value")]
+            fn end_raw<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Reference<'de, 's, [u8]> {
+                Read::end_raw(&mut self.inner, scratch)
+            }
+
+            #[inline]
+            fn parse_str<'s>(
+                &'s mut self,
+                scratch: &'s mut Vec<u8>,
+            ) -> Result<Reference<'de, 's, str>, Error> {
+                Read::parse_str(&mut self.inner, scratch)
+            }
+
+            #[inline]
+            fn read_number<T>(
+                &mut self,
+                scratch: &mut Vec<u8>,
+                parse: impl FnOnce(&[u8]) -> Result<(T, usize), NumberError>,
+            ) -> Result<T, Error> {
+                Read::read_number(&mut self.inner, scratch, parse)
+            }
+        }
+    };
+}
+
+/// Input from an `io::Read` that takes nothing from it after the value:
+/// the reader is asked for one byte at a time, and the only byte read past
+/// the end of a value is the one that ends a number (a value ending in
+/// `}`, `]`, `"` or a literal leaves the reader right after it). The
+/// reader can then go on being used by other code. Each byte is one
+/// `read` call: give it a `BufReader` rather than a bare file or socket,
+/// or better use [`BufIoRead`], which takes the bytes from the reader's
+/// own buffer in blocks.
+/// Strings are always copied.
+pub struct IoRead<R> {
+    inner: Buffered<ByteByByte<R>>,
+}
+
+impl<R: io::Read> IoRead<R> {
+    /// Input from `reader`.
+    pub fn new(reader: R) -> Self {
+        IoRead {
+            inner: Buffered::new(ByteByByte(reader)),
+        }
+    }
+}
+
+read_through_inner!(IoRead, io::Read);
+
+/// Input from an `io::BufRead` that consumes from its buffer only the
+/// bytes the parser used: after a value, the rest of the input (even the
+/// byte after a number) is still in the reader. Reads as fast as a reader
+/// with a buffer of its own; the way to read one value from a shared
+/// reader, or a stream of values from a file or socket (wrapped in a
+/// `BufReader`). Strings are always copied.
+pub struct BufIoRead<R> {
+    inner: Buffered<Window<R>>,
+}
+
+impl<R: io::BufRead> BufIoRead<R> {
+    /// Input from `reader`.
+    pub fn new(reader: R) -> Self {
+        BufIoRead {
+            inner: Buffered::new(Window(reader)),
+        }
+    }
+}
+
+read_through_inner!(BufIoRead, io::BufRead);
 
 #[cfg(test)]
 mod tests {

@@ -8,7 +8,7 @@ use quarm::ser::{self, Impossible, Serialize};
 use crate::error::{Error, ErrorCode, Result, DEPTH_LIMIT};
 use crate::escape::write_escaped;
 pub use crate::format::{CompactFormatter, Formatter, PrettyFormatter};
-use crate::number_write::{
+use crate::number::write::{
     format_f32, format_f64, format_i128, format_i64, format_u128, format_u64, FloatBuffer,
     INTEGER_BUFFER_SIZE,
 };

@@ -126,3 +126,22 @@ fn the_writer_refuses_what_the_parser_would_refuse() {
         "variant",
     );
 }
+
+/// Without a limit, deep input parses, and far deeper input either parses
+/// or, past what the parser's stack allows, is an error, never a crash.
+#[cfg(feature = "unbounded_depth")]
+#[test]
+fn without_a_limit_deep_input_parses_and_deeper_input_stays_an_error() {
+    let parse = |text: &str| {
+        let mut de = quarm_json::Deserializer::from_str(text);
+        de.disable_recursion_limit();
+        let value = Value::deserialize(&mut de)?;
+        de.end().map(|()| value)
+    };
+    let value = parse(&arrays(400)).unwrap();
+    assert_eq!(value.to_string(), arrays(400));
+    assert!(parse(&"[".repeat(1_000_000)).is_err());
+    if let Err(error) = parse(&arrays(1_000_000)) {
+        assert!(error.to_string().contains(TOO_DEEP), "{error}");
+    }
+}

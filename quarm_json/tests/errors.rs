@@ -19,17 +19,25 @@ fn parse_error(input: &[u8]) -> Error {
 #[test]
 fn syntax_errors_say_what_was_expected_and_where() {
     let cases: &[(&[u8], usize, usize, &str)] = &[
-        (b"", 1, 1, "expected a value, found end of input"),
-        (b"  ", 1, 3, "expected a value, found end of input"),
+        // At the end of the input, the error stands at the last character
+        // read (column 0 when the line has none).
+        (b"", 1, 0, "expected a value, found end of input"),
+        (b"  ", 1, 2, "expected a value, found end of input"),
+        (b"[1,", 1, 3, "expected a value, found end of input"),
+        (b"[1,\n", 2, 0, "expected a value, found end of input"),
+        ("[\"\u{e9}\u{e9}".as_bytes(), 1, 4, "to end the string, found end of input"),
+        (b"{\"a\"", 1, 4, "expected `:` after an object key, found end of input"),
+        (b"{\"a\":1", 1, 6, "expected `,` or `}` in an object, found end of input"),
+        (b"\"\\u12", 1, 5, "expected four hex digits after `\\u`, found end of input"),
         (b"[1,]", 1, 4, "expected a value after `,`, found `]` (trailing comma)"),
         (b"{\"a\":1,}", 1, 8, "expected a string key after `,`, found `}` (trailing comma)"),
         (b"[1 2]", 1, 4, "expected `,` or `]` in an array, found `2`"),
         (b"{\"a\" 1}", 1, 6, "expected `:` after an object key, found `1`"),
         (b"{1:2}", 1, 2, "expected a string key in an object, found `1`"),
         (b"{\"a\":1 \"b\":2}", 1, 8, "expected `,` or `}` in an object, found `\"`"),
-        (b"nul", 1, 4, "expected `null`, found end of input"),
+        (b"nul", 1, 3, "expected `null`, found end of input"),
         (b"tru e", 1, 4, "expected `true`, found ` `"),
-        (b"\"abc", 1, 5, "expected `\"` to end the string, found end of input"),
+        (b"\"abc", 1, 4, "expected `\"` to end the string, found end of input"),
         (b"\"a\x01\"", 1, 3, "found control character U+0001"),
         (b"\"a\nb\"", 1, 3, "found control character U+000A"),
         (b"\"\\x\"", 1, 3, "expected one of `\"\\/bfnrtu` after `\\` in a string, found `x`"),
@@ -45,7 +53,8 @@ fn syntax_errors_say_what_was_expected_and_where() {
         (b"[1]x", 1, 4, "expected end of input after the value, found `x`"),
         (b"[1] [2]", 1, 5, "expected end of input after the value, found `[`"),
         (b"01", 1, 2, "invalid number: expected no digit after a leading zero"),
-        (b"-", 1, 2, "invalid number: expected a digit, found end of input"),
+        (b"-", 1, 1, "invalid number: expected a digit, found end of input"),
+        (b"[1.", 1, 3, "invalid number: expected a digit, found end of input"),
         (b"[-]", 1, 3, "invalid number: expected a digit, found `]`"),
         (b"1.e3", 1, 3, "invalid number: expected a digit, found `e`"),
         (b"[1.2.3]", 1, 5, "invalid number: expected the end of the number, found `.`"),
@@ -118,9 +127,24 @@ fn every_truncation_is_an_end_of_input_error() {
     let document = "{\"name\": \"caf\u{e9} \\u00e9\\ud83d\\ude00\", \"list\": [1, -2.5e-3, true, false, null, {}],\n \"empty\": [], \"n\": 1234}";
     let bytes = document.as_bytes();
     for len in 0..bytes.len() {
-        let error = parse_error(&bytes[..len]);
+        let prefix = &bytes[..len];
+        let error = parse_error(prefix);
         assert_eq!(error.classify(), Category::Eof, "prefix {len}: {error}");
         assert!(error.is_eof());
+        // At the last character read: its line, and its column in
+        // characters (0 on a line that has none yet).
+        let line_start = prefix
+            .iter()
+            .rposition(|&b| b == b'\n')
+            .map_or(0, |at| at + 1);
+        let last_line = &prefix[line_start..];
+        let column = last_line.iter().filter(|&&b| b & 0xC0 != 0x80).count();
+        let line = 1 + prefix.iter().filter(|&&b| b == b'\n').count();
+        assert_eq!(
+            (error.line(), error.column()),
+            (line, column),
+            "prefix {len}: {error}"
+        );
     }
     quarm_json::from_str::<Value>(document).unwrap();
 }

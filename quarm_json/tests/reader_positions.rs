@@ -1,11 +1,14 @@
 //! Errors carry the same message, line and column whatever the input
 //! source: a slice, a reader, a reader that returns a few bytes per call,
-//! and a reader whose buffer boundary falls anywhere in the document. The
+//! a deserializer that reads exactly one value from a reader or a buffered
+//! reader, and a reader whose buffer boundary falls anywhere in the
+//! document. The
 //! first error in reading order wins on every source.
 
 use std::io;
 
-use quarm_json::Value;
+use quarm::Deserialize;
+use quarm_json::{Deserializer, Value};
 
 /// A reader that returns at most `step` bytes per call.
 struct Chunked<'a> {
@@ -31,6 +34,13 @@ fn outcome<T>(result: quarm_json::Result<T>) -> Outcome {
         .map(|error| (error.to_string(), error.line(), error.column()))
 }
 
+/// A value and the end of the input, as `from_reader` reads them.
+fn whole<'de, R: quarm_json::de::Read<'de>>(mut de: Deserializer<R>) -> quarm_json::Result<Value> {
+    let value = Value::deserialize(&mut de)?;
+    de.end()?;
+    Ok(value)
+}
+
 /// Parses `bytes` as `Value` and as `Vec<String>` (which skips no string)
 /// from every source and checks they agree; returns the slice's outcome.
 fn agree(bytes: &[u8]) -> Outcome {
@@ -53,6 +63,15 @@ fn agree(bytes: &[u8]) -> Outcome {
         sources.push((
             format!("{step}-byte reader"),
             outcome(quarm_json::from_reader::<_, Value>(Chunked { bytes, step })),
+        ));
+        sources.push((
+            format!("deserializer on a {step}-byte reader"),
+            outcome(whole(Deserializer::from_reader(Chunked { bytes, step }))),
+        ));
+        let buffered = io::BufReader::with_capacity(step + 1, Chunked { bytes, step });
+        sources.push((
+            format!("deserializer on a {step}-byte buffered reader"),
+            outcome(whole(Deserializer::from_buf_reader(buffered))),
         ));
     }
     for (name, other) in sources {
@@ -77,7 +96,8 @@ fn errors_in_strings_agree_across_sources() {
         (b"\"\xc3\xa9\xff\\u12\"", "invalid UTF-8", 1, 3),
         (b"\"a\xff\x01\"", "invalid UTF-8", 1, 3),
         (b"\"a\xff", "invalid UTF-8", 1, 3),
-        (b"\"a\xe2\x82", "end the string", 1, 4),
+        // At the end, the error stands at the last (cut) character.
+        (b"\"a\xe2\x82", "end the string", 1, 3),
         (b"\n\n  \"\xc3\xa9\\q\"", "after `\\` in a string", 3, 6),
         (b"\"\\u12x4\"", "hex", 1, 6),
         (b"[\"ok\", \"bad \x01\"]", "control", 1, 13),

@@ -115,3 +115,19 @@ fn kind_queries_follow_the_number_representation() {
         );
     }
 }
+
+#[test]
+fn the_value_serializer_is_public() {
+    use quarm_json::value::Serializer;
+
+    #[derive(Serialize)]
+    struct Point {
+        x: i32,
+        label: Option<&'static str>,
+    }
+    let point = Point { x: -1, label: None };
+    let value: Value = point.serialize(Serializer).unwrap();
+    assert_eq!(value, json!({"x": -1, "label": null}));
+    assert_eq!(value, quarm_json::to_value(&point).unwrap());
+    assert!(f64::NAN.serialize(Serializer).unwrap().is_null());
+}

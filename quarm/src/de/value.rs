@@ -619,6 +619,33 @@ impl<'de, T: IntoDeserializer<'de, E>, E: crate::de::Error> IntoDeserializer<'de
     }
 }
 
+impl<'de, T, E> IntoDeserializer<'de, E> for alloc::collections::BTreeSet<T>
+where
+    T: IntoDeserializer<'de, E> + Eq + Ord,
+    E: crate::de::Error,
+{
+    type Deserializer = SeqDeserializer<alloc::collections::btree_set::IntoIter<T>, E>;
+
+    fn into_deserializer(self) -> Self::Deserializer {
+        SeqDeserializer::new(self.into_iter())
+    }
+}
+
+/// The elements in the set's iteration order.
+#[cfg(feature = "std")]
+impl<'de, T, S, E> IntoDeserializer<'de, E> for std::collections::HashSet<T, S>
+where
+    T: IntoDeserializer<'de, E> + Eq + core::hash::Hash,
+    S: core::hash::BuildHasher,
+    E: crate::de::Error,
+{
+    type Deserializer = SeqDeserializer<std::collections::hash_set::IntoIter<T>, E>;
+
+    fn into_deserializer(self) -> Self::Deserializer {
+        SeqDeserializer::new(self.into_iter())
+    }
+}
+
 /// "N elements in sequence", the expected length of a sequence that had
 /// elements left over.
 pub(crate) struct ExpectedInSeq(pub(crate) usize);
@@ -772,6 +799,22 @@ where
     E: crate::de::Error,
 {
     type Deserializer = MapDeserializer<'de, alloc::collections::btree_map::IntoIter<K, V>, E>;
+
+    fn into_deserializer(self) -> Self::Deserializer {
+        MapDeserializer::new(self.into_iter())
+    }
+}
+
+/// The entries in the map's iteration order.
+#[cfg(feature = "std")]
+impl<'de, K, V, S, E> IntoDeserializer<'de, E> for std::collections::HashMap<K, V, S>
+where
+    K: IntoDeserializer<'de, E> + Eq + core::hash::Hash,
+    V: IntoDeserializer<'de, E>,
+    S: core::hash::BuildHasher,
+    E: crate::de::Error,
+{
+    type Deserializer = MapDeserializer<'de, std::collections::hash_map::IntoIter<K, V>, E>;
 
     fn into_deserializer(self) -> Self::Deserializer {
         MapDeserializer::new(self.into_iter())

@@ -22,32 +22,76 @@ fn has_children(value: &Value) -> bool {
     }
 }
 
-/// Drops what `values` hold without recursion: each nested array or object
-/// that has children is moved onto a local stack (leaving null), and each
-/// one taken from the stack gives up its own nested containers the same
-/// way before it drops, by then holding only leaves and empty containers.
-/// A map's drop calls this for its values, so an object of any depth, and
-/// anything inside it, drops on a small stack; the stack is only allocated
-/// for nested containers.
-pub(crate) fn drop_nested<'a>(values: impl Iterator<Item = &'a mut Value>) {
-    let mut pending = Vec::new();
-    move_nested(values, &mut pending);
-    while let Some(mut value) = pending.pop() {
-        match &mut value {
-            Value::Array(elements) => move_nested(elements.iter_mut(), &mut pending),
-            Value::Object(map) => move_nested(map.values_mut(), &mut pending),
-            _ => {}
-        }
+/// How many levels of nested containers a drop empties by recursion before
+/// it hands deeper ones to its loop: deep enough that parsed documents
+/// (at most 128 levels) rarely reach the loop, shallow enough that the
+/// stack it uses stays small.
+const DIRECT_DROP_DEPTH: usize = 32;
+
+/// Drops the values of a map (the entry point of `Map`'s drop) with
+/// bounded recursion and a loop beyond it, so that dropping an object of
+/// any depth, and anything inside it, uses a small, fixed amount of stack,
+/// while each value is visited once.
+pub(crate) fn drop_values(values: impl Iterator<Item = Value>) {
+    let mut deeper = Vec::new();
+    for mut value in values {
+        release(&mut value, 0, &mut deeper);
+        mem::forget(value);
+    }
+    while let Some(mut value) = deeper.pop() {
+        release(&mut value, 0, &mut deeper);
     }
 }
 
-#[inline]
-fn move_nested<'a>(values: impl Iterator<Item = &'a mut Value>, pending: &mut Vec<Value>) {
-    for value in values {
-        if has_children(value) {
-            pending.push(mem::take(value));
-        }
+/// Drops the elements of an array. Each element is first emptied in place
+/// (see `release`), so that none of them holds memory any more and the
+/// buffer is freed without a call to each element's drop.
+#[inline(never)]
+fn drop_elements(mut elements: Vec<Value>, depth: usize, deeper: &mut Vec<Value>) {
+    for element in &mut elements {
+        release(element, depth, deeper);
     }
+    // SAFETY: a length of 0 is within any capacity and leaves no element
+    // to read. Forgetting the elements frees nothing that needs freeing:
+    // `release` left each one as null, a boolean, a number, or an empty
+    // string, array or object without an allocation of its own.
+    unsafe { elements.set_len(0) };
+}
+
+/// Drops the entries of an object in one pass. Each value is emptied (see
+/// `release`) and then forgotten rather than dropped: it holds no memory
+/// any more, and skipping its drop keeps the loop free of calls for leaves.
+/// The emptied map left behind has nothing for its own drop to do.
+#[inline(never)]
+fn drop_entries(map: Map, depth: usize, deeper: &mut Vec<Value>) {
+    for mut value in map.into_values() {
+        release(&mut value, depth, deeper);
+        mem::forget(value);
+    }
+}
+
+/// Frees what `value` holds, leaving it without memory of its own: its
+/// children are dropped by recursion up to `DIRECT_DROP_DEPTH` levels below
+/// the caller; a container beyond that moves onto `deeper` for the caller's
+/// loop (leaving null).
+#[inline(always)]
+fn release(value: &mut Value, depth: usize, deeper: &mut Vec<Value>) {
+    match value {
+        Value::Null | Value::Bool(_) | Value::Number(_) => {}
+        Value::String(text) => drop(mem::take(text)),
+        Value::Array(_) | Value::Object(_) if depth >= DIRECT_DROP_DEPTH && has_children(value) => {
+            defer(value, deeper);
+        }
+        Value::Array(elements) => drop_elements(mem::take(elements), depth + 1, deeper),
+        Value::Object(map) => drop_entries(mem::take(map), depth + 1, deeper),
+    }
+}
+
+/// Moves a container too deep for recursion onto `deeper`, leaving null.
+#[cold]
+#[inline(never)]
+fn defer(value: &mut Value, deeper: &mut Vec<Value>) {
+    deeper.push(mem::take(value));
 }
 
 /// A container being copied: the rest of its source and the copy so far.
@@ -57,7 +101,7 @@ enum Copying<'a> {
         copy: Vec<Value>,
     },
     Object {
-        source: crate::value::map::Iter<'a>,
+        source: crate::value::Iter<'a>,
         copy: Map,
         /// The key of the entry whose value is being copied below.
         key: Option<String>,
@@ -226,7 +270,8 @@ impl fmt::Debug for DebugAt<'_> {
         match self.value {
             Value::Null => f.write_str("Null"),
             Value::Bool(value) => f.debug_tuple("Bool").field(value).finish(),
-            Value::Number(number) => f.debug_tuple("Number").field(number).finish(),
+            // `Number(3)`: the number's own `Debug` names it already.
+            Value::Number(number) => fmt::Debug::fmt(number, f),
             Value::String(text) => f.debug_tuple("String").field(text).finish(),
             Value::Array(elements) if self.depth >= MAX_DEPTH && !elements.is_empty() => {
                 f.write_str("Array([..])")

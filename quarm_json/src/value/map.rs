@@ -264,8 +264,11 @@ impl Clone for Map {
 }
 
 impl<K, V> Drop for Map<K, V> {
+    #[inline]
     fn drop(&mut self) {
-        crate::value::deep::drop_nested(self.entries.values_mut());
+        if !self.entries.is_empty() {
+            crate::value::deep::drop_values(mem::take(&mut self.entries).into_values());
+        }
     }
 }
 
@@ -278,13 +281,7 @@ impl fmt::Debug for Map {
 /// Maps with the same entries are equal, whatever their order.
 impl PartialEq for Map {
     fn eq(&self, other: &Map) -> bool {
-        #[cfg(not(feature = "preserve_order"))]
-        return self.entries == other.entries;
-        #[cfg(feature = "preserve_order")]
-        return self.len() == other.len()
-            && self
-                .iter()
-                .all(|(key, value)| other.get(key) == Some(value));
+        crate::value::eq_hash::maps_equal(self, other)
     }
 }
 
@@ -293,19 +290,7 @@ impl Eq for Map {}
 /// Hashes the entries in key order, so that equal maps hash alike.
 impl Hash for Map {
     fn hash<H: Hasher>(&self, state: &mut H) {
-        state.write_usize(self.len());
-        #[cfg(not(feature = "preserve_order"))]
-        let entries = self.iter();
-        #[cfg(feature = "preserve_order")]
-        let entries = {
-            let mut sorted: Vec<(&String, &Value)> = self.iter().collect();
-            sorted.sort_unstable_by_key(|(key, _)| *key);
-            sorted
-        };
-        for (key, value) in entries {
-            key.hash(state);
-            value.hash(state);
-        }
+        crate::value::eq_hash::hash_map(self, state);
     }
 }
 

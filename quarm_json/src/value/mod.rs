@@ -6,10 +6,10 @@ use std::str::FromStr;
 
 use crate::error::Error;
 use crate::format::{CompactFormatter, PrettyFormatter};
-use crate::ser::Serializer;
 
 mod de;
 mod deep;
+mod eq_hash;
 mod from;
 mod index;
 pub mod map;
@@ -19,12 +19,13 @@ mod ordered;
 mod partial_eq;
 mod pointer;
 mod ser;
+mod write;
 
 pub use self::de::from_value;
 pub use self::index::Index;
 pub use self::map::{IntoIter, Iter, IterMut, Keys, Map, Values};
 pub use self::number::Number;
-pub use self::ser::to_value;
+pub use self::ser::{to_value, Serializer};
 #[cfg(feature = "raw_value")]
 pub use crate::raw::{to_raw_value, RawValue};
 
@@ -37,15 +38,17 @@ pub use crate::raw::{to_raw_value, RawValue};
 /// them and in hashed sets. `Value` has no `Drop` of its own, so it is
 /// taken apart by moving out of it (`match v { Value::Object(m) => .. }`).
 ///
-/// Cloning uses no recursion, and neither does dropping an object: a
-/// `Map` empties everything nested in it with a loop, so values of any
-/// depth with an object near the top are safe to hold. Arrays nested
-/// directly in arrays, from the top down to the first object, are dropped
-/// by the compiler's own recursive drop: about 100 bytes of stack a level
-/// in optimized builds (twice that unoptimized), so a million such levels
-/// need a large stack. `Debug`, serializing and `from_value` stop at 128
-/// nested arrays and objects, as the parser does.
-#[derive(Default, PartialEq, Eq, Hash)]
+/// Cloning, `==`, `Hash` and `Display` handle values of any depth on a
+/// small stack (a loop, or a few dozen levels of recursion and a loop
+/// beyond). So does dropping an object: a `Map` empties everything nested
+/// in it that way, so values of any depth with an object near the top are
+/// safe to drop. Arrays nested directly in arrays, from the top down to the
+/// first object, are dropped by the compiler's own recursive drop: about
+/// 100 bytes of stack a level in optimized builds (twice that unoptimized),
+/// so a million such levels need a large stack. `Debug` prints a marker
+/// past 128 nested arrays and objects; serializing and `from_value` refuse
+/// such values with an error, as the parser does.
+#[derive(Default)]
 pub enum Value {
     /// `null`
     #[default]
@@ -236,17 +239,19 @@ impl io::Write for FmtWriter<'_, '_> {
     }
 }
 
-/// The value as compact JSON; `{:#}` for pretty JSON.
+/// The value as compact JSON; `{:#}` for pretty JSON. The text is what
+/// `to_string` and `to_string_pretty` give, but `Display` writes a value
+/// of any depth (with a loop, not recursion) where the serializer stops at
+/// 128 levels, so it never fails on a value: `value.to_string()` cannot
+/// panic. Only a failing `fmt::Write` underneath makes it return an error.
 impl fmt::Display for Value {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
         let pretty = f.alternate();
-        let writer = FmtWriter { formatter: f };
+        let mut writer = FmtWriter { formatter: f };
         let result = if pretty {
-            let mut serializer = Serializer::with_formatter(writer, PrettyFormatter::new());
-            quarm::Serialize::serialize(self, &mut serializer)
+            write::write_value(&mut writer, &mut PrettyFormatter::new(), self)
         } else {
-            let mut serializer = Serializer::with_formatter(writer, CompactFormatter);
-            quarm::Serialize::serialize(self, &mut serializer)
+            write::write_value(&mut writer, &mut CompactFormatter, self)
         };
         result.map_err(|_| fmt::Error)
     }

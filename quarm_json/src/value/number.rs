@@ -6,7 +6,7 @@ use std::hash::{Hash, Hasher};
 use quarm::de::{self, Visitor};
 use quarm::ser::{Serialize, Serializer};
 
-use crate::number_write::{format_f64, format_i64, format_u64, FloatBuffer, INTEGER_BUFFER_SIZE};
+use crate::number::write::{format_f64, format_i64, format_u64, FloatBuffer, INTEGER_BUFFER_SIZE};
 
 /// A JSON number: an unsigned or negative 64-bit integer, kept exact, or a
 /// finite `f64`.

@@ -6,7 +6,7 @@ use std::fmt;
 use quarm::ser::{self, Impossible, Serialize};
 
 use crate::error::{Error, ErrorCode, Result};
-use crate::number_write::{format_f32, format_f64, FloatBuffer};
+use crate::number::write::{format_f32, format_f64, FloatBuffer};
 use crate::value::deep::SerializeAt;
 use crate::value::{Map, Value};
 
@@ -44,17 +44,29 @@ impl Serialize for Map {
 /// assert_eq!(value, json!({ "1": "one", "2": "two" }));
 /// ```
 pub fn to_value<T: Serialize>(value: T) -> Result<Value> {
-    value.serialize(ValueSerializer)
+    value.serialize(Serializer)
 }
 
-/// Builds a `Value` from data-model events.
-struct ValueSerializer;
+/// The serializer into a [`Value`], the one [`to_value`] uses: give it to
+/// a `Serialize` impl to build the value it describes (map keys become
+/// strings; non-finite floats become `null`).
+///
+/// ```
+/// use quarm::Serialize;
+/// use quarm_json::json;
+/// use quarm_json::value::Serializer;
+///
+/// let value = (1, "two", [3.5]).serialize(Serializer).unwrap();
+/// assert_eq!(value, json!([1, "two", [3.5]]));
+/// ```
+#[derive(Clone, Copy, Debug, Default)]
+pub struct Serializer;
 
 fn integer_out_of_range() -> Error {
     Error::message("integer out of range: a JSON value holds integers of at most 64 bits")
 }
 
-impl ser::Serializer for ValueSerializer {
+impl ser::Serializer for Serializer {
     type Ok = Value;
     type Error = Error;
     type SerializeSeq = SerializeArray;
@@ -251,8 +263,9 @@ fn single_entry(variant: &str, content: Value) -> Value {
     Value::Object(map)
 }
 
-/// Collects the elements of an array (of a tuple variant if `variant`).
-struct SerializeArray {
+/// Collects the elements of an array (of a tuple variant if `variant`)
+/// for [`Serializer`].
+pub struct SerializeArray {
     elements: Vec<Value>,
     variant: Option<&'static str>,
 }
@@ -324,8 +337,9 @@ impl ser::SerializeTupleVariant for SerializeArray {
     }
 }
 
-/// Collects the entries of an object (of a struct variant if `variant`).
-struct SerializeObject {
+/// Collects the entries of an object (of a struct variant if `variant`)
+/// for [`Serializer`].
+pub struct SerializeObject {
     map: Map,
     next_key: Option<String>,
     variant: Option<&'static str>,

@@ -3,7 +3,7 @@
 //! with a 128-bit approximation of `5^q`, and an early exit (`None`) in the
 //! rare cases where the approximation cannot decide the rounding.
 
-use crate::powers_of_five::{LARGEST_POWER_OF_TEN, POWERS_OF_FIVE, SMALLEST_POWER_OF_TEN};
+use crate::number::powers_of_five::{LARGEST_POWER_OF_TEN, POWERS_OF_FIVE, SMALLEST_POWER_OF_TEN};
 
 const MANTISSA_BITS: i32 = 52;
 const MINIMUM_EXPONENT: i32 = -1023;

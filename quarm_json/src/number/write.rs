@@ -3,7 +3,7 @@
 
 use std::fmt::{self, Write as _};
 
-use crate::shortest::format_shortest;
+use crate::number::shortest::format_shortest;
 
 /// "00" to "99", so that two digits are written per division.
 const DIGIT_PAIRS: &[u8; 200] = b"\

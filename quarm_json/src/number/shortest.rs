@@ -3,7 +3,9 @@
 //! by a 128-bit power of five, and digits are removed while the interval
 //! still holds a candidate; ties go to the even digit.
 
-use crate::shortest_tables::{POW5_BITCOUNT, POW5_INV_BITCOUNT, POW5_INV_SPLIT, POW5_SPLIT};
+use crate::number::shortest_tables::{
+    POW5_BITCOUNT, POW5_INV_BITCOUNT, POW5_INV_SPLIT, POW5_SPLIT,
+};
 
 const MANTISSA_BITS: u32 = 52;
 const EXPONENT_BIAS: i32 = 1023;

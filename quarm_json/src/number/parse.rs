@@ -1,9 +1,9 @@
 //! Parsing of the JSON number grammar into exact integers or correctly
 //! rounded floats.
 
-use crate::decimal::{decimal_to_bits, DecimalText, FloatFormat, F32, F64};
 use crate::error::{ErrorCode, Found};
-use crate::lemire::decimal_to_f64;
+use crate::number::decimal::{decimal_to_bits, DecimalText, FloatFormat, F32, F64};
+use crate::number::lemire::decimal_to_f64;
 
 /// A parsed number: integers that fit 64 bits stay exact.
 #[derive(Copy, Clone, Debug, PartialEq)]
