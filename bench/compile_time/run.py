@@ -254,7 +254,7 @@ def main():
         forms += [(f"derive -{level}", f"{gen_dir}/derive.rs", level) for level in levels]
         if options.phases:
             print("\n### derive phases inside rustc, mean per derive "
-                  f"(quarm_derive `bench` feature, {options.phases} builds)")
+                  f"(the bench harness of bench/bridge/harness, {options.phases} builds)")
             print("| level | walk us | engine us | rebuild us | total us |")
             print("|---|---|---|---|---|")
             for level in levels:
