@@ -17,6 +17,8 @@ use crate::read::Reference;
 pub use crate::read::{BufIoRead, IoRead, Read, SliceRead};
 pub use crate::stream::StreamDeserializer;
 
+mod build_value;
+
 pub use crate::error::DEEP_NESTING_STACK_BUDGET;
 
 /// Reads JSON values from a source: a string ([`Deserializer::from_str`]),
@@ -105,26 +107,36 @@ impl<R: io::BufRead> Deserializer<BufIoRead<R>> {
 }
 
 /// Bits of a stack of open containers: one bit per level, set for objects.
-/// The depth limit keeps it within 128 levels.
+/// The innermost 64 levels live in `top`; each further 64 outer levels
+/// move as one word into `outer`, so the stack holds any depth the limit
+/// allows.
 #[derive(Default)]
 struct ContainerStack {
-    bits: u128,
+    top: u64,
+    outer: Vec<u64>,
     len: usize,
 }
 
 impl ContainerStack {
     fn push(&mut self, is_object: bool) {
-        self.bits = (self.bits << 1) | u128::from(is_object);
+        if self.len != 0 && self.len % 64 == 0 {
+            self.outer.push(self.top);
+            self.top = 0;
+        }
+        self.top = (self.top << 1) | u64::from(is_object);
         self.len += 1;
     }
 
     fn pop(&mut self) {
-        self.bits >>= 1;
+        self.top >>= 1;
         self.len -= 1;
+        if self.len != 0 && self.len % 64 == 0 {
+            self.top = self.outer.pop().unwrap_or(0);
+        }
     }
 
     fn top_is_object(&self) -> bool {
-        self.bits & 1 == 1
+        self.top & 1 == 1
     }
 }
 
@@ -143,11 +155,12 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     }
 
     /// Allows arrays and objects to nest `limit` levels deep instead of
-    /// 128, for trusted input. Nesting beyond 128 levels may also use at
-    /// most [`DEEP_NESTING_STACK_BUDGET`] bytes of stack, so that deep
-    /// input stays an error ("recursion limit exceeded") rather than a
-    /// stack overflow; how many levels fit depends on the target types and
-    /// the build.
+    /// 128, for trusted input. `Value`, skipped values and `RawValue` take
+    /// no stack per level; types that recurse per level (derived ones) may
+    /// use at most [`DEEP_NESTING_STACK_BUDGET`] bytes of stack beyond 128
+    /// levels, so that deep input stays an error ("recursion limit
+    /// exceeded") rather than a stack overflow; how many levels fit depends
+    /// on the target types and the build.
     ///
     /// ```
     /// use quarm::Deserialize;
@@ -259,12 +272,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     /// Skips whitespace and returns the next byte without consuming it.
     #[inline]
     fn skip_whitespace(&mut self) -> Result<Option<u8>> {
-        loop {
-            match self.peek()? {
-                Some(b' ' | b'\n' | b'\t' | b'\r') => self.read.discard(),
-                other => return Ok(other),
-            }
-        }
+        self.read.skip_whitespace()
     }
 
     /// Checks that only whitespace follows the document.
@@ -883,6 +891,18 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
     fn deserialize_ignored_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         self.ignore_value()?;
         visitor.visit_unit()
+    }
+
+    /// Builds a `Value` in a loop instead of through its visitor: faster,
+    /// and nesting takes no stack.
+    fn __private_build_document(
+        self,
+        slot: &mut dyn std::any::Any,
+    ) -> std::result::Result<Result<()>, Self> {
+        match slot.downcast_mut::<Option<crate::Value>>() {
+            Some(slot) => Ok(self.build_value().map(|value| *slot = Some(value))),
+            None => Err(self),
+        }
     }
 
     forward_to_deserialize_any! {

@@ -206,9 +206,22 @@ impl ErrorCode {
 /// Stack the parser may use for nesting beyond the default depth limit of
 /// 128 levels, when a bigger limit was set with
 /// [`Deserializer::set_depth_limit`](crate::Deserializer::set_depth_limit).
-/// Spawned Rust threads get 2 MiB of stack by default and the main thread
-/// 8 MiB, so nesting stays an error instead of a stack overflow unless the
-/// caller already used more than half of a default thread's stack.
+///
+/// Only types that recurse per level use it: derived structs and enums
+/// and the standard containers of them. `Value`, `Map`, `IgnoredAny`
+/// (unknown fields) and `RawValue` are read in a loop and nest as deep as
+/// the limit allows on any thread; only arrays nested directly in arrays
+/// from the top of a `Value`, which drop by recursion, stop at 4096
+/// levels ("recursion limit exceeded", within this budget). A derived level takes about 0.4 KiB of
+/// stack for a one-field newtype and 1 KiB for a struct of 16 fields in a
+/// release build, about five times that in a debug build; so the default
+/// limit needs up to about 128 KiB (release) or 750 KiB (debug) of stack
+/// for such types, and a raised limit that much plus this budget. Spawned
+/// Rust threads get 2 MiB of stack by default and the main thread 8 MiB,
+/// so nesting stays an error there instead of a stack overflow unless the
+/// caller already used more than half of a default thread's stack; on a
+/// thread with a smaller stack, parse recursive derived types only at the
+/// default limit and with room for it.
 pub const DEEP_NESTING_STACK_BUDGET: usize = 1 << 20;
 
 /// "invalid value: integer `...`, expected ..." with the digits as written.

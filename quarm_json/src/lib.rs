@@ -45,9 +45,11 @@
 //! `&mut Deserializer` is a `quarm::Deserializer`. Read a value, then check
 //! with [`Deserializer::end`] that only whitespace follows. For trusted
 //! input, [`Deserializer::set_depth_limit`] raises the nesting limit of 128
-//! levels to another bound; deep input then still ends in an error within a
-//! stack budget ([`de::DEEP_NESTING_STACK_BUDGET`]), never in a stack
-//! overflow.
+//! levels to another bound. `Value`, skipped values and `RawValue` are read
+//! without recursion and nest that deep on any thread; derived types
+//! recurse per level, and deep input for them ends in an error within a
+//! stack budget ([`de::DEEP_NESTING_STACK_BUDGET`], which also gives the
+//! stack a level needs), never in a stack overflow.
 //!
 //! ```
 //! use quarm::Deserialize;

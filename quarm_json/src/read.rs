@@ -82,6 +82,17 @@ pub trait Read<'de> {
     /// Consumes the byte that `peek` returned.
     fn discard(&mut self);
 
+    /// Consumes whitespace and returns the next byte without consuming it.
+    #[inline]
+    fn skip_whitespace(&mut self) -> Result<Option<u8>, Error> {
+        loop {
+            match self.peek()? {
+                Some(b' ' | b'\n' | b'\t' | b'\r') => self.discard(),
+                other => return Ok(other),
+            }
+        }
+    }
+
     /// Consumes and returns the next byte.
     #[cfg(test)]
     fn next(&mut self) -> Result<Option<u8>, Error> {
@@ -136,29 +147,25 @@ pub trait Read<'de> {
 }
 
 /// The index of the first `"`, `\` or control byte at or after `from`, or
-/// `bytes.len()`. Scans eight bytes per step.
+/// `bytes.len()`. Scans sixteen bytes per step, as two words.
 fn find_string_special(bytes: &[u8], from: usize) -> usize {
-    const ONES: u64 = 0x0101_0101_0101_0101;
-    const HIGH_BITS: u64 = 0x8080_8080_8080_8080;
-    const QUOTES: u64 = ONES * b'"' as u64;
-    const BACKSLASHES: u64 = ONES * b'\\' as u64;
-    const SPACES: u64 = ONES * 0x20;
-
     let mut index = from;
-    for chunk in bytes[from..].chunks_exact(8) {
-        let Ok(word) = <[u8; 8]>::try_from(chunk) else {
-            break;
-        };
-        let word = u64::from_le_bytes(word);
-        let quote = word ^ QUOTES;
-        let backslash = word ^ BACKSLASHES;
-        // Each term sets the high bit of every byte that is zero (or below
-        // 0x20 for the last one). Borrows can only flag bytes above a truly
-        // flagged one, so the lowest flag is exact.
-        let flags = (quote.wrapping_sub(ONES) & !quote)
-            | (backslash.wrapping_sub(ONES) & !backslash)
-            | (word.wrapping_sub(SPACES) & !word);
-        let flags = flags & HIGH_BITS;
+    let mut chunks = bytes[from..].chunks_exact(16);
+    for chunk in &mut chunks {
+        let (low, high) = chunk.split_at(8);
+        let flags_low = special_flags(low);
+        let flags_high = special_flags(high);
+        if flags_low | flags_high != 0 {
+            return match flags_low {
+                0 => index + 8 + (flags_high.trailing_zeros() / 8) as usize,
+                _ => index + (flags_low.trailing_zeros() / 8) as usize,
+            };
+        }
+        index += 16;
+    }
+    let rest = chunks.remainder();
+    if rest.len() >= 8 {
+        let flags = special_flags(&rest[..8]);
         if flags != 0 {
             return index + (flags.trailing_zeros() / 8) as usize;
         }
@@ -172,6 +179,62 @@ fn find_string_special(bytes: &[u8], from: usize) -> usize {
         index += 1;
     }
     index
+}
+
+/// The high bit of every byte of the eight in `chunk` that is `"`, `\` or
+/// a control byte, exact for the lowest one (borrows only flag bytes above
+/// a truly flagged one); zero when there is none.
+#[inline(always)]
+fn special_flags(chunk: &[u8]) -> u64 {
+    const QUOTES: u64 = ONES * b'"' as u64;
+    const BACKSLASHES: u64 = ONES * b'\\' as u64;
+    const SPACES: u64 = ONES * 0x20;
+    let mut word = [0; 8];
+    word.copy_from_slice(chunk);
+    let word = u64::from_le_bytes(word);
+    let quote = word ^ QUOTES;
+    let backslash = word ^ BACKSLASHES;
+    let flags = (quote.wrapping_sub(ONES) & !quote)
+        | (backslash.wrapping_sub(ONES) & !backslash)
+        | (word.wrapping_sub(SPACES) & !word);
+    flags & HIGH_BITS
+}
+
+/// The index of the first byte at or after `from` that is not JSON
+/// whitespace, or `bytes.len()`. Looks at eight bytes per step, so that a
+/// line break and its indentation take a step or two.
+fn skip_whitespace_from(bytes: &[u8], from: usize) -> usize {
+    let mut index = from;
+    for chunk in bytes[from..].chunks_exact(8) {
+        let mut word = [0; 8];
+        word.copy_from_slice(chunk);
+        let word = u64::from_le_bytes(word);
+        let whitespace = zero_bytes(word ^ (ONES * b' ' as u64))
+            | zero_bytes(word ^ (ONES * b'\n' as u64))
+            | zero_bytes(word ^ (ONES * b'\r' as u64))
+            | zero_bytes(word ^ (ONES * b'\t' as u64));
+        let other = !whitespace & HIGH_BITS;
+        if other != 0 {
+            return index + (other.trailing_zeros() / 8) as usize;
+        }
+        index += 8;
+    }
+    while let Some(b' ' | b'\n' | b'\t' | b'\r') = bytes.get(index) {
+        index += 1;
+    }
+    index
+}
+
+const ONES: u64 = 0x0101_0101_0101_0101;
+const HIGH_BITS: u64 = 0x8080_8080_8080_8080;
+
+/// The high bit of exactly the bytes of `word` that are zero (no borrow
+/// runs between bytes: each byte's low seven bits plus 0x7F stay within
+/// the byte).
+#[inline(always)]
+fn zero_bytes(word: u64) -> u64 {
+    const LOW_BITS: u64 = !HIGH_BITS;
+    !(((word & LOW_BITS) + LOW_BITS) | word | LOW_BITS)
 }
 
 /// Reads an escape after its backslash and appends what it stands for.
@@ -362,6 +425,22 @@ impl<'de> Read<'de> for SliceRead<'de> {
     #[inline]
     fn discard(&mut self) {
         self.index += 1;
+    }
+
+    #[inline]
+    fn skip_whitespace(&mut self) -> Result<Option<u8>, Error> {
+        let index = self.index;
+        match self.slice.get(index) {
+            Some(b' ' | b'\n' | b'\t' | b'\r') => {}
+            other => return Ok(other.copied()),
+        }
+        // Mostly one space (after a colon) or a line break and its
+        // indentation.
+        self.index = match self.slice.get(index + 1) {
+            Some(b' ' | b'\n' | b'\t' | b'\r') => skip_whitespace_from(self.slice, index + 2),
+            _ => index + 1,
+        };
+        Ok(self.slice.get(self.index).copied())
     }
 
     fn position(&self) -> Position {
@@ -904,6 +983,29 @@ mod tests {
         let plain = "abcdefgh\u{e9}\u{7f}ijklmnopq ~".as_bytes();
         assert_eq!(find_string_special(plain, 0), plain.len());
         assert_eq!(find_string_special(b"ab\"cd", 3), 5);
+    }
+
+    /// Every byte value at every lane of one or two words, after whitespace
+    /// or plain text: the wide scans stop where a byte-by-byte scan does.
+    #[test]
+    fn wide_scans_agree_with_byte_by_byte_ones() {
+        let is_whitespace = |byte: u8| matches!(byte, b' ' | b'\n' | b'\t' | b'\r');
+        let is_special = |byte: u8| byte == b'"' || byte == b'\\' || byte < 0x20;
+        for byte in 0..=u8::MAX {
+            for at in 0..40 {
+                for filler in [b' ', b'\n', b'\t', b'\r'] {
+                    let mut bytes = vec![filler; 40];
+                    bytes[at] = byte;
+                    let expected = bytes.iter().position(|&b| !is_whitespace(b));
+                    let found = skip_whitespace_from(&bytes, 0);
+                    assert_eq!(found, expected.unwrap_or(40), "{byte:#x} at {at}");
+                }
+                let mut bytes = vec![b'a'; 40];
+                bytes[at] = byte;
+                let expected = bytes.iter().position(|&b| is_special(b));
+                assert_eq!(find_string_special(&bytes, 0), expected.unwrap_or(40));
+            }
+        }
     }
 
     #[test]

@@ -14,6 +14,11 @@ struct Record {
     score: f64,
 }
 
+/// Arrays of arrays, one derived level per level of nesting.
+#[derive(Deserialize)]
+#[allow(dead_code)]
+struct Nest(Vec<Nest>);
+
 /// A reader that hands out one byte per `read`, as a slow pipe may.
 struct OneByte<'a>(&'a [u8]);
 
@@ -207,14 +212,15 @@ fn a_raised_depth_limit_is_a_bound_and_deep_input_stays_an_error() {
     quarm::de::IgnoredAny::deserialize(&mut de).unwrap();
 
     // However high the limit, nesting ends within the stack budget: an
-    // error, not a stack overflow, on a thread with a default 2 MiB stack.
+    // error, not a stack overflow, on a thread with a default 2 MiB stack,
+    // for types that recurse per level (`Value` does not).
     let deep = nested(1_000_000);
     let outcome = std::thread::Builder::new()
         .stack_size(2 << 20)
         .spawn(move || {
             let mut de = Deserializer::from_str(&deep);
             de.set_depth_limit(usize::MAX);
-            Value::deserialize(&mut de)
+            Nest::deserialize(&mut de)
                 .map(drop)
                 .unwrap_err()
                 .to_string()

@@ -3,7 +3,8 @@
 //! feature `derive`, into derived structs. Times are the fastest run in
 //! thread CPU time, so that a busy machine disturbs them less.
 //!
-//! Usage: `quarm_json_bench [PART_OF_DOCUMENT_NAME]`; environment
+//! Usage: `quarm_json_bench [PART_OF_DOCUMENT_NAME | --table]` (`--table`:
+//! the lines of the side-by-side table, see `run.sh`); environment
 //! `PARSE_ONLY=1` skips stringify, `STRUCTS_ONLY=1` skips `Value`,
 //! `FROM_READER=1` parses through `from_reader` instead of `from_str`,
 //! `ITERATIONS=N` runs each task N times instead of for a time budget (to
@@ -15,8 +16,13 @@ use std::hint::black_box;
 use std::path::PathBuf;
 use std::time::{Duration, Instant};
 
+mod counting;
 #[cfg(feature = "derive")]
 mod documents;
+mod table;
+
+#[global_allocator]
+static ALLOCATOR: counting::Counting = counting::Counting;
 
 const DOCUMENTS: [&str; 3] = ["canada.json", "citm_catalog.json", "twitter.json"];
 
@@ -54,7 +60,9 @@ fn thread_cpu_time() -> Option<Duration> {
 /// time where available, else in wall time.
 fn fastest(mut task: impl FnMut()) -> Duration {
     task();
-    let iterations: Option<u64> = std::env::var("ITERATIONS").ok().and_then(|n| n.parse().ok());
+    let iterations: Option<u64> = std::env::var("ITERATIONS")
+        .ok()
+        .and_then(|n| n.parse().ok());
     let start = Instant::now();
     let mut best = Duration::MAX;
     let mut done = 0;
@@ -70,6 +78,25 @@ fn fastest(mut task: impl FnMut()) -> Duration {
         best = best.min(took);
     }
     best
+}
+
+/// The median time of repeated runs of `task` within `budget` (at least
+/// five), in CPU time where available, else in wall time.
+fn median(budget: Duration, mut task: impl FnMut()) -> Duration {
+    task();
+    let start = Instant::now();
+    let mut times = Vec::new();
+    while start.elapsed() < budget || times.len() < 5 {
+        let wall = Instant::now();
+        let cpu = thread_cpu_time();
+        task();
+        times.push(match (cpu, thread_cpu_time()) {
+            (Some(before), Some(after)) => after - before,
+            _ => wall.elapsed(),
+        });
+    }
+    times.sort();
+    times[times.len() / 2]
 }
 
 fn megabytes_per_second(bytes: usize, time: Duration) -> f64 {
@@ -123,9 +150,14 @@ fn parse<T: quarm::de::DeserializeOwned>(text: &str) -> T {
     }
 }
 
-/// Arguments: an optional part of a document name to measure only those.
+/// Arguments: an optional part of a document name to measure only those,
+/// or `--table` for the side-by-side lines that `run.sh` reads.
 fn main() {
     let filter = std::env::args().nth(1).unwrap_or_default();
+    if filter == "--table" {
+        table::run(&DOCUMENTS);
+        return;
+    }
     for name in DOCUMENTS.into_iter().filter(|name| name.contains(&filter)) {
         let text = read_document(name);
         if std::env::var_os("STRUCTS_ONLY").is_none() {

@@ -334,6 +334,21 @@ pub trait Deserializer<'de>: Sized {
     fn is_human_readable(&self) -> bool {
         true
     }
+
+    /// Support for formats with a document type of their own: a format
+    /// that can build the value `slot` stands for (an `Option` of the
+    /// document type, as a `dyn Any`) straight from its input, without the
+    /// visitor protocol, fills `slot` and answers `Ok`; every other
+    /// deserializer hands itself back unchanged, so that the caller reads
+    /// the value as usual.
+    #[doc(hidden)]
+    fn __private_build_document(
+        self,
+        slot: &mut dyn core::any::Any,
+    ) -> Result<Result<(), Self::Error>, Self> {
+        let _ = slot;
+        Err(self)
+    }
 }
 
 /// Receives the value that a [`Deserializer`] finds in the input.

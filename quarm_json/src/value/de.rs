@@ -15,7 +15,13 @@ impl<'de> de::Deserialize<'de> for Value {
     fn deserialize<D: de::Deserializer<'de>>(
         deserializer: D,
     ) -> std::result::Result<Value, D::Error> {
-        deserializer.deserialize_any(ValueVisitor)
+        // JSON's own deserializer builds the value without the visitor.
+        let mut slot: Option<Value> = None;
+        match deserializer.__private_build_document(&mut slot) {
+            Ok(Ok(())) => slot.ok_or_else(|| de::Error::custom("no value was built")),
+            Ok(Err(error)) => Err(error),
+            Err(deserializer) => deserializer.deserialize_any(ValueVisitor),
+        }
     }
 }
 
@@ -28,7 +34,7 @@ impl<'de> de::Deserialize<'de> for Map {
 }
 
 /// Builds a `Value` from whatever the input holds.
-struct ValueVisitor;
+pub(crate) struct ValueVisitor;
 
 impl<'de> Visitor<'de> for ValueVisitor {
     type Value = Value;

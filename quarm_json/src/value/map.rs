@@ -1,6 +1,8 @@
 //! `Map`: the entries of a JSON object.
 //!
-//! By default the entries are sorted by key (a `BTreeMap`). With the
+//! By default the entries are sorted by key (a `SortedMap`: one sorted
+//! vector, or a B-tree once it is changed key by key beyond a few dozen
+//! entries). With the
 //! `preserve_order` feature they keep the order of insertion (an
 //! `OrderedMap`), so a parsed object is written back in the order it was
 //! read. The API is the same either way.
@@ -15,7 +17,7 @@ use std::{mem, ops};
 use crate::value::Value;
 
 #[cfg(not(feature = "preserve_order"))]
-use std::collections::{btree_map as storage, BTreeMap as Storage};
+use crate::value::sorted::{self as storage, SortedMap as Storage};
 
 #[cfg(feature = "preserve_order")]
 use crate::value::ordered::{self as storage, OrderedMap as Storage};
@@ -62,17 +64,9 @@ impl Map {
         Map::from_storage(Storage::new())
     }
 
-    /// An empty map with room for `capacity` entries (with
-    /// `preserve_order`; sorted maps allocate per entry).
+    /// An empty map with room for `capacity` entries.
     pub fn with_capacity(capacity: usize) -> Map {
-        #[cfg(feature = "preserve_order")]
-        let entries = Storage::with_capacity(capacity);
-        #[cfg(not(feature = "preserve_order"))]
-        let entries = {
-            let _ = capacity;
-            Storage::new()
-        };
-        Map::from_storage(entries)
+        Map::from_storage(Storage::with_capacity(capacity))
     }
 
     /// The number of entries.

@@ -7,7 +7,7 @@ use std::str::FromStr;
 use crate::error::Error;
 use crate::format::{CompactFormatter, PrettyFormatter};
 
-mod de;
+pub(crate) mod de;
 mod deep;
 mod eq_hash;
 mod from;
@@ -19,6 +19,8 @@ mod ordered;
 mod partial_eq;
 mod pointer;
 mod ser;
+#[cfg(not(feature = "preserve_order"))]
+mod sorted;
 mod write;
 
 pub use self::de::from_value;
