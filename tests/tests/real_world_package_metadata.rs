@@ -353,6 +353,28 @@ fn manifest_from_a_file() {
     let package: Package = quarm_json::from_reader(std::io::BufReader::new(file)).unwrap();
     assert_eq!(package, expected_package());
 
+    // A build log on disk, read value by value through an unbuffered file.
+    let log = dir.join("build.ndjson");
+    std::fs::write(
+        &log,
+        "{\"reason\":\"compiler-artifact\",\"package_id\":\"a\"}\n{\"reason\":\"build-finished\",\"success\":true}\n",
+    )
+    .unwrap();
+    let messages: Vec<Message> = Deserializer::from_reader(std::fs::File::open(&log).unwrap())
+        .into_iter::<Message>()
+        .collect::<Result<_, _>>()
+        .unwrap();
+    assert_eq!(
+        messages,
+        vec![
+            Message::CompilerArtifact {
+                package_id: "a".to_owned(),
+                fresh: false
+            },
+            Message::BuildFinished { success: true },
+        ]
+    );
+
     std::fs::write(&path, "{\n  \"name\": \"demo\",\n  \"version\": 1\n}").unwrap();
     let err =
         quarm_json::from_reader::<_, Package>(std::fs::File::open(&path).unwrap()).unwrap_err();
