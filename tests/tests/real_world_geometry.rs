@@ -10,6 +10,8 @@ use quarm_json::{json, Map, Number, Value};
 
 type Position = Vec<f64>;
 
+// The variant names are the format's own `type` values.
+#[allow(clippy::enum_variant_names)]
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[quarm(tag = "type")]
 enum Geometry {

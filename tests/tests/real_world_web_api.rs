@@ -29,7 +29,7 @@ enum MergeState {
 #[quarm(transparent)]
 struct UserId(u64);
 
-#[derive(Serialize, Deserialize, Debug, PartialEq)]
+#[derive(Serialize, Deserialize, Debug, PartialEq, Default)]
 #[quarm(transparent)]
 struct Labels {
     inner: BTreeMap<String, String>,
@@ -68,14 +68,6 @@ struct PullRequest {
     body: Option<String>,
 }
 
-impl Default for Labels {
-    fn default() -> Self {
-        Labels {
-            inner: BTreeMap::new(),
-        }
-    }
-}
-
 /// A port given as a number or as `"8080/tcp"`, kept as a number.
 #[derive(Serialize, Deserialize, Debug, PartialEq, Clone, Copy)]
 #[quarm(try_from = "PortSpec", into = "u16")]
@@ -108,7 +100,7 @@ impl From<Port> for u16 {
     }
 }
 
-#[derive(Serialize, Deserialize, Debug, PartialEq)]
+#[derive(Serialize, Deserialize, Debug, PartialEq, Clone)]
 #[quarm(from = "String", into = "String")]
 struct ImageRef {
     name: String,
@@ -133,15 +125,6 @@ impl From<String> for ImageRef {
 impl From<ImageRef> for String {
     fn from(image: ImageRef) -> String {
         format!("{}:{}", image.name, image.tag)
-    }
-}
-
-impl Clone for ImageRef {
-    fn clone(&self) -> Self {
-        ImageRef {
-            name: self.name.clone(),
-            tag: self.tag.clone(),
-        }
     }
 }
 
