@@ -270,6 +270,30 @@ fn floats_are_written_shortest_and_read_back_exactly() {
     for (number, text) in singles {
         assert_eq!(&quarm_json::to_string(number).unwrap(), text, "{number:?}");
     }
+    // Vertex data is f32: its text is the shortest that reads back as the
+    // same f32, digit for digit the standard library's shortest form.
+    let mut state = 0x9e37_79b9_7f4a_7c15u64;
+    for round in 0..20_000 {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        let number = if round % 2 == 0 {
+            f32::from_bits(state as u32)
+        } else {
+            (state % 10_000_000) as f32 / 10f32.powi((state >> 40) as i32 % 9)
+        };
+        if !number.is_finite() {
+            continue;
+        }
+        let text = quarm_json::to_string(&number).unwrap();
+        let back: f32 = quarm_json::from_str(&text).unwrap();
+        assert_eq!(back.to_bits(), number.to_bits(), "{text}");
+        assert_eq!(
+            significant_digits(&text),
+            significant_digits(&format!("{number:e}")),
+            "{text} is not the shortest form of {number:e}"
+        );
+    }
     // An f32 widened into a `Value` keeps the f32's exact value.
     assert_eq!(
         quarm_json::to_value(0.1f32).unwrap().as_f64(),
@@ -311,6 +335,13 @@ fn floats_are_written_shortest_and_read_back_exactly() {
         quarm_json::to_string(&u128::MAX).unwrap(),
         "340282366920938463463374607431768211455"
     );
+}
+
+/// The digits of a number's mantissa without leading and trailing zeros.
+fn significant_digits(text: &str) -> String {
+    let mantissa = text.split(['e', 'E']).next().unwrap_or("");
+    let digits: String = mantissa.chars().filter(char::is_ascii_digit).collect();
+    digits.trim_matches('0').to_owned()
 }
 
 #[test]
