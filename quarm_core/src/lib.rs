@@ -1,39 +1,36 @@
-//! The runtime library of the quarm serialization framework.
+//! The traits, data model and standard implementations of the quarm
+//! serialization framework, without the derive macros.
 //!
-//! The crate defines the framework's data model: [`Serialize`] and
-//! [`Serializer`] describe how a value is written as a sequence of
-//! data-model events, [`Deserialize`] and [`Deserializer`] how a value is
-//! rebuilt from them. Data formats implement the `Serializer` and
+//! [`Serialize`] and [`Serializer`] describe how a value is written as a
+//! sequence of data-model events, [`Deserialize`] and [`Deserializer`] how a
+//! value is rebuilt from them. Data formats implement the `Serializer` and
 //! `Deserializer` traits; data types implement `Serialize` and
-//! `Deserialize`, usually through the derive macros of the same names
-//! (feature `derive`).
+//! `Deserialize`, usually through the derive macros of the same names.
+//!
+//! Applications use this crate through `quarm`, which re-exports all of it
+//! next to the derive macros: `quarm::Serialize` is this crate's
+//! `Serialize`. A library that only implements or calls the traits (a data
+//! format, a test harness) can depend on this crate alone: it has no
+//! dependencies, so it never waits for the derive's build.
 //!
 //! ```
 //! use quarm::{Deserialize, Serialize};
 //!
 //! #[derive(Serialize, Deserialize, Debug, PartialEq)]
-//! enum Shape {
-//!     Circle { radius: f64 },
-//!     Square { side: f64 },
+//! struct Point {
+//!     x: i32,
+//!     y: i32,
 //! }
 //!
-//! #[derive(Serialize, Deserialize, Debug, PartialEq)]
-//! struct Drawing {
-//!     title: String,
-//!     #[quarm(default)]
-//!     shapes: Vec<Shape>,
+//! // The derived impls are impls of this crate's traits.
+//! fn to_json<T: quarm_core::Serialize>(value: &T) -> String {
+//!     quarm_json::to_string(value).unwrap()
 //! }
-//!
-//! let drawing = Drawing { title: "logo".into(), shapes: vec![Shape::Circle { radius: 1.0 }] };
-//! let json = quarm_json::to_string(&drawing).unwrap();
-//! assert_eq!(json, r#"{"title":"logo","shapes":[{"Circle":{"radius":1.0}}]}"#);
-//! assert_eq!(quarm_json::from_str::<Drawing>(&json).unwrap(), drawing);
+//! assert_eq!(to_json(&Point { x: 1, y: 2 }), r#"{"x":1,"y":2}"#);
 //! ```
 //!
 //! The [`guide`] explains the derives, the data model and how to write a
-//! data format; the derive macros [`Serialize`](derive@Serialize) and
-//! [`Deserialize`](derive@Deserialize) carry the reference of every
-//! `#[quarm(...)]` attribute.
+//! data format.
 //!
 //! The crate provides implementations for the primitive types, strings,
 //! collections, smart pointers, tuples, arrays and many more types of the
@@ -48,7 +45,6 @@
 //!   for its owned types (`String`, `Vec`, the buffered content used by
 //!   derived code); without `std` it is `#![no_std]` with `extern crate
 //!   alloc`.
-//! - `derive`: re-exports the derive macros `Serialize` and `Deserialize`.
 //!
 //! The module `__private` is support code for derived implementations and is
 //! not a stable interface for users.
@@ -78,7 +74,3 @@ pub mod __private;
 pub use crate::de::{Deserialize, Deserializer};
 #[doc(inline)]
 pub use crate::ser::{Serialize, Serializer};
-
-#[cfg(feature = "derive")]
-#[doc(inline)]
-pub use quarm_derive::{Deserialize, Serialize};
