@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "function_ref.h"
-#include "internal_error.h"
-#include "optional.h"
+#include "base/function_ref.h"
+#include "base/internal_error.h"
+#include "base/optional.h"
 
 namespace quarm::bridge {
 namespace {
