@@ -56,6 +56,12 @@ for crate in quarm_json quarm_test; do
     printf '%s depends on the derive:\n%s\n' "$crate" "$tree" >&2
     exit 1
   fi
+  # On `quarm_core` alone, not on `quarm`: a user's `derive` feature on
+  # `quarm` must not make the crate wait for the engine's build.
+  if grep -qE '(^|[ ─])quarm v' <<<"$tree"; then
+    printf '%s depends on quarm instead of quarm_core:\n%s\n' "$crate" "$tree" >&2
+    exit 1
+  fi
 done
 
 step "no_std consumer"

@@ -1,6 +1,7 @@
 //! The runtime library of the quarm serialization framework.
 //!
-//! The crate defines the framework's data model: [`Serialize`] and
+//! The crate is the framework's data model, re-exported wholesale from
+//! `quarm_core`, next to the derive macros: [`Serialize`] and
 //! [`Serializer`] describe how a value is written as a sequence of
 //! data-model events, [`Deserialize`] and [`Deserializer`] how a value is
 //! rebuilt from them. Data formats implement the `Serializer` and
@@ -50,34 +51,21 @@
 //!   alloc`.
 //! - `derive`: re-exports the derive macros `Serialize` and `Deserialize`.
 //!
+//! Everything but the derive macros is `quarm_core`'s: `quarm::Serialize` is
+//! `quarm_core::Serialize`, so a data format that depends on `quarm_core`
+//! alone (and so never waits for the derive's build) works with every type
+//! derived through `quarm`.
+//!
 //! The module `__private` is support code for derived implementations and is
 //! not a stable interface for users.
 #![no_std]
 #![deny(missing_docs)]
 #![forbid(unsafe_code)]
 
-extern crate alloc;
-#[cfg(feature = "std")]
-extern crate std;
-
-#[macro_use]
-mod macros;
-
-pub mod de;
-pub mod ser;
-
-// The chapters are `docs/guide/*.md` of this crate, so that they are part of
-// its package and their examples run as doc tests.
-pub mod guide;
-
-#[doc(hidden)]
-#[path = "private/mod.rs"]
-pub mod __private;
-
+// The traits, the data model, the standard impls, the guide and the support
+// code of derived implementations (`__private`), under this crate's paths.
 #[doc(inline)]
-pub use crate::de::{Deserialize, Deserializer};
-#[doc(inline)]
-pub use crate::ser::{Serialize, Serializer};
+pub use quarm_core::*;
 
 #[cfg(feature = "derive")]
 #[doc(inline)]

@@ -211,6 +211,11 @@
 //! JSON, the `_pretty` forms indent by two spaces.
 #![doc = include_str!("../docs/value.md")]
 
+// The runtime crate under the name users know it by: `quarm` re-exports
+// it wholesale, so `quarm::Serialize` here is the trait users import, and
+// depending on it alone keeps the derive's build out of this crate's way.
+extern crate quarm_core as quarm;
+
 #[macro_use]
 mod forward;
 

@@ -60,6 +60,11 @@
 #![deny(missing_docs)]
 #![forbid(unsafe_code)]
 
+// The runtime crate under the name users know it by: `quarm` re-exports
+// it wholesale, so `quarm::Serialize` here is the trait users import, and
+// depending on it alone keeps the derive's build out of this crate's way.
+extern crate quarm_core as quarm;
+
 mod assert;
 mod de;
 mod error;

@@ -204,8 +204,8 @@ impl Context {
 
 /// Masks what changes whenever the runtime library or the toolchain changes
 /// although the diagnostic does not: line and column of locations inside the
-/// workspace's own crates (`--> quarm/src/de/mod.rs:424:4` becomes
-/// `--> quarm/src/de/mod.rs:LL:CC`) and the count of rustc's "and 83 others".
+/// workspace's own crates (`--> quarm_core/src/de/mod.rs:424:4` becomes
+/// `--> quarm_core/src/de/mod.rs:LL:CC`) and the count of rustc's "and 83 others".
 fn mask_unstable_details(line: &str) -> String {
     let trimmed = line.trim_start();
     if let Some(location) = trimmed.strip_prefix("--> ") {

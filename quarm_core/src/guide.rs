@@ -22,8 +22,11 @@
 //!     `Deserializer`.
 //!
 //! Every attribute is described, with its JSON and its errors, in the
-//! reference on the derive macros: [`Serialize`](derive@crate::Serialize) and
-//! [`Deserialize`](derive@crate::Deserialize).
+//! reference on the derive macros of `quarm`: [`Serialize`][derive-ser] and
+//! [`Deserialize`][derive-de].
+//!
+//! [derive-ser]: https://docs.rs/quarm/latest/quarm/derive.Serialize.html
+//! [derive-de]: https://docs.rs/quarm/latest/quarm/derive.Deserialize.html
 
 #[doc = include_str!("../docs/guide/getting_started.md")]
 pub mod getting_started {}

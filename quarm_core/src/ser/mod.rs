@@ -45,8 +45,10 @@ pub trait Error: Sized + Debug + Display + core::error::Error {
 /// A data structure that can be written to any data format.
 ///
 /// Usually derived (`#[derive(Serialize)]`, see the attribute reference on
-/// the [derive macro](derive@crate::Serialize)). Written by hand, an
+/// the [derive macro][derive-ser] of `quarm`). Written by hand, an
 /// implementation describes the value with one call on the serializer:
+///
+/// [derive-ser]: https://docs.rs/quarm/latest/quarm/derive.Serialize.html
 ///
 /// ```
 /// use quarm::ser::{Serialize, SerializeStruct, Serializer};

@@ -26,9 +26,11 @@ pub use self::ignored_any::IgnoredAny;
 /// such as `&'de str`, implements `Deserialize<'de>` only for that lifetime.
 ///
 /// Usually derived (`#[derive(Deserialize)]`, see the attribute reference
-/// on the [derive macro](derive@crate::Deserialize)). By hand, an
+/// on the [derive macro][derive-de] of `quarm`). By hand, an
 /// implementation tells the deserializer what it expects and passes a
 /// [`Visitor`] that accepts what the input holds:
+///
+/// [derive-de]: https://docs.rs/quarm/latest/quarm/derive.Deserialize.html
 ///
 /// ```
 /// use std::fmt;
