@@ -566,9 +566,13 @@ inline bool plain_space(char c) {
 // right where it ends, as in `Scanner::set_spacing`.
 class PlainTemplateLexer {
  public:
-  explicit PlainTemplateLexer(std::string_view text) : text_(text) {}
+  PlainTemplateLexer(std::string_view text, Vec<PlainTemplateToken>& flat)
+      : text_(text), flat_(flat) {}
 
-  bool run(TokenStream& out) {
+  // Scans the whole text into the flat records; false when it leaves the
+  // subset.
+  bool scan_all() {
+    flat_.clear();
     flat_.reserve(text_.size() / 3 + 4);
     open_.push_back(kTopLevel);
     while (true) {
@@ -576,23 +580,13 @@ class PlainTemplateLexer {
       if (pos_ >= text_.size()) break;
       if (!scan()) return false;
     }
-    if (open_.size() != 1) return false;
-    out = build();
-    return true;
+    return open_.size() == 1;
   }
 
  private:
   static constexpr std::uint32_t kTopLevel = 0xFFFFFFFF;
 
-  struct Flat {
-    TokenKind kind;  // Group for an opening delimiter
-    bool close;      // a closing delimiter (kind Group)
-    bool joint;
-    Delimiter delimiter;
-    std::uint32_t begin;
-    std::uint32_t end;
-    std::uint32_t children;  // Group: direct children
-  };
+  using Flat = PlainTemplateToken;
 
   char at(std::size_t pos) const { return pos < text_.size() ? text_[pos] : '\0'; }
 
@@ -695,6 +689,7 @@ class PlainTemplateLexer {
     return false;
   }
 
+ public:
   TokenStream build() const {
     TokenStream top;
     top.reserve(top_children_);
@@ -718,9 +713,10 @@ class PlainTemplateLexer {
     return top;
   }
 
+ private:
   std::string_view text_;
   std::size_t pos_ = 0;
-  Vec<Flat> flat_;
+  Vec<Flat>& flat_;
   Vec<std::uint32_t> open_;  // flat indices of the open groups, kTopLevel first
   std::uint32_t top_children_ = 0;
 };
@@ -737,7 +733,15 @@ syntax::OneOf<TokenStream, ParseError> lex_with_span(std::string_view source, Sp
 }
 
 bool lex_plain_template(std::string_view source, TokenStream& out) {
-  return PlainTemplateLexer(source).run(out);
+  Vec<PlainTemplateToken> flat;
+  PlainTemplateLexer lexer(source, flat);
+  if (!lexer.scan_all()) return false;
+  out = lexer.build();
+  return true;
+}
+
+bool scan_plain_template(std::string_view source, Vec<PlainTemplateToken>& out) {
+  return PlainTemplateLexer(source, out).scan_all();
 }
 
 syntax::OneOf<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,

@@ -135,6 +135,7 @@ class Template {
 
   struct Compiled;  // token runs, groups, interpolations, repetitions; names
   struct Node;
+  struct Token;
 
  private:
   const Compiled& compiled() const;
