@@ -26,6 +26,7 @@ struct Template::Token {
   Delimiter delimiter = Delimiter::None;
   bool raw = false;
   bool close = false;         // the closing record of a group
+  bool marker = false;        // a `#` that starts `#name` or `#(...)`
   bool interpolates = false;  // opening record: a `#` marker inside, at any depth
 };
 
@@ -109,8 +110,9 @@ void link_groups(Vec<Token>& tokens) {
       open.pop_back();
       group.end = static_cast<std::uint32_t>(i + 1);
       if (group.interpolates && !open.empty()) tokens[open.back()].interpolates = true;
-    } else if (!open.empty() && is_marker(tokens, i, tokens.size())) {
-      tokens[open.back()].interpolates = true;
+    } else if (is_marker(tokens, i, tokens.size())) {
+      token.marker = true;
+      if (!open.empty()) tokens[open.back()].interpolates = true;
     }
   }
 }
@@ -151,7 +153,7 @@ class Compiler {
     std::size_t i = begin;
     while (i < end) {
       const Token& token = tokens_[i];
-      if (is_marker(tokens_, i, end) && tokens_[i + 1].kind == TokenKind::Ident) {
+      if (token.marker && tokens_[i + 1].kind == TokenKind::Ident) {
         end_run_before_marker(nodes, i);
         Node node;
         node.kind = Node::Kind::Interp;
@@ -161,7 +163,7 @@ class Compiler {
         use = use == kUnused ? static_cast<std::uint8_t>(depth_) : kMultiUse;
         nodes.push_back(std::move(node));
         i += 2;
-      } else if (is_marker(tokens_, i, end)) {
+      } else if (token.marker) {
         end_run_before_marker(nodes, i);
         i = compile_repetition(i, end, nodes, used);
       } else if (token.kind == TokenKind::Group && token.interpolates) {
@@ -181,7 +183,7 @@ class Compiler {
         do {
           i = next_index(tokens_, i);
           ++size;
-        } while (i < end && is_plain(i, end));
+        } while (i < end && is_plain(i));
         run.run_end = static_cast<std::uint32_t>(i);
         run.run_size = size;
       }
@@ -227,9 +229,9 @@ class Compiler {
 
   // Whether tokens[i] is built as it is: neither a `#` marker nor a group
   // that interpolates.
-  bool is_plain(std::size_t i, std::size_t end) const {
-    if (is_marker(tokens_, i, end)) return false;
-    return !(tokens_[i].kind == TokenKind::Group && tokens_[i].interpolates);
+  bool is_plain(std::size_t i) const {
+    const Token& token = tokens_[i];
+    return !token.marker && !(token.kind == TokenKind::Group && token.interpolates);
   }
 
   std::uint16_t slot_of(std::string_view name) {
