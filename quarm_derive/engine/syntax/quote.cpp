@@ -86,7 +86,8 @@ bool is_punct(const Token& token, char c) {
 // Whether tokens[i] starts a marker, `#name` or `#(`, within a level that
 // ends before `end`.
 bool is_marker(const Vec<Token>& tokens, std::size_t i, std::size_t end) {
-  if (i + 1 >= end || !is_punct(tokens[i], '#')) return false;
+  const Token& token = tokens[i];
+  if (i + 1 >= end || token.kind != TokenKind::Punct || token.text[0] != '#') return false;
   const Token& next = tokens[i + 1];
   return next.kind == TokenKind::Ident ||
          (next.kind == TokenKind::Group && !next.close && next.delimiter == Delimiter::Parenthesis);
@@ -155,24 +156,24 @@ class Compiler {
       const Token& token = tokens_[i];
       if (token.marker && tokens_[i + 1].kind == TokenKind::Ident) {
         end_run_before_marker(nodes, i);
-        Node node;
+        const std::uint16_t slot = slot_of(tokens_[i + 1].text);
+        Node& node = nodes.emplace_back();
         node.kind = Node::Kind::Interp;
-        node.slot = slot_of(tokens_[i + 1].text);
-        add_unique(used, node.slot);
-        std::uint8_t& use = single_use_depth_[node.slot];
+        node.slot = slot;
+        add_unique(used, slot);
+        std::uint8_t& use = single_use_depth_[slot];
         use = use == kUnused ? static_cast<std::uint8_t>(depth_) : kMultiUse;
-        nodes.push_back(std::move(node));
         i += 2;
       } else if (token.marker) {
         end_run_before_marker(nodes, i);
         i = compile_repetition(i, end, nodes, used);
       } else if (token.kind == TokenKind::Group && token.interpolates) {
-        Node node;
+        // Built in place: compiling the contents fills a list of its own.
+        Node& node = nodes.emplace_back();
         node.kind = Node::Kind::Group;
         node.delimiter = token.delimiter;
         node.children = compile(i + 1, token.end - 1, used);
         node.children_size_hint = size_hint(node.children);
-        nodes.push_back(std::move(node));
         i = token.end;
       } else {
         // A run of plain tokens (what ends it is never plain, so runs
@@ -196,7 +197,7 @@ class Compiler {
   std::size_t compile_repetition(std::size_t i, std::size_t end, Vec<Node>& nodes,
                                  Vec<std::uint16_t>& used) {
     const Token& body = tokens_[i + 1];
-    Node node;
+    Node& node = nodes.emplace_back();  // in place, as a group is
     node.kind = Node::Kind::Repeat;
     std::size_t after = body.end;
     if (after < end && is_punct(tokens_[after], '*')) {
@@ -213,7 +214,6 @@ class Compiler {
     node.children = compile(i + 2, body.end - 1, node.slots);
     depth_ -= 1;
     for (std::uint16_t slot : node.slots) add_unique(used, slot);
-    nodes.push_back(std::move(node));
     return after;
   }
 
@@ -425,9 +425,10 @@ Template::Compiled compile(std::string_view text) {
   Template::Compiled compiled;
   Vec<PlainTemplateToken> plain;
   if (scan_plain_template(text, plain)) {
-    compiled.tokens.reserve(plain.size());
-    for (const PlainTemplateToken& flat : plain) {
-      Token& token = compiled.tokens.emplace_back();
+    compiled.tokens.resize(plain.size());
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+      const PlainTemplateToken& flat = plain[k];
+      Token& token = compiled.tokens[k];
       token.kind = flat.kind;
       token.close = flat.close;
       token.delimiter = flat.delimiter;
