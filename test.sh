@@ -60,7 +60,9 @@ done
 
 step "no_std consumer"
 # The workspace's target directory: the derive built above is reused.
-cargo build --offline --manifest-path ci/no_std_consumer/Cargo.toml --target-dir target
+# --locked: its committed lock file must be current (else the build would
+# rewrite it and leave the checkout modified).
+cargo build --offline --locked --manifest-path ci/no_std_consumer/Cargo.toml --target-dir target
 
 step "packages and a consumer crate built from them"
 ci/package.sh

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Bridge cost benchmarks (by hand, not CI). Generates a crate with N derived
-# structs, builds it against quarm_derive with the `bench` feature, and
+# structs, builds it against the bench harness (harness/: quarm_derive's
+# derives, timing themselves), and
 # reports per-derive and per-token costs of the input walk, the engine call
 # and the output rebuilding for each output strategy, plus whole-crate build
 # times against a no-op derive and against no derive at all.
@@ -25,8 +26,8 @@ edition = "2021"
 publish = false
 
 [dependencies]
-quarm = { path = "$root/quarm", features = ["derive"] }
-quarm_derive = { path = "$root/quarm_derive", features = ["bench"] }
+quarm = { path = "$root/quarm" }
+quarm_bridge_bench = { path = "$root/bench/bridge/harness" }
 
 [workspace]
 TOML
@@ -37,7 +38,7 @@ generate() {
   for ((i = 0; i < n; i++)); do
     local helper=""
     if [[ $with_derive == yes ]]; then
-      echo "#[derive(quarm::Serialize)]"
+      echo "#[derive(quarm_bridge_bench::Serialize)]"
       helper="#[quarm(skip)]"
     fi
     cat <<RS

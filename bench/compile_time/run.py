@@ -73,11 +73,11 @@ path = "src/check.rs"
 [dependencies]
 quarm = {{ path = "{ROOT}/quarm", features = ["derive"] }}
 quarm_json = {{ path = "{ROOT}/quarm_json" }}
-# Only for --phases: the derives time their own phases.
-quarm_derive = {{ path = "{ROOT}/quarm_derive", optional = true }}
+# Only for --phases: the same derives, timing their own phases.
+quarm_bridge_bench = {{ path = "{ROOT}/bench/bridge/harness", optional = true }}
 
 [features]
-phases = ["quarm_derive/bench"]
+phases = ["dep:quarm_bridge_bench"]
 
 [workspace]
 """
@@ -163,11 +163,20 @@ def check_same_behaviour(crate_dir, target_dir, work, level):
 
 def phases(crate_dir, work, gen_dir, level, runs):
     """Mean time per derive of the input walk, the engine call and the output
-    rebuilding, measured by the derives themselves (quarm_derive's `bench`
-    feature, in a target directory of its own), over `runs` builds."""
+    rebuilding, measured by the derives themselves (the bench harness of
+    bench/bridge/harness, in a target directory of its own), over `runs`
+    builds."""
     env = cargo_env(f"{work}/target-{level}-phases", level)
     times = f"{work}/phase-times"
-    shutil.copy(f"{gen_dir}/derive.rs", f"{crate_dir}/src/lib.rs")
+    with open(f"{gen_dir}/derive.rs") as f:
+        source = f.read()
+    # The traits from the runtime, the derives from the harness (gen.py's
+    # derive.rs imports both from the runtime).
+    prelude = "use quarm::{Deserialize, Serialize};\n"
+    timed_prelude = ("use quarm::{de::Deserialize, ser::Serialize};\n"
+                     "use quarm_bridge_bench::{Deserialize, Serialize};\n")
+    with open(f"{crate_dir}/src/lib.rs", "w") as f:
+        f.write(source.replace(prelude, timed_prelude, 1))
     sums = [0, 0, 0]
     count = 0
     for _ in range(runs):
@@ -245,7 +254,7 @@ def main():
         forms += [(f"derive -{level}", f"{gen_dir}/derive.rs", level) for level in levels]
         if options.phases:
             print("\n### derive phases inside rustc, mean per derive "
-                  f"(quarm_derive `bench` feature, {options.phases} builds)")
+                  f"(the bench harness of bench/bridge/harness, {options.phases} builds)")
             print("| level | walk us | engine us | rebuild us | total us |")
             print("|---|---|---|---|---|")
             for level in levels:

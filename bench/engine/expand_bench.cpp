@@ -10,8 +10,8 @@
 
 #include "dummy.h"
 #include "lib.h"
-#include "syntax/lexer.h"
-#include "syntax/parse.h"
+#include "syntax/lex/lexer.h"
+#include "syntax/parse/parse.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "bridge/quarm_engine.h"
 #include "bridge/wire.h"
-#include "syntax/lexer.h"
+#include "syntax/lex/lexer.h"
 
 namespace {
 

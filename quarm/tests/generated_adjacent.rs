@@ -1,11 +1,14 @@
 //! An adjacently tagged enum implemented in the exact shape the derive
 //! generates: `#[quarm(tag = "t", content = "c")] enum J { A, B(u8), C { x: u8 } }`.
-// The code below is transcribed as the derive emits it; these lints flag
-// its mechanical shape, which macro-generated code is exempt from.
+// The code below is the expander's output (checked by the engine's
+// generated_code test); these lints flag its mechanical shape, which
+// macro-generated code is exempt from.
 #![allow(
+    dead_code,
     clippy::redundant_static_lifetimes,
     clippy::identity_op,
-    clippy::redundant_closure_call
+    clippy::redundant_closure_call,
+    clippy::blocks_in_conditions
 )]
 
 use quarm_test::{assert_de_tokens, assert_de_tokens_error, assert_tokens, Token};
@@ -17,6 +20,12 @@ enum J {
     C { x: u8 },
 }
 
+// ---- quarm-expand of:
+// #[derive(Serialize, Deserialize)]
+// #[quarm(tag = "t", content = "c")]
+// enum J { A, B(u8), C { x: u8 } }
+// ---- output:
+// #[derive(Serialize)] on J
 #[doc(hidden)]
 #[allow(non_upper_case_globals, unused_attributes, unused_qualifications)]
 const _: () = {
@@ -108,7 +117,13 @@ const _: () = {
             }
         }
     }
-
+};
+// #[derive(Deserialize)] on J
+#[doc(hidden)]
+#[allow(non_upper_case_globals, unused_attributes, unused_qualifications)]
+const _: () = {
+    #[allow(unused_extern_crates, clippy::useless_attribute)]
+    extern crate quarm as _quarm;
     #[automatically_derived]
     impl<'de> _quarm::Deserialize<'de> for J {
         fn deserialize<__D>(__deserializer: __D) -> _quarm::__private::Result<Self, __D::Error>
@@ -132,6 +147,20 @@ const _: () = {
                 ) -> _quarm::__private::fmt::Result {
                     _quarm::__private::Formatter::write_str(__formatter, "variant identifier")
                 }
+                fn visit_u64<__E>(self, __value: u64) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    match __value {
+                        0u64 => _quarm::__private::Ok(__Field::__field0),
+                        1u64 => _quarm::__private::Ok(__Field::__field1),
+                        2u64 => _quarm::__private::Ok(__Field::__field2),
+                        _ => _quarm::__private::Err(_quarm::de::Error::invalid_value(
+                            _quarm::de::Unexpected::Unsigned(__value),
+                            &"variant index 0 <= i < 3",
+                        )),
+                    }
+                }
                 fn visit_str<__E>(
                     self,
                     __value: &str,
@@ -148,6 +177,25 @@ const _: () = {
                         )),
                     }
                 }
+                fn visit_bytes<__E>(
+                    self,
+                    __value: &[u8],
+                ) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    match __value {
+                        b"A" => _quarm::__private::Ok(__Field::__field0),
+                        b"B" => _quarm::__private::Ok(__Field::__field1),
+                        b"C" => _quarm::__private::Ok(__Field::__field2),
+                        _ => {
+                            let __value = &_quarm::__private::from_utf8_lossy(__value);
+                            _quarm::__private::Err(_quarm::de::Error::unknown_variant(
+                                __value, VARIANTS,
+                            ))
+                        }
+                    }
+                }
             }
             impl<'de> _quarm::Deserialize<'de> for __Field {
                 #[inline]
@@ -162,69 +210,6 @@ const _: () = {
             }
             #[doc(hidden)]
             const VARIANTS: &'static [&'static str] = &["A", "B", "C"];
-
-            /// The payload of `C { x }`, read as an untagged struct variant.
-            fn content_of_c<'de, __D>(
-                __deserializer: __D,
-            ) -> _quarm::__private::Result<J, __D::Error>
-            where
-                __D: _quarm::Deserializer<'de>,
-            {
-                #[doc(hidden)]
-                struct __Visitor<'de> {
-                    marker: _quarm::__private::PhantomData<J>,
-                    lifetime: _quarm::__private::PhantomData<&'de ()>,
-                }
-                impl<'de> _quarm::de::Visitor<'de> for __Visitor<'de> {
-                    type Value = J;
-                    fn expecting(
-                        &self,
-                        __formatter: &mut _quarm::__private::Formatter,
-                    ) -> _quarm::__private::fmt::Result {
-                        _quarm::__private::Formatter::write_str(__formatter, "struct variant J::C")
-                    }
-                    fn visit_map<__A>(
-                        self,
-                        mut __map: __A,
-                    ) -> _quarm::__private::Result<Self::Value, __A::Error>
-                    where
-                        __A: _quarm::de::MapAccess<'de>,
-                    {
-                        let mut __field0: _quarm::__private::Option<u8> = _quarm::__private::None;
-                        while let _quarm::__private::Some(__key) =
-                            _quarm::de::MapAccess::next_key::<String>(&mut __map)?
-                        {
-                            if __key == "x" {
-                                if _quarm::__private::Option::is_some(&__field0) {
-                                    return _quarm::__private::Err(
-                                        <__A::Error as _quarm::de::Error>::duplicate_field("x"),
-                                    );
-                                }
-                                __field0 = _quarm::__private::Some(
-                                    _quarm::de::MapAccess::next_value::<u8>(&mut __map)?,
-                                );
-                            } else {
-                                let _ = _quarm::de::MapAccess::next_value::<_quarm::de::IgnoredAny>(
-                                    &mut __map,
-                                )?;
-                            }
-                        }
-                        let __field0 = match __field0 {
-                            _quarm::__private::Some(__field0) => __field0,
-                            _quarm::__private::None => _quarm::__private::de::missing_field("x")?,
-                        };
-                        _quarm::__private::Ok(J::C { x: __field0 })
-                    }
-                }
-                _quarm::Deserializer::deserialize_any(
-                    __deserializer,
-                    __Visitor {
-                        marker: _quarm::__private::PhantomData::<J>,
-                        lifetime: _quarm::__private::PhantomData,
-                    },
-                )
-            }
-
             #[doc(hidden)]
             struct __Seed<'de> {
                 field: __Field,
@@ -252,7 +237,147 @@ const _: () = {
                             <u8 as _quarm::Deserialize>::deserialize(__deserializer),
                             J::B,
                         ),
-                        __Field::__field2 => content_of_c(__deserializer),
+                        __Field::__field2 => {
+                            #[allow(non_camel_case_types)]
+                            #[doc(hidden)]
+                            enum __Field {
+                                __field0,
+                                __ignore,
+                            }
+                            #[doc(hidden)]
+                            struct __FieldVisitor;
+                            impl<'de> _quarm::de::Visitor<'de> for __FieldVisitor {
+                                type Value = __Field;
+                                fn expecting(
+                                    &self,
+                                    __formatter: &mut _quarm::__private::Formatter,
+                                ) -> _quarm::__private::fmt::Result
+                                {
+                                    _quarm::__private::Formatter::write_str(
+                                        __formatter,
+                                        "field identifier",
+                                    )
+                                }
+                                fn visit_u64<__E>(
+                                    self,
+                                    __value: u64,
+                                ) -> _quarm::__private::Result<Self::Value, __E>
+                                where
+                                    __E: _quarm::de::Error,
+                                {
+                                    match __value {
+                                        0u64 => _quarm::__private::Ok(__Field::__field0),
+                                        _ => _quarm::__private::Ok(__Field::__ignore),
+                                    }
+                                }
+                                fn visit_str<__E>(
+                                    self,
+                                    __value: &str,
+                                ) -> _quarm::__private::Result<Self::Value, __E>
+                                where
+                                    __E: _quarm::de::Error,
+                                {
+                                    match __value {
+                                        "x" => _quarm::__private::Ok(__Field::__field0),
+                                        _ => _quarm::__private::Ok(__Field::__ignore),
+                                    }
+                                }
+                                fn visit_bytes<__E>(
+                                    self,
+                                    __value: &[u8],
+                                ) -> _quarm::__private::Result<Self::Value, __E>
+                                where
+                                    __E: _quarm::de::Error,
+                                {
+                                    match __value {
+                                        b"x" => _quarm::__private::Ok(__Field::__field0),
+                                        _ => _quarm::__private::Ok(__Field::__ignore),
+                                    }
+                                }
+                            }
+                            impl<'de> _quarm::Deserialize<'de> for __Field {
+                                #[inline]
+                                fn deserialize<__D>(
+                                    __deserializer: __D,
+                                ) -> _quarm::__private::Result<Self, __D::Error>
+                                where
+                                    __D: _quarm::Deserializer<'de>,
+                                {
+                                    _quarm::Deserializer::deserialize_identifier(
+                                        __deserializer,
+                                        __FieldVisitor,
+                                    )
+                                }
+                            }
+                            #[doc(hidden)]
+                            struct __Visitor<'de> {
+                                marker: _quarm::__private::PhantomData<J>,
+                                lifetime: _quarm::__private::PhantomData<&'de ()>,
+                            }
+                            impl<'de> _quarm::de::Visitor<'de> for __Visitor<'de> {
+                                type Value = J;
+                                fn expecting(
+                                    &self,
+                                    __formatter: &mut _quarm::__private::Formatter,
+                                ) -> _quarm::__private::fmt::Result
+                                {
+                                    _quarm::__private::Formatter::write_str(
+                                        __formatter,
+                                        "struct variant J::C",
+                                    )
+                                }
+                                #[inline]
+                                fn visit_map<__A>(
+                                    self,
+                                    mut __map: __A,
+                                ) -> _quarm::__private::Result<Self::Value, __A::Error>
+                                where
+                                    __A: _quarm::de::MapAccess<'de>,
+                                {
+                                    let mut __field0: _quarm::__private::Option<u8> =
+                                        _quarm::__private::None;
+                                    while let _quarm::__private::Some(__key) =
+                                        _quarm::de::MapAccess::next_key::<__Field>(&mut __map)?
+                                    {
+                                        match __key {
+                                            __Field::__field0 => {
+                                                if _quarm::__private::Option::is_some(&__field0) {
+                                                    return _quarm::__private::Err(<__A::Error as _quarm::de::Error>::duplicate_field("x"));
+                                                }
+                                                __field0 = _quarm::__private::Some(
+                                                    _quarm::de::MapAccess::next_value::<u8>(
+                                                        &mut __map,
+                                                    )?,
+                                                );
+                                            }
+                                            _ => {
+                                                let _ = _quarm::de::MapAccess::next_value::<
+                                                    _quarm::de::IgnoredAny,
+                                                >(
+                                                    &mut __map
+                                                )?;
+                                            }
+                                        }
+                                    }
+                                    let __field0 = match __field0 {
+                                        _quarm::__private::Some(__field0) => __field0,
+                                        _quarm::__private::None => {
+                                            _quarm::__private::de::missing_field("x")?
+                                        }
+                                    };
+                                    _quarm::__private::Ok(J::C { x: __field0 })
+                                }
+                            }
+                            #[doc(hidden)]
+                            const FIELDS: &'static [&'static str] = &["x"];
+                            _quarm::Deserializer::deserialize_any(
+                                __deserializer,
+                                __Visitor {
+                                    marker: _quarm::__private::PhantomData::<J>,
+                                    lifetime: _quarm::__private::PhantomData,
+                                },
+                            )
+                        }
                     }
                 }
             }
@@ -276,77 +401,89 @@ const _: () = {
                 where
                     __A: _quarm::de::MapAccess<'de>,
                 {
-                    macro_rules! next_known_key {
-                        () => {{
-                            let mut __rk: _quarm::__private::Option<
-                                _quarm::__private::de::TagOrContentField,
-                            > = _quarm::__private::None;
-                            while let _quarm::__private::Some(__k) =
-                                _quarm::de::MapAccess::next_key_seed(
-                                    &mut __map,
-                                    _quarm::__private::de::TagContentOtherFieldVisitor {
-                                        tag: "t",
-                                        content: "c",
-                                    },
-                                )?
-                            {
-                                match __k {
-                                    _quarm::__private::de::TagContentOtherField::Other => {
-                                        let _ = _quarm::de::MapAccess::next_value::<
-                                            _quarm::de::IgnoredAny,
-                                        >(&mut __map)?;
-                                        continue;
-                                    }
-                                    _quarm::__private::de::TagContentOtherField::Tag => {
-                                        __rk = _quarm::__private::Some(
-                                            _quarm::__private::de::TagOrContentField::Tag,
-                                        );
-                                        break;
-                                    }
-                                    _quarm::__private::de::TagContentOtherField::Content => {
-                                        __rk = _quarm::__private::Some(
-                                            _quarm::__private::de::TagOrContentField::Content,
-                                        );
-                                        break;
-                                    }
+                    match {
+                        let mut __rk: _quarm::__private::Option<
+                            _quarm::__private::de::TagOrContentField,
+                        > = _quarm::__private::None;
+                        while let _quarm::__private::Some(__k) =
+                            _quarm::de::MapAccess::next_key_seed(
+                                &mut __map,
+                                _quarm::__private::de::TagContentOtherFieldVisitor {
+                                    tag: "t",
+                                    content: "c",
+                                },
+                            )?
+                        {
+                            match __k {
+                                _quarm::__private::de::TagContentOtherField::Other => {
+                                    let _ = _quarm::de::MapAccess::next_value::<
+                                        _quarm::de::IgnoredAny,
+                                    >(&mut __map)?;
+                                    continue;
+                                }
+                                _quarm::__private::de::TagContentOtherField::Tag => {
+                                    __rk = _quarm::__private::Some(
+                                        _quarm::__private::de::TagOrContentField::Tag,
+                                    );
+                                    break;
+                                }
+                                _quarm::__private::de::TagContentOtherField::Content => {
+                                    __rk = _quarm::__private::Some(
+                                        _quarm::__private::de::TagOrContentField::Content,
+                                    );
+                                    break;
                                 }
                             }
-                            __rk
-                        }};
-                    }
-                    macro_rules! read_tag {
-                        () => {
-                            _quarm::de::MapAccess::next_value_seed(
+                        }
+                        __rk
+                    } {
+                        _quarm::__private::Some(_quarm::__private::de::TagOrContentField::Tag) => {
+                            let __field = _quarm::de::MapAccess::next_value_seed(
                                 &mut __map,
                                 _quarm::__private::de::AdjacentlyTaggedEnumVariantSeed::<__Field> {
                                     enum_name: "J",
                                     variants: VARIANTS,
                                     fields_enum: _quarm::__private::PhantomData,
                                 },
-                            )?
-                        };
-                    }
-                    macro_rules! finish_keys {
-                        ($ret:expr) => {
-                            match next_known_key!() {
-                                _quarm::__private::Some(
-                                    _quarm::__private::de::TagOrContentField::Tag,
-                                ) => _quarm::__private::Err(
-                                    <__A::Error as _quarm::de::Error>::duplicate_field("t"),
-                                ),
-                                _quarm::__private::Some(
-                                    _quarm::__private::de::TagOrContentField::Content,
-                                ) => _quarm::__private::Err(
-                                    <__A::Error as _quarm::de::Error>::duplicate_field("c"),
-                                ),
-                                _quarm::__private::None => _quarm::__private::Ok($ret),
-                            }
-                        };
-                    }
-                    match next_known_key!() {
-                        _quarm::__private::Some(_quarm::__private::de::TagOrContentField::Tag) => {
-                            let __field = read_tag!();
-                            match next_known_key!() {
+                            )?;
+                            match {
+                                let mut __rk: _quarm::__private::Option<
+                                    _quarm::__private::de::TagOrContentField,
+                                > = _quarm::__private::None;
+                                while let _quarm::__private::Some(__k) =
+                                    _quarm::de::MapAccess::next_key_seed(
+                                        &mut __map,
+                                        _quarm::__private::de::TagContentOtherFieldVisitor {
+                                            tag: "t",
+                                            content: "c",
+                                        },
+                                    )?
+                                {
+                                    match __k {
+                                        _quarm::__private::de::TagContentOtherField::Other => {
+                                            let _ = _quarm::de::MapAccess::next_value::<
+                                                _quarm::de::IgnoredAny,
+                                            >(
+                                                &mut __map
+                                            )?;
+                                            continue;
+                                        }
+                                        _quarm::__private::de::TagContentOtherField::Tag => {
+                                            __rk = _quarm::__private::Some(
+                                                _quarm::__private::de::TagOrContentField::Tag,
+                                            );
+                                            break;
+                                        }
+                                        _quarm::__private::de::TagContentOtherField::Content => {
+                                            __rk = _quarm::__private::Some(
+                                                _quarm::__private::de::TagOrContentField::Content,
+                                            );
+                                            break;
+                                        }
+                                    }
+                                }
+                                __rk
+                            } {
                                 _quarm::__private::Some(
                                     _quarm::__private::de::TagOrContentField::Tag,
                                 ) => _quarm::__private::Err(
@@ -363,7 +500,42 @@ const _: () = {
                                             lifetime: _quarm::__private::PhantomData,
                                         },
                                     )?;
-                                    finish_keys!(__ret)
+                                    match {
+                                        let mut __rk: _quarm::__private::Option<
+                                            _quarm::__private::de::TagOrContentField,
+                                        > = _quarm::__private::None;
+                                        while let _quarm::__private::Some(__k) = _quarm::de::MapAccess::next_key_seed(&mut __map, _quarm::__private::de::TagContentOtherFieldVisitor {
+                                            tag: "t", content: "c",
+                                        }
+                                        )? {
+                                            match __k {
+                                                _quarm::__private::de::TagContentOtherField::Other => {
+                                                    let _ = _quarm::de::MapAccess::next_value::<_quarm::de::IgnoredAny>(&mut __map)?;
+                                                    continue;
+                                                }, _quarm::__private::de::TagContentOtherField::Tag => {
+                                                    __rk = _quarm::__private::Some(_quarm::__private::de::TagOrContentField::Tag);
+                                                    break;
+                                                }
+                                                _quarm::__private::de::TagContentOtherField::Content => {
+                                                    __rk = _quarm::__private::Some(_quarm::__private::de::TagOrContentField::Content);
+                                                    break;
+                                                }
+                                            }
+                                        }
+                                        __rk
+                                    } {
+                                        _quarm::__private::Some(
+                                            _quarm::__private::de::TagOrContentField::Tag,
+                                        ) => _quarm::__private::Err(
+                                            <__A::Error as _quarm::de::Error>::duplicate_field("t"),
+                                        ),
+                                        _quarm::__private::Some(
+                                            _quarm::__private::de::TagOrContentField::Content,
+                                        ) => _quarm::__private::Err(
+                                            <__A::Error as _quarm::de::Error>::duplicate_field("c"),
+                                        ),
+                                        _quarm::__private::None => _quarm::__private::Ok(__ret),
+                                    }
                                 }
                                 _quarm::__private::None => match __field {
                                     __Field::__field0 => _quarm::__private::Ok(J::A),
@@ -382,7 +554,44 @@ const _: () = {
                             let __content = _quarm::de::MapAccess::next_value::<
                                 _quarm::__private::de::Content,
                             >(&mut __map)?;
-                            match next_known_key!() {
+                            match {
+                                let mut __rk: _quarm::__private::Option<
+                                    _quarm::__private::de::TagOrContentField,
+                                > = _quarm::__private::None;
+                                while let _quarm::__private::Some(__k) =
+                                    _quarm::de::MapAccess::next_key_seed(
+                                        &mut __map,
+                                        _quarm::__private::de::TagContentOtherFieldVisitor {
+                                            tag: "t",
+                                            content: "c",
+                                        },
+                                    )?
+                                {
+                                    match __k {
+                                        _quarm::__private::de::TagContentOtherField::Other => {
+                                            let _ = _quarm::de::MapAccess::next_value::<
+                                                _quarm::de::IgnoredAny,
+                                            >(
+                                                &mut __map
+                                            )?;
+                                            continue;
+                                        }
+                                        _quarm::__private::de::TagContentOtherField::Tag => {
+                                            __rk = _quarm::__private::Some(
+                                                _quarm::__private::de::TagOrContentField::Tag,
+                                            );
+                                            break;
+                                        }
+                                        _quarm::__private::de::TagContentOtherField::Content => {
+                                            __rk = _quarm::__private::Some(
+                                                _quarm::__private::de::TagOrContentField::Content,
+                                            );
+                                            break;
+                                        }
+                                    }
+                                }
+                                __rk
+                            } {
                                 _quarm::__private::Some(
                                     _quarm::__private::de::TagOrContentField::Tag,
                                 ) => {
@@ -391,7 +600,16 @@ const _: () = {
                                     >::new(
                                         __content
                                     );
-                                    let __ret = match read_tag!() {
+                                    let __ret = match _quarm::de::MapAccess::next_value_seed(
+                                        &mut __map,
+                                        _quarm::__private::de::AdjacentlyTaggedEnumVariantSeed::<
+                                            __Field,
+                                        > {
+                                            enum_name: "J",
+                                            variants: VARIANTS,
+                                            fields_enum: _quarm::__private::PhantomData,
+                                        },
+                                    )? {
                                         __Field::__field0 => {
                                             match _quarm::Deserializer::deserialize_any(
                                                 __deserializer,
@@ -413,9 +631,188 @@ const _: () = {
                                             ),
                                             J::B,
                                         ),
-                                        __Field::__field2 => content_of_c(__deserializer),
+                                        __Field::__field2 => {
+                                            #[allow(non_camel_case_types)]
+                                            #[doc(hidden)]
+                                            enum __Field {
+                                                __field0,
+                                                __ignore,
+                                            }
+                                            #[doc(hidden)]
+                                            struct __FieldVisitor;
+                                            impl<'de> _quarm::de::Visitor<'de> for __FieldVisitor {
+                                                type Value = __Field;
+                                                fn expecting(
+                                                    &self,
+                                                    __formatter: &mut _quarm::__private::Formatter,
+                                                ) -> _quarm::__private::fmt::Result
+                                                {
+                                                    _quarm::__private::Formatter::write_str(
+                                                        __formatter,
+                                                        "field identifier",
+                                                    )
+                                                }
+                                                fn visit_u64<__E>(
+                                                    self,
+                                                    __value: u64,
+                                                ) -> _quarm::__private::Result<Self::Value, __E>
+                                                where
+                                                    __E: _quarm::de::Error,
+                                                {
+                                                    match __value {
+                                                        0u64 => {
+                                                            _quarm::__private::Ok(__Field::__field0)
+                                                        }
+                                                        _ => {
+                                                            _quarm::__private::Ok(__Field::__ignore)
+                                                        }
+                                                    }
+                                                }
+                                                fn visit_str<__E>(
+                                                    self,
+                                                    __value: &str,
+                                                ) -> _quarm::__private::Result<Self::Value, __E>
+                                                where
+                                                    __E: _quarm::de::Error,
+                                                {
+                                                    match __value {
+                                                        "x" => {
+                                                            _quarm::__private::Ok(__Field::__field0)
+                                                        }
+                                                        _ => {
+                                                            _quarm::__private::Ok(__Field::__ignore)
+                                                        }
+                                                    }
+                                                }
+                                                fn visit_bytes<__E>(
+                                                    self,
+                                                    __value: &[u8],
+                                                ) -> _quarm::__private::Result<Self::Value, __E>
+                                                where
+                                                    __E: _quarm::de::Error,
+                                                {
+                                                    match __value {
+                                                        b"x" => {
+                                                            _quarm::__private::Ok(__Field::__field0)
+                                                        }
+                                                        _ => {
+                                                            _quarm::__private::Ok(__Field::__ignore)
+                                                        }
+                                                    }
+                                                }
+                                            }
+                                            impl<'de> _quarm::Deserialize<'de> for __Field {
+                                                #[inline]
+                                                fn deserialize<__D>(
+                                                    __deserializer: __D,
+                                                ) -> _quarm::__private::Result<Self, __D::Error>
+                                                where
+                                                    __D: _quarm::Deserializer<'de>,
+                                                {
+                                                    _quarm::Deserializer::deserialize_identifier(
+                                                        __deserializer,
+                                                        __FieldVisitor,
+                                                    )
+                                                }
+                                            }
+                                            #[doc(hidden)]
+                                            struct __Visitor<'de> {
+                                                marker: _quarm::__private::PhantomData<J>,
+                                                lifetime: _quarm::__private::PhantomData<&'de ()>,
+                                            }
+                                            impl<'de> _quarm::de::Visitor<'de> for __Visitor<'de> {
+                                                type Value = J;
+                                                fn expecting(
+                                                    &self,
+                                                    __formatter: &mut _quarm::__private::Formatter,
+                                                ) -> _quarm::__private::fmt::Result
+                                                {
+                                                    _quarm::__private::Formatter::write_str(
+                                                        __formatter,
+                                                        "struct variant J::C",
+                                                    )
+                                                }
+                                                #[inline]                                                fn visit_map<__A>(self, mut __map: __A) -> _quarm::__private::Result<Self::Value, __A::Error> where __A: _quarm::de::MapAccess<'de>,{
+                                                    let mut __field0: _quarm::__private::Option<
+                                                        u8,
+                                                    > = _quarm::__private::None;
+                                                    while let _quarm::__private::Some(__key) =
+                                                        _quarm::de::MapAccess::next_key::<__Field>(
+                                                            &mut __map,
+                                                        )?
+                                                    {
+                                                        match __key {
+                                                            __Field::__field0 => {
+                                                                if _quarm::__private::Option::is_some(&__field0) {
+                                                                    return _quarm::__private::Err(<__A::Error as _quarm::de::Error>::duplicate_field("x"));
+                                                                }
+                                                                __field0 = _quarm::__private::Some(_quarm::de::MapAccess::next_value::<u8>(&mut __map)?);
+                                                            }
+                                                            _ => {
+                                                                let _ = _quarm::de::MapAccess::next_value::<_quarm::de::IgnoredAny>(&mut __map)?;
+                                                            }
+                                                        }
+                                                    }
+                                                    let __field0 = match __field0 {
+                                                        _quarm::__private::Some(__field0) => {
+                                                            __field0
+                                                        }
+                                                        _quarm::__private::None => {
+                                                            _quarm::__private::de::missing_field(
+                                                                "x",
+                                                            )?
+                                                        }
+                                                    };
+                                                    _quarm::__private::Ok(J::C { x: __field0 })
+                                                }
+                                            }
+                                            #[doc(hidden)]
+                                            const FIELDS: &'static [&'static str] = &["x"];
+                                            _quarm::Deserializer::deserialize_any(
+                                                __deserializer,
+                                                __Visitor {
+                                                    marker: _quarm::__private::PhantomData::<J>,
+                                                    lifetime: _quarm::__private::PhantomData,
+                                                },
+                                            )
+                                        }
                                     }?;
-                                    finish_keys!(__ret)
+                                    match {
+                                        let mut __rk: _quarm::__private::Option<
+                                            _quarm::__private::de::TagOrContentField,
+                                        > = _quarm::__private::None;
+                                        while let _quarm::__private::Some(__k) = _quarm::de::MapAccess::next_key_seed(&mut __map, _quarm::__private::de::TagContentOtherFieldVisitor {
+                                            tag: "t", content: "c",
+                                        }
+                                        )? {
+                                            match __k {
+                                                _quarm::__private::de::TagContentOtherField::Other => {
+                                                    let _ = _quarm::de::MapAccess::next_value::<_quarm::de::IgnoredAny>(&mut __map)?;
+                                                    continue;
+                                                }, _quarm::__private::de::TagContentOtherField::Tag => {
+                                                    __rk = _quarm::__private::Some(_quarm::__private::de::TagOrContentField::Tag);
+                                                    break;
+                                                }
+                                                _quarm::__private::de::TagContentOtherField::Content => {
+                                                    __rk = _quarm::__private::Some(_quarm::__private::de::TagOrContentField::Content);
+                                                    break;
+                                                }
+                                            }
+                                        }
+                                        __rk
+                                    } {
+                                        _quarm::__private::Some(
+                                            _quarm::__private::de::TagOrContentField::Tag,
+                                        ) => _quarm::__private::Err(
+                                            <__A::Error as _quarm::de::Error>::duplicate_field("t"),
+                                        ),
+                                        _quarm::__private::Some(
+                                            _quarm::__private::de::TagOrContentField::Content,
+                                        ) => _quarm::__private::Err(
+                                            <__A::Error as _quarm::de::Error>::duplicate_field("c"),
+                                        ),
+                                        _quarm::__private::None => _quarm::__private::Ok(__ret),
+                                    }
                                 }
                                 _quarm::__private::Some(
                                     _quarm::__private::de::TagOrContentField::Content,
@@ -475,6 +872,7 @@ const _: () = {
         }
     }
 };
+// ---- end of output
 
 fn tag(variant: &'static str) -> Token {
     Token::UnitVariant { name: "J", variant }

@@ -1,11 +1,14 @@
 //! An externally tagged enum implemented in the exact shape the derive
 //! generates: `enum E { A, B(i32), C(i32, i32), D { x: i32 } }`.
-// The code below is transcribed as the derive emits it; these lints flag
-// its mechanical shape, which macro-generated code is exempt from.
+// The code below is the expander's output (checked by the engine's
+// generated_code test); these lints flag its mechanical shape, which
+// macro-generated code is exempt from.
 #![allow(
+    dead_code,
     clippy::redundant_static_lifetimes,
     clippy::identity_op,
-    clippy::redundant_closure_call
+    clippy::redundant_closure_call,
+    clippy::blocks_in_conditions
 )]
 
 use quarm_test::{assert_de_tokens, assert_de_tokens_error, assert_tokens, Token};
@@ -18,6 +21,11 @@ enum E {
     D { x: i32 },
 }
 
+// ---- quarm-expand of:
+// #[derive(Serialize, Deserialize)]
+// enum E { A, B(i32), C(i32, i32), D { x: i32 } }
+// ---- output:
+// #[derive(Serialize)] on E
 #[doc(hidden)]
 #[allow(non_upper_case_globals, unused_attributes, unused_qualifications)]
 const _: () = {
@@ -77,7 +85,13 @@ const _: () = {
             }
         }
     }
-
+};
+// #[derive(Deserialize)] on E
+#[doc(hidden)]
+#[allow(non_upper_case_globals, unused_attributes, unused_qualifications)]
+const _: () = {
+    #[allow(unused_extern_crates, clippy::useless_attribute)]
+    extern crate quarm as _quarm;
     #[automatically_derived]
     impl<'de> _quarm::Deserialize<'de> for E {
         fn deserialize<__D>(__deserializer: __D) -> _quarm::__private::Result<Self, __D::Error>
@@ -280,6 +294,18 @@ const _: () = {
                                         "field identifier",
                                     )
                                 }
+                                fn visit_u64<__E>(
+                                    self,
+                                    __value: u64,
+                                ) -> _quarm::__private::Result<Self::Value, __E>
+                                where
+                                    __E: _quarm::de::Error,
+                                {
+                                    match __value {
+                                        0u64 => _quarm::__private::Ok(__Field::__field0),
+                                        _ => _quarm::__private::Ok(__Field::__ignore),
+                                    }
+                                }
                                 fn visit_str<__E>(
                                     self,
                                     __value: &str,
@@ -289,6 +315,18 @@ const _: () = {
                                 {
                                     match __value {
                                         "x" => _quarm::__private::Ok(__Field::__field0),
+                                        _ => _quarm::__private::Ok(__Field::__ignore),
+                                    }
+                                }
+                                fn visit_bytes<__E>(
+                                    self,
+                                    __value: &[u8],
+                                ) -> _quarm::__private::Result<Self::Value, __E>
+                                where
+                                    __E: _quarm::de::Error,
+                                {
+                                    match __value {
+                                        b"x" => _quarm::__private::Ok(__Field::__field0),
                                         _ => _quarm::__private::Ok(__Field::__ignore),
                                     }
                                 }
@@ -325,6 +363,29 @@ const _: () = {
                                     )
                                 }
                                 #[inline]
+                                fn visit_seq<__A>(
+                                    self,
+                                    mut __seq: __A,
+                                ) -> _quarm::__private::Result<Self::Value, __A::Error>
+                                where
+                                    __A: _quarm::de::SeqAccess<'de>,
+                                {
+                                    let __field0 = match _quarm::de::SeqAccess::next_element::<i32>(
+                                        &mut __seq,
+                                    )? {
+                                        _quarm::__private::Some(__value) => __value,
+                                        _quarm::__private::None => {
+                                            return _quarm::__private::Err(
+                                                _quarm::de::Error::invalid_length(
+                                                    0usize,
+                                                    &"struct variant E::D with 1 element",
+                                                ),
+                                            )
+                                        }
+                                    };
+                                    _quarm::__private::Ok(E::D { x: __field0 })
+                                }
+                                #[inline]
                                 fn visit_map<__A>(
                                     self,
                                     mut __map: __A,
@@ -340,9 +401,7 @@ const _: () = {
                                         match __key {
                                             __Field::__field0 => {
                                                 if _quarm::__private::Option::is_some(&__field0) {
-                                                    return _quarm::__private::Err(
-                                                        <__A::Error as _quarm::de::Error>::duplicate_field("x"),
-                                                    );
+                                                    return _quarm::__private::Err(<__A::Error as _quarm::de::Error>::duplicate_field("x"));
                                                 }
                                                 __field0 = _quarm::__private::Some(
                                                     _quarm::de::MapAccess::next_value::<i32>(
@@ -396,6 +455,7 @@ const _: () = {
         }
     }
 };
+// ---- end of output
 
 #[test]
 fn every_variant_shape_round_trips() {

@@ -1,11 +1,14 @@
 //! An internally tagged enum implemented in the exact shape the derive
 //! generates: `#[quarm(tag = "type")] enum I { A, B { x: u8 }, C(HashMap<u32, String>) }`.
-// The code below is transcribed as the derive emits it; these lints flag
-// its mechanical shape, which macro-generated code is exempt from.
+// The code below is the expander's output (checked by the engine's
+// generated_code test); these lints flag its mechanical shape, which
+// macro-generated code is exempt from.
 #![allow(
+    dead_code,
     clippy::redundant_static_lifetimes,
     clippy::identity_op,
-    clippy::redundant_closure_call
+    clippy::redundant_closure_call,
+    clippy::blocks_in_conditions
 )]
 
 use std::collections::HashMap;
@@ -19,6 +22,12 @@ enum I {
     C(HashMap<u32, String>),
 }
 
+// ---- quarm-expand of:
+// #[derive(Serialize, Deserialize)]
+// #[quarm(tag = "type")]
+// enum I { A, B { x: u8 }, C(HashMap<u32, String>) }
+// ---- output:
+// #[derive(Serialize)] on I
 #[doc(hidden)]
 #[allow(non_upper_case_globals, unused_attributes, unused_qualifications)]
 const _: () = {
@@ -57,7 +66,13 @@ const _: () = {
             }
         }
     }
-
+};
+// #[derive(Deserialize)] on I
+#[doc(hidden)]
+#[allow(non_upper_case_globals, unused_attributes, unused_qualifications)]
+const _: () = {
+    #[allow(unused_extern_crates, clippy::useless_attribute)]
+    extern crate quarm as _quarm;
     #[automatically_derived]
     impl<'de> _quarm::Deserialize<'de> for I {
         fn deserialize<__D>(__deserializer: __D) -> _quarm::__private::Result<Self, __D::Error>
@@ -81,6 +96,20 @@ const _: () = {
                 ) -> _quarm::__private::fmt::Result {
                     _quarm::__private::Formatter::write_str(__formatter, "variant identifier")
                 }
+                fn visit_u64<__E>(self, __value: u64) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    match __value {
+                        0u64 => _quarm::__private::Ok(__Field::__field0),
+                        1u64 => _quarm::__private::Ok(__Field::__field1),
+                        2u64 => _quarm::__private::Ok(__Field::__field2),
+                        _ => _quarm::__private::Err(_quarm::de::Error::invalid_value(
+                            _quarm::de::Unexpected::Unsigned(__value),
+                            &"variant index 0 <= i < 3",
+                        )),
+                    }
+                }
                 fn visit_str<__E>(
                     self,
                     __value: &str,
@@ -95,6 +124,25 @@ const _: () = {
                         _ => _quarm::__private::Err(_quarm::de::Error::unknown_variant(
                             __value, VARIANTS,
                         )),
+                    }
+                }
+                fn visit_bytes<__E>(
+                    self,
+                    __value: &[u8],
+                ) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    match __value {
+                        b"A" => _quarm::__private::Ok(__Field::__field0),
+                        b"B" => _quarm::__private::Ok(__Field::__field1),
+                        b"C" => _quarm::__private::Ok(__Field::__field2),
+                        _ => {
+                            let __value = &_quarm::__private::from_utf8_lossy(__value);
+                            _quarm::__private::Err(_quarm::de::Error::unknown_variant(
+                                __value, VARIANTS,
+                            ))
+                        }
                     }
                 }
             }
@@ -145,6 +193,18 @@ const _: () = {
                         ) -> _quarm::__private::fmt::Result {
                             _quarm::__private::Formatter::write_str(__formatter, "field identifier")
                         }
+                        fn visit_u64<__E>(
+                            self,
+                            __value: u64,
+                        ) -> _quarm::__private::Result<Self::Value, __E>
+                        where
+                            __E: _quarm::de::Error,
+                        {
+                            match __value {
+                                0u64 => _quarm::__private::Ok(__Field::__field0),
+                                _ => _quarm::__private::Ok(__Field::__ignore),
+                            }
+                        }
                         fn visit_str<__E>(
                             self,
                             __value: &str,
@@ -154,6 +214,18 @@ const _: () = {
                         {
                             match __value {
                                 "x" => _quarm::__private::Ok(__Field::__field0),
+                                _ => _quarm::__private::Ok(__Field::__ignore),
+                            }
+                        }
+                        fn visit_bytes<__E>(
+                            self,
+                            __value: &[u8],
+                        ) -> _quarm::__private::Result<Self::Value, __E>
+                        where
+                            __E: _quarm::de::Error,
+                        {
+                            match __value {
+                                b"x" => _quarm::__private::Ok(__Field::__field0),
                                 _ => _quarm::__private::Ok(__Field::__ignore),
                             }
                         }
@@ -187,6 +259,28 @@ const _: () = {
                                 __formatter,
                                 "struct variant I::B",
                             )
+                        }
+                        #[inline]
+                        fn visit_seq<__A>(
+                            self,
+                            mut __seq: __A,
+                        ) -> _quarm::__private::Result<Self::Value, __A::Error>
+                        where
+                            __A: _quarm::de::SeqAccess<'de>,
+                        {
+                            let __field0 =
+                                match _quarm::de::SeqAccess::next_element::<u8>(&mut __seq)? {
+                                    _quarm::__private::Some(__value) => __value,
+                                    _quarm::__private::None => {
+                                        return _quarm::__private::Err(
+                                            _quarm::de::Error::invalid_length(
+                                                0usize,
+                                                &"struct variant I::B with 1 element",
+                                            ),
+                                        )
+                                    }
+                                };
+                            _quarm::__private::Ok(I::B { x: __field0 })
                         }
                         #[inline]
                         fn visit_map<__A>(
@@ -232,6 +326,8 @@ const _: () = {
                             _quarm::__private::Ok(I::B { x: __field0 })
                         }
                     }
+                    #[doc(hidden)]
+                    const FIELDS: &'static [&'static str] = &["x"];
                     _quarm::Deserializer::deserialize_any(
                         __deserializer,
                         __Visitor {
@@ -248,6 +344,7 @@ const _: () = {
         }
     }
 };
+// ---- end of output
 
 #[test]
 fn variants_carry_the_tag_inside_their_content() {

@@ -1,12 +1,15 @@
 //! Implementations written in the exact shape the derive generates, for a
 //! plain struct and a struct with a flattened map: they compile against the
 //! runtime and behave as derived code must.
-// The code below is transcribed as the derive emits it; these lints flag
-// its mechanical shape, which macro-generated code is exempt from.
+// The code below is the expander's output (checked by the engine's
+// generated_code test); these lints flag its mechanical shape, which
+// macro-generated code is exempt from.
 #![allow(
+    dead_code,
     clippy::redundant_static_lifetimes,
     clippy::identity_op,
-    clippy::redundant_closure_call
+    clippy::redundant_closure_call,
+    clippy::blocks_in_conditions
 )]
 
 use std::collections::HashMap;
@@ -19,6 +22,11 @@ struct P {
     b: String,
 }
 
+// ---- quarm-expand of:
+// #[derive(Serialize, Deserialize)]
+// struct P { a: i32, b: String }
+// ---- output:
+// #[derive(Serialize)] on P
 #[doc(hidden)]
 #[allow(non_upper_case_globals, unused_attributes, unused_qualifications)]
 const _: () = {
@@ -40,7 +48,13 @@ const _: () = {
             _quarm::ser::SerializeStruct::end(__quarm_state)
         }
     }
-
+};
+// #[derive(Deserialize)] on P
+#[doc(hidden)]
+#[allow(non_upper_case_globals, unused_attributes, unused_qualifications)]
+const _: () = {
+    #[allow(unused_extern_crates, clippy::useless_attribute)]
+    extern crate quarm as _quarm;
     #[automatically_derived]
     impl<'de> _quarm::Deserialize<'de> for P {
         fn deserialize<__D>(__deserializer: __D) -> _quarm::__private::Result<Self, __D::Error>
@@ -232,6 +246,7 @@ const _: () = {
         }
     }
 };
+// ---- end of output
 
 #[test]
 fn struct_round_trips_as_struct_map_and_sequence() {
@@ -325,6 +340,11 @@ struct F {
     rest: HashMap<u32, String>,
 }
 
+// ---- quarm-expand of:
+// #[derive(Serialize, Deserialize)]
+// struct F { a: u8, #[quarm(flatten)] rest: HashMap<u32, String> }
+// ---- output:
+// #[derive(Serialize)] on F
 #[doc(hidden)]
 #[allow(non_upper_case_globals, unused_attributes, unused_qualifications)]
 const _: () = {
@@ -349,7 +369,13 @@ const _: () = {
             _quarm::ser::SerializeMap::end(__quarm_state)
         }
     }
-
+};
+// #[derive(Deserialize)] on F
+#[doc(hidden)]
+#[allow(non_upper_case_globals, unused_attributes, unused_qualifications)]
+const _: () = {
+    #[allow(unused_extern_crates, clippy::useless_attribute)]
+    extern crate quarm as _quarm;
     #[automatically_derived]
     impl<'de> _quarm::Deserialize<'de> for F {
         fn deserialize<__D>(__deserializer: __D) -> _quarm::__private::Result<Self, __D::Error>
@@ -372,6 +398,73 @@ const _: () = {
                 ) -> _quarm::__private::fmt::Result {
                     _quarm::__private::Formatter::write_str(__formatter, "field identifier")
                 }
+                fn visit_bool<__E>(
+                    self,
+                    __value: bool,
+                ) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    _quarm::__private::Ok(__Field::__other(_quarm::__private::de::Content::Bool(
+                        __value,
+                    )))
+                }
+                fn visit_i8<__E>(self, __value: i8) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    _quarm::__private::Ok(__Field::__other(_quarm::__private::de::Content::I8(
+                        __value,
+                    )))
+                }
+                fn visit_i16<__E>(self, __value: i16) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    _quarm::__private::Ok(__Field::__other(_quarm::__private::de::Content::I16(
+                        __value,
+                    )))
+                }
+                fn visit_i32<__E>(self, __value: i32) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    _quarm::__private::Ok(__Field::__other(_quarm::__private::de::Content::I32(
+                        __value,
+                    )))
+                }
+                fn visit_i64<__E>(self, __value: i64) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    _quarm::__private::Ok(__Field::__other(_quarm::__private::de::Content::I64(
+                        __value,
+                    )))
+                }
+                fn visit_u8<__E>(self, __value: u8) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    _quarm::__private::Ok(__Field::__other(_quarm::__private::de::Content::U8(
+                        __value,
+                    )))
+                }
+                fn visit_u16<__E>(self, __value: u16) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    _quarm::__private::Ok(__Field::__other(_quarm::__private::de::Content::U16(
+                        __value,
+                    )))
+                }
+                fn visit_u32<__E>(self, __value: u32) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    _quarm::__private::Ok(__Field::__other(_quarm::__private::de::Content::U32(
+                        __value,
+                    )))
+                }
                 fn visit_u64<__E>(self, __value: u64) -> _quarm::__private::Result<Self::Value, __E>
                 where
                     __E: _quarm::de::Error,
@@ -379,6 +472,39 @@ const _: () = {
                     _quarm::__private::Ok(__Field::__other(_quarm::__private::de::Content::U64(
                         __value,
                     )))
+                }
+                fn visit_f32<__E>(self, __value: f32) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    _quarm::__private::Ok(__Field::__other(_quarm::__private::de::Content::F32(
+                        __value,
+                    )))
+                }
+                fn visit_f64<__E>(self, __value: f64) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    _quarm::__private::Ok(__Field::__other(_quarm::__private::de::Content::F64(
+                        __value,
+                    )))
+                }
+                fn visit_char<__E>(
+                    self,
+                    __value: char,
+                ) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    _quarm::__private::Ok(__Field::__other(_quarm::__private::de::Content::Char(
+                        __value,
+                    )))
+                }
+                fn visit_unit<__E>(self) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    _quarm::__private::Ok(__Field::__other(_quarm::__private::de::Content::Unit))
                 }
                 fn visit_str<__E>(
                     self,
@@ -423,6 +549,21 @@ const _: () = {
                         "a" => _quarm::__private::Ok(__Field::__field0),
                         _ => {
                             let __value = _quarm::__private::de::Content::Str(__value);
+                            _quarm::__private::Ok(__Field::__other(__value))
+                        }
+                    }
+                }
+                fn visit_borrowed_bytes<__E>(
+                    self,
+                    __value: &'de [u8],
+                ) -> _quarm::__private::Result<Self::Value, __E>
+                where
+                    __E: _quarm::de::Error,
+                {
+                    match __value {
+                        b"a" => _quarm::__private::Ok(__Field::__field0),
+                        _ => {
+                            let __value = _quarm::__private::de::Content::Bytes(__value);
                             _quarm::__private::Ok(__Field::__other(__value))
                         }
                     }
@@ -515,6 +656,7 @@ const _: () = {
         }
     }
 };
+// ---- end of output
 
 #[test]
 fn flattened_map_takes_unknown_entries_with_integer_keys_from_text() {

@@ -1,12 +1,15 @@
 //! Untagged enums implemented in the exact shape the derive generates:
 //! `#[quarm(untagged)] enum U { A(u8), B(String), C, D(HashMap<u32, u8>) }`
 //! and the mixed `enum M { A(u8), #[quarm(untagged)] B(String) }`.
-// The code below is transcribed as the derive emits it; these lints flag
-// its mechanical shape, which macro-generated code is exempt from.
+// The code below is the expander's output (checked by the engine's
+// generated_code test); these lints flag its mechanical shape, which
+// macro-generated code is exempt from.
 #![allow(
+    dead_code,
     clippy::redundant_static_lifetimes,
     clippy::identity_op,
-    clippy::redundant_closure_call
+    clippy::redundant_closure_call,
+    clippy::blocks_in_conditions
 )]
 
 use std::collections::HashMap;
@@ -21,6 +24,12 @@ enum U {
     D(HashMap<u32, u8>),
 }
 
+// ---- quarm-expand of:
+// #[derive(Serialize, Deserialize)]
+// #[quarm(untagged)]
+// enum U { A(u8), B(String), C, D(HashMap<u32, u8>) }
+// ---- output:
+// #[derive(Serialize)] on U
 #[doc(hidden)]
 #[allow(non_upper_case_globals, unused_attributes, unused_qualifications)]
 const _: () = {
@@ -43,7 +52,13 @@ const _: () = {
             }
         }
     }
-
+};
+// #[derive(Deserialize)] on U
+#[doc(hidden)]
+#[allow(non_upper_case_globals, unused_attributes, unused_qualifications)]
+const _: () = {
+    #[allow(unused_extern_crates, clippy::useless_attribute)]
+    extern crate quarm as _quarm;
     #[automatically_derived]
     impl<'de> _quarm::Deserialize<'de> for U {
         fn deserialize<__D>(__deserializer: __D) -> _quarm::__private::Result<Self, __D::Error>
@@ -88,6 +103,7 @@ const _: () = {
         }
     }
 };
+// ---- end of output
 
 #[test]
 fn untagged_variants_are_written_bare() {
@@ -123,6 +139,11 @@ enum M {
     B(String),
 }
 
+// ---- quarm-expand of:
+// #[derive(Deserialize)]
+// enum M { A(u8), #[quarm(untagged)] B(String) }
+// ---- output:
+// #[derive(Deserialize)] on M
 #[doc(hidden)]
 #[allow(non_upper_case_globals, unused_attributes, unused_qualifications)]
 const _: () = {
@@ -155,6 +176,21 @@ const _: () = {
                     ) -> _quarm::__private::fmt::Result {
                         _quarm::__private::Formatter::write_str(__formatter, "variant identifier")
                     }
+                    fn visit_u64<__E>(
+                        self,
+                        __value: u64,
+                    ) -> _quarm::__private::Result<Self::Value, __E>
+                    where
+                        __E: _quarm::de::Error,
+                    {
+                        match __value {
+                            0u64 => _quarm::__private::Ok(__Field::__field0),
+                            _ => _quarm::__private::Err(_quarm::de::Error::invalid_value(
+                                _quarm::de::Unexpected::Unsigned(__value),
+                                &"variant index 0 <= i < 1",
+                            )),
+                        }
+                    }
                     fn visit_str<__E>(
                         self,
                         __value: &str,
@@ -167,6 +203,23 @@ const _: () = {
                             _ => _quarm::__private::Err(_quarm::de::Error::unknown_variant(
                                 __value, VARIANTS,
                             )),
+                        }
+                    }
+                    fn visit_bytes<__E>(
+                        self,
+                        __value: &[u8],
+                    ) -> _quarm::__private::Result<Self::Value, __E>
+                    where
+                        __E: _quarm::de::Error,
+                    {
+                        match __value {
+                            b"A" => _quarm::__private::Ok(__Field::__field0),
+                            _ => {
+                                let __value = &_quarm::__private::from_utf8_lossy(__value);
+                                _quarm::__private::Err(_quarm::de::Error::unknown_variant(
+                                    __value, VARIANTS,
+                                ))
+                            }
                         }
                     }
                 }
@@ -235,6 +288,7 @@ const _: () = {
         }
     }
 };
+// ---- end of output
 
 #[test]
 fn tagged_variants_are_tried_before_the_untagged_ones() {

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "dummy.h"
-#include "vec.h"
+#include "base/vec.h"
+#include "syntax/ungroup.h"
 
 namespace quarm::bound {
 

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "function_ref.h"
+#include "base/function_ref.h"
+#include "base/optional.h"
 #include "internals/ast.h"
-#include "optional.h"
 #include "syntax/ast.h"
 
 namespace quarm::bound {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "ser/test_model.h"
-#include "syntax/print.h"
+#include "syntax/print/print.h"
+#include "testing/test_model.h"
 
 namespace quarm::bound {
 namespace {

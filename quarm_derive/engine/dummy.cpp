@@ -1,10 +1,10 @@
-// The anonymous constant block around generated items, and ungroup.
+// The anonymous constant block around generated items.
 #include "dummy.h"
 
 #include <utility>
 
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm {
 
@@ -32,14 +32,6 @@ syntax::TokenStream wrap_in_const(const Optional<syntax::Path>& quarm_path,
     };
   )"};
   return kExternCrate.expand({{"code", std::move(code)}});
-}
-
-const syntax::Type& ungroup(const syntax::Type& ty) {
-  const syntax::Type* current = &ty;
-  while (const auto* group = syntax::get_if<syntax::TypeGroup>(&current->value)) {
-    current = &*group->elem;
-  }
-  return *current;
 }
 
 }  // namespace quarm

@@ -1,10 +1,10 @@
 // The output wrapper: the anonymous constant block around generated items.
 #pragma once
 
-#include "optional.h"
+#include "base/optional.h"
 
 #include "syntax/ast.h"
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
 
 namespace quarm {
 
@@ -13,8 +13,5 @@ namespace quarm {
 // is given).
 syntax::TokenStream wrap_in_const(const Optional<syntax::Path>& quarm_path,
                                   syntax::TokenStream code);
-
-// The type with every enclosing invisible group removed.
-const syntax::Type& ungroup(const syntax::Type& ty);
 
 }  // namespace quarm

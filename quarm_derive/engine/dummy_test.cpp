@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "syntax/lexer.h"
-#include "syntax/parse.h"
-#include "syntax/print.h"
+#include "syntax/lex/lexer.h"
+#include "syntax/parse/parse.h"
+#include "syntax/print/print.h"
 #include "testing/token_diff.h"
 
 namespace quarm {
@@ -50,26 +50,6 @@ TEST(WrapInConst, EmptyCodeLeavesOnlyTheImport) {
   EXPECT_FALSE(testing::first_difference(
       body, lexed("#[allow(unused_extern_crates, clippy::useless_attribute)] extern crate quarm "
                   "as _quarm;")));
-}
-
-syntax::Type group_of(syntax::Type inner) {
-  return syntax::Type{syntax::TypeGroup{syntax::kCallSite, std::move(inner)}};
-}
-
-TEST(Ungroup, RemovesEveryInvisibleGroup) {
-  syntax::Type ty = syntax::get<syntax::Type>(syntax::parse_str_type("Vec<T>", 1));
-  syntax::Type twice = group_of(group_of(ty));
-  const syntax::Type& inner = ungroup(twice);
-  EXPECT_TRUE(syntax::holds_alternative<syntax::TypePath>(inner.value));
-  EXPECT_EQ(syntax::to_tokens(inner), syntax::to_tokens(ty));
-}
-
-TEST(Ungroup, KeepsParenthesesAndPlainTypes) {
-  syntax::Type paren = syntax::get<syntax::Type>(syntax::parse_str_type("(u8)", 1));
-  ASSERT_TRUE(syntax::holds_alternative<syntax::TypeParen>(paren.value));
-  EXPECT_EQ(&ungroup(paren), &paren);
-  syntax::Type grouped_paren = group_of(paren);
-  EXPECT_TRUE(syntax::holds_alternative<syntax::TypeParen>(ungroup(grouped_paren).value));
 }
 
 }  // namespace

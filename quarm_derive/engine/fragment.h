@@ -2,8 +2,8 @@
 // statements of a block, and the three ways a template inserts one.
 #pragma once
 
-#include "syntax/quote.h"
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
 
 namespace quarm {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "base/internal_error.h"
 #include "de/de.h"
-#include "internal_error.h"
 #include "ser/ser.h"
 #include "syntax/diagnostic.h"
-#include "syntax/parse.h"
+#include "syntax/parse/parse.h"
 
 namespace quarm {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
 
 namespace quarm {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "compile_errors.h"
-#include "syntax/lexer.h"
-#include "syntax/parse.h"
+#include "syntax/lex/lexer.h"
+#include "syntax/parse/parse.h"
 
 namespace quarm {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "syntax/print.h"
-#include "syntax/quote.h"
-#include "vec.h"
+#include "base/vec.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "internals/ast.h"
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
 
 namespace quarm {
 

@@ -95,7 +95,7 @@ fn plan_gives_each_level_its_own_units_in_proportion_to_cost() {
         ("syntax/lexer.cpp", 40),
         ("syntax/parse.cpp", 35),
         ("bridge/wire.cpp", 10),
-        ("vec.cpp", 5),
+        ("base/vec.cpp", 5),
         ("de/map.cpp", 60),
         ("internals/attr.cpp", 40),
         ("lib.cpp", 20),
@@ -109,10 +109,10 @@ fn plan_gives_each_level_its_own_units_in_proportion_to_cost() {
         group(
             Level::Hot,
             &[
+                "base/vec.cpp",
                 "bridge/wire.cpp",
                 "syntax/lexer.cpp",
                 "syntax/parse.cpp",
-                "vec.cpp",
             ],
         ),
         group(
@@ -162,7 +162,7 @@ fn the_plan_says_what_ships_and_at_which_level() {
         ("bridge/wire.cpp", true, Level::Hot),
         ("bridge/quarm_engine.h", true, Level::Hot),
         ("base/vec.cpp", true, Level::Hot),
-        ("vec.cpp", true, Level::Hot),
+        ("vec.cpp", true, Level::Cold),
         ("de/map.cpp", true, Level::Cold),
         ("internals/check.cpp", true, Level::Cold),
         ("lib.cpp", true, Level::Cold),

@@ -1,5 +1,5 @@
 //! Token plumbing of the quarm derive macros, used only by `quarm_derive`
-//! (not a public API): it encodes a derive's input for the engine's C ABI,
+//! and the bridge benchmarks' harness (not a public API): it encodes a derive's input for the engine's C ABI,
 //! and rebuilds the engine's output with the compiler's spans.
 //!
 //! It is a crate of its own so that cargo compiles it while `quarm_derive`'s
@@ -9,11 +9,9 @@
 
 extern crate proc_macro;
 
-#[cfg(feature = "bench")]
-mod bench;
 pub mod call;
-mod input;
-mod output;
+pub mod input;
+pub mod output;
 pub mod wire;
 
 use proc_macro::TokenStream;
@@ -28,21 +26,13 @@ where
     B: AsRef<[u8]>,
     E: FnOnce(DeriveKind, &[u8]) -> Result<B, Failure>,
 {
-    #[cfg(feature = "bench")]
-    {
-        bench::expand(kind, tokens, engine)
-    }
-    #[cfg(not(feature = "bench"))]
-    {
-        let input = input::encode(tokens);
-        let output = engine(kind, &input.wire).unwrap_or_else(|failure| panic!("{failure}"));
-        rebuild(output.as_ref(), &input.spans)
-    }
+    let input = input::encode(tokens);
+    let output = engine(kind, &input.wire).unwrap_or_else(|failure| panic!("{failure}"));
+    rebuild(output.as_ref(), &input.spans)
 }
 
-#[cfg(not(feature = "bench"))]
 fn rebuild(output: &[u8], spans: &[proc_macro::Span]) -> TokenStream {
     let (nodes, _) = wire::decode(output, spans.len())
         .unwrap_or_else(|error| panic!("the derive engine produced malformed output: {error}"));
-    output::build(&nodes, spans, output::Strategy::Hybrid)
+    output::build(&nodes, spans, output::Hybrid)
 }

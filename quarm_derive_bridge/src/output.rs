@@ -5,8 +5,8 @@
 //! text and parsed by one `TokenStream::from_str` (which gives them the call
 //! site); only trees with a real span, invisible groups, joint punctuation
 //! at the end of a run, and runs too short to pay for a `from_str` call are
-//! built one by one. bench/bridge/ has
-//! the measurements behind this choice.
+//! built one by one (`Hybrid`). bench/bridge/ has the measurements behind
+//! this choice; its harness plugs other policies into the same `Builder`.
 
 use std::str::FromStr;
 
@@ -14,24 +14,42 @@ use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenSt
 
 use crate::wire::{siblings, Delim, Node, NodeKind};
 
-/// Runs shorter than this many tokens are built token by token: below it a
-/// `from_str` call (which the compiler lexes as a new source file) costs
-/// more than the tokens it saves.
-const MIN_TEXT_RUN: usize = 16;
-
-#[derive(Clone, Copy, Debug, PartialEq, Eq)]
-pub enum Strategy {
-    /// Call-site runs as text, the rest token by token.
-    Hybrid,
-    /// Every token built on its own (measured against Hybrid).
-    #[cfg_attr(not(feature = "bench"), allow(dead_code))]
-    PerToken,
-    /// Everything as one text, spans dropped: the lower bound (benchmarks only).
-    #[cfg(feature = "bench")]
-    Text,
+/// Which sibling trees are written as text and parsed in one go, and which
+/// are built token by token.
+pub trait Runs: Sized {
+    /// Per sibling in `items`, whether it goes into a text run.
+    fn textual(&self, builder: &Builder<'_, '_, Self>, items: &[usize]) -> Vec<bool>;
+    /// Text runs of fewer tokens than this are built token by token instead.
+    fn min_text_run(&self) -> usize;
 }
 
-pub fn build(nodes: &[Node<'_>], spans: &[Span], strategy: Strategy) -> TokenStream {
+/// Call-site runs as text, the rest token by token.
+pub struct Hybrid;
+
+impl Runs for Hybrid {
+    /// Plain subtrees, except a joint punctuation whose follower is not in
+    /// the same run (its spacing would be lost).
+    fn textual(&self, builder: &Builder<'_, '_, Self>, items: &[usize]) -> Vec<bool> {
+        let mut textual = vec![false; items.len()];
+        for k in (0..items.len()).rev() {
+            let index = items[k];
+            let joint = matches!(
+                builder.nodes[index].kind,
+                NodeKind::Punct { joint: true, .. }
+            );
+            textual[k] = builder.plain(index) && (!joint || textual.get(k + 1) == Some(&true));
+        }
+        textual
+    }
+
+    /// Below this a `from_str` call (which the compiler lexes as a new
+    /// source file) costs more than the tokens it saves.
+    fn min_text_run(&self) -> usize {
+        16
+    }
+}
+
+pub fn build<R: Runs>(nodes: &[Node<'_>], spans: &[Span], runs: R) -> TokenStream {
     // not_plain[k]: how many of the first k nodes need a real span or an
     // invisible delimiter; a subtree is plain text when it contains none.
     let mut not_plain = Vec::with_capacity(nodes.len() + 1);
@@ -47,27 +65,30 @@ pub fn build(nodes: &[Node<'_>], spans: &[Span], strategy: Strategy) -> TokenStr
         nodes,
         spans,
         not_plain,
-        strategy,
+        runs,
     };
     builder.stream(0, nodes.len())
 }
 
-struct Builder<'n, 'a> {
+/// The output being rebuilt, with the policy for text runs.
+pub struct Builder<'n, 'a, R> {
     nodes: &'n [Node<'a>],
     spans: &'n [Span],
     not_plain: Vec<u32>,
-    strategy: Strategy,
+    runs: R,
 }
 
-impl Builder<'_, '_> {
-    fn plain(&self, index: usize) -> bool {
+impl<R: Runs> Builder<'_, '_, R> {
+    /// Whether the subtree at `index` carries only the call-site span and no
+    /// invisible group, so that it can be written as text.
+    pub fn plain(&self, index: usize) -> bool {
         self.not_plain[self.nodes[index].end] == self.not_plain[index]
     }
 
     /// The trees in `start..end` (siblings) as one stream.
     fn stream(&self, start: usize, end: usize) -> TokenStream {
         let items: Vec<usize> = siblings(self.nodes, start, end).collect();
-        let textual = self.textual(&items);
+        let textual = self.runs.textual(self, &items);
         let mut pieces: Vec<TokenStream> = Vec::new();
         let mut trees: Vec<TokenTree> = Vec::new();
         let mut k = 0;
@@ -83,7 +104,7 @@ impl Builder<'_, '_> {
             }
             let run = &items[run_start..k];
             let run_tokens: usize = run.iter().map(|&i| self.nodes[i].end - i).sum();
-            if run_tokens < MIN_TEXT_RUN && self.strategy == Strategy::Hybrid {
+            if run_tokens < self.runs.min_text_run() {
                 trees.extend(run.iter().map(|&i| self.tree(i)));
                 continue;
             }
@@ -109,25 +130,6 @@ impl Builder<'_, '_> {
             pieces.push(trees.into_iter().collect());
         }
         pieces.into_iter().collect()
-    }
-
-    /// Which of the sibling `items` go into text runs: plain subtrees, except
-    /// a joint punctuation whose follower is not in the same run (its spacing
-    /// would be lost).
-    fn textual(&self, items: &[usize]) -> Vec<bool> {
-        let mut textual = vec![false; items.len()];
-        match self.strategy {
-            Strategy::PerToken => return textual,
-            #[cfg(feature = "bench")]
-            Strategy::Text => return vec![true; items.len()],
-            Strategy::Hybrid => {}
-        }
-        for k in (0..items.len()).rev() {
-            let index = items[k];
-            let joint = matches!(self.nodes[index].kind, NodeKind::Punct { joint: true, .. });
-            textual[k] = self.plain(index) && (!joint || textual.get(k + 1) == Some(&true));
-        }
-        textual
     }
 
     fn tree(&self, index: usize) -> TokenTree {
@@ -210,8 +212,8 @@ impl Builder<'_, '_> {
                 }
                 NodeKind::Literal(literal) => text.push_str(literal),
                 NodeKind::Group(delim) => {
-                    // Invisible groups are never plain; the text-only
-                    // benchmark strategy writes their contents bare.
+                    // Invisible groups are never plain; a policy that writes
+                    // them as text anyway gets their contents bare.
                     let (open, close) = match delim {
                         Delim::Parenthesis => ("(", ")"),
                         Delim::Brace => ("{", "}"),

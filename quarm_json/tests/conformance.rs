@@ -4,18 +4,19 @@
 //! printing and parsing again.
 
 use std::fs;
-use std::path::PathBuf;
 
 use quarm_json::Value;
 
-fn suite_dir() -> PathBuf {
-    PathBuf::from(env!("CARGO_MANIFEST_DIR")).join("tests/data/json-test-suite/test_parsing")
-}
+#[path = "support/data.rs"]
+mod data;
 
 #[test]
 fn parsing_suite() {
-    let mut entries: Vec<_> = fs::read_dir(suite_dir())
-        .unwrap_or_else(|error| panic!("{}: {error}", suite_dir().display()))
+    let Some(suite_dir) = data::path("json-test-suite/test_parsing") else {
+        return;
+    };
+    let mut entries: Vec<_> = fs::read_dir(&suite_dir)
+        .unwrap_or_else(|error| panic!("{}: {error}", suite_dir.display()))
         .map(|entry| entry.unwrap().path())
         .filter(|path| path.extension().is_some_and(|ext| ext == "json"))
         .collect();

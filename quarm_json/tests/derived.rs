@@ -3,19 +3,22 @@
 //! behaves as documented.
 
 use std::borrow::Cow;
-use std::path::PathBuf;
 
 use quarm::{Deserialize, Serialize};
 use quarm_json::Value;
 
+#[path = "support/data.rs"]
+mod data;
 #[path = "support/documents.rs"]
 mod documents;
 
-fn document(name: &str) -> String {
-    let path = PathBuf::from(env!("CARGO_MANIFEST_DIR"))
-        .join("tests/data/json-benchmark-data")
-        .join(name);
-    std::fs::read_to_string(&path).unwrap_or_else(|error| panic!("{}: {error}", path.display()))
+/// The benchmark document `name`; `None` where the documents are not shipped.
+fn document(name: &str) -> Option<String> {
+    let path = data::path(&format!("json-benchmark-data/{name}"))?;
+    Some(
+        std::fs::read_to_string(&path)
+            .unwrap_or_else(|error| panic!("{}: {error}", path.display())),
+    )
 }
 
 /// `integers_as_floats`: the document writes some floats without a
@@ -24,7 +27,9 @@ fn check_document<T>(name: &str, integers_as_floats: bool)
 where
     T: Serialize + quarm::de::DeserializeOwned + PartialEq + std::fmt::Debug,
 {
-    let text = document(name);
+    let Some(text) = document(name) else {
+        return;
+    };
     let typed: T = quarm_json::from_str(&text).unwrap();
     // The typed form holds everything the document says. (`assert!`, not
     // `assert_eq!`: a failure would print megabytes.)

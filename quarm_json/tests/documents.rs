@@ -2,21 +2,24 @@
 //! layouts and from both kinds of input.
 
 use std::fs;
-use std::path::PathBuf;
 
 use quarm_json::Value;
 
-fn document(name: &str) -> Vec<u8> {
-    let path = PathBuf::from(env!("CARGO_MANIFEST_DIR"))
-        .join("tests/data/json-benchmark-data")
-        .join(name);
-    fs::read(&path).unwrap_or_else(|error| panic!("{}: {error}", path.display()))
+#[path = "support/data.rs"]
+mod data;
+
+/// The benchmark document `name`; `None` where the documents are not shipped.
+fn document(name: &str) -> Option<Vec<u8>> {
+    let path = data::path(&format!("json-benchmark-data/{name}"))?;
+    Some(fs::read(&path).unwrap_or_else(|error| panic!("{}: {error}", path.display())))
 }
 
 #[test]
 fn benchmark_documents_round_trip_through_value() {
     for name in ["canada.json", "citm_catalog.json", "twitter.json"] {
-        let bytes = document(name);
+        let Some(bytes) = document(name) else {
+            return;
+        };
         let value: Value = quarm_json::from_slice(&bytes).unwrap();
 
         let compact = quarm_json::to_string(&value).unwrap();
@@ -48,7 +51,10 @@ fn benchmark_documents_round_trip_through_value() {
 
 #[test]
 fn twitter_keeps_unicode_escapes_and_exact_ids() {
-    let value: Value = quarm_json::from_slice(&document("twitter.json")).unwrap();
+    let Some(bytes) = document("twitter.json") else {
+        return;
+    };
+    let value: Value = quarm_json::from_slice(&bytes).unwrap();
     let first = &value["statuses"][0];
     // Integers beyond 2^53 stay exact (an f64 would read 505874924095815680).
     assert_eq!(first["id"].as_u64(), Some(505874924095815700));
@@ -93,7 +99,9 @@ fn keys_in_text_order(text: &[u8]) -> Vec<String> {
 #[test]
 fn benchmark_documents_keep_key_order_with_preserve_order() {
     for name in ["canada.json", "citm_catalog.json", "twitter.json"] {
-        let bytes = document(name);
+        let Some(bytes) = document(name) else {
+            return;
+        };
         let value: Value = quarm_json::from_slice(&bytes).unwrap();
         let printed = quarm_json::to_string(&value).unwrap();
         let source_keys = keys_in_text_order(&bytes);

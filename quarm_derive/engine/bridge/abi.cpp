@@ -5,7 +5,7 @@
 #include "bridge/expand.h"
 #include "bridge/quarm_engine.h"
 #include "lib.h"
-#include "syntax/parse_stream.h"
+#include "syntax/parse/parse_stream.h"
 
 static_assert(QUARM_NESTING_LIMIT == quarm::syntax::kMaxParseDepth);
 static_assert(QUARM_DEEP_NESTING_LIMIT == quarm::syntax::kDeepParseDepth);

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/internal_error.h"
+#include "base/optional.h"
+#include "base/vec.h"
 #include "bridge/wire.h"
-#include "internal_error.h"
-#include "optional.h"
 #include "syntax/diagnostic.h"
-#include "vec.h"
 
 namespace quarm::bridge {
 namespace {

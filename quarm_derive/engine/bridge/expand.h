@@ -7,11 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/function_ref.h"
+#include "base/internal_error.h"
 #include "bridge/quarm_engine.h"
-#include "function_ref.h"
-#include "internal_error.h"
 #include "lib.h"
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::bridge {
 

@@ -1,5 +1,5 @@
 #include "bridge/expand.h"
-#include "vec.h"
+#include "base/vec.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/internal_error.h"
 #include "bridge/wire.h"
-#include "internal_error.h"
 
 namespace quarm::bridge {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "internal_error.h"
-#include "optional.h"
+#include "base/internal_error.h"
+#include "base/optional.h"
 
 namespace quarm::bridge {
 namespace {

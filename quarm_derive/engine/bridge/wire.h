@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
-#include "internal_error.h"
-#include "syntax/token.h"
-#include "vec.h"
+#include "base/internal_error.h"
+#include "base/vec.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::bridge {
 

@@ -1,5 +1,5 @@
 #include "bridge/wire.h"
-#include "vec.h"
+#include "base/vec.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 #include <span>
 #include <string>
 
+#include "base/optional.h"
+#include "base/vec.h"
 #include "fragment.h"
 #include "internals/ast.h"
 #include "internals/attr.h"
-#include "optional.h"
 #include "syntax/ast.h"
-#include "syntax/token.h"
-#include "vec.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::de {
 

@@ -1,9 +1,9 @@
 // Bodies that need no visitor of their own (transparent, `from`,
 // `try_from`) and the unit-struct visitor.
+#include "base/internal_error.h"
 #include "de/common.h"
-#include "internal_error.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::de {
 

@@ -1,8 +1,8 @@
 // `field_identifier` and `variant_identifier` enums: the enum itself is the
 // identifier, with an optional catch-all last variant.
 #include "de/common.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::de {
 

@@ -1,9 +1,9 @@
 // The Deserialize derive.
 #pragma once
 
+#include "base/vec.h"
 #include "syntax/ast.h"
 #include "syntax/diagnostic.h"
-#include "vec.h"
 
 namespace quarm::de {
 

@@ -1,8 +1,8 @@
 // The `__DeserializeWith` wrapper: reads a value through a user's
 // `deserialize_with` function behind the ordinary Deserialize interface.
 #include "de/common.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::de {
 

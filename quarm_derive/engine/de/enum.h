@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "base/function_ref.h"
+#include "base/optional.h"
 #include "de/common.h"
-#include "function_ref.h"
-#include "optional.h"
 
 namespace quarm::de {
 

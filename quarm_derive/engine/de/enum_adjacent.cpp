@@ -3,8 +3,8 @@
 // sequence of the two). The payload is read as an untagged variant would be.
 #include "de/enum.h"
 
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::de {
 

@@ -3,8 +3,8 @@
 // where the data format carries the variant.
 #include "de/enum.h"
 
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::de {
 

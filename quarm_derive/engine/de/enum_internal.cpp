@@ -3,9 +3,9 @@
 // buffers the rest, from which the selected variant is read.
 #include "de/enum.h"
 
-#include "internal_error.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "base/internal_error.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::de {
 

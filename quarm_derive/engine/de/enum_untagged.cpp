@@ -2,8 +2,8 @@
 // turn against the buffer; the first success wins.
 #include "de/enum.h"
 
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::de {
 

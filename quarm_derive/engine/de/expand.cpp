@@ -8,8 +8,9 @@
 #include "internals/ctxt.h"
 #include "internals/receiver.h"
 #include "pretend.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
+#include "syntax/ungroup.h"
 
 namespace quarm::de {
 

@@ -1,8 +1,8 @@
 // Identifier visitors: keys and tags (strings, byte strings, indexes) turned
 // into a choice among the known fields or variants.
 #include "de/common.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::de {
 

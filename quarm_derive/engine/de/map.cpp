@@ -2,8 +2,8 @@
 // in optional locals, unknown keys ignored, rejected or collected for
 // flattened fields, and every missing field filled in at the end.
 #include "de/common.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::de {
 

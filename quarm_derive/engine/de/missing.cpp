@@ -1,8 +1,8 @@
 // The value of a field that the input does not provide, and the local
 // names of field values.
 #include "de/common.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::de {
 

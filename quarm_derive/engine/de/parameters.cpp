@@ -3,11 +3,11 @@
 
 #include <utility>
 
+#include "base/internal_error.h"
 #include "bound.h"
 #include "de/common.h"
-#include "internal_error.h"
-#include "syntax/parse.h"
-#include "syntax/print.h"
+#include "syntax/parse/parse.h"
+#include "syntax/print/print.h"
 #include "this.h"
 
 namespace quarm::de {

@@ -1,7 +1,7 @@
 // The body of `visit_seq`: fields read one by one in declaration order.
 #include "de/common.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::de {
 

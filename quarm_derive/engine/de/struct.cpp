@@ -1,8 +1,8 @@
 // Structs with named fields and struct variants: read as a map (or, when
 // nothing prevents it, as a sequence in field order).
 #include "de/common.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::de {
 

@@ -1,7 +1,7 @@
 // Tuple structs, newtype structs and tuple variants: fields without names.
 #include "de/common.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::de {
 

@@ -1,7 +1,7 @@
 // The visitor skeleton that every visitor-based generator emits.
 #include "de/common.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::de {
 

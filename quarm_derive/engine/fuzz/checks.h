@@ -15,15 +15,15 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "base/internal_error.h"
+#include "base/optional.h"
+#include "base/vec.h"
 #include "bridge/quarm_engine.h"
 #include "bridge/wire.h"
-#include "internal_error.h"
 #include "lib.h"
-#include "optional.h"
-#include "syntax/lexer.h"
-#include "syntax/token.h"
+#include "syntax/lex/lexer.h"
+#include "syntax/lex/token.h"
 #include "testing/big_stack.h"
-#include "vec.h"
 
 namespace quarm::fuzz {
 

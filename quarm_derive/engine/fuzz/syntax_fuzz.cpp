@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "syntax/lexer.h"
-#include "syntax/parse.h"
-#include "syntax/print.h"
+#include "syntax/lex/lexer.h"
+#include "syntax/parse/parse.h"
+#include "syntax/print/print.h"
 #include "testing/big_stack.h"
 
 namespace {

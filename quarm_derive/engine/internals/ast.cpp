@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "internals/check.h"
-#include "syntax/print.h"
+#include "syntax/print/print.h"
 
 namespace quarm::internals {
 

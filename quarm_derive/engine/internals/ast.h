@@ -2,11 +2,11 @@
 // validated. Nodes point into the parsed definition, which outlives the tree.
 #pragma once
 
+#include "base/optional.h"
+#include "base/vec.h"
 #include "internals/attr.h"
 #include "internals/ctxt.h"
-#include "optional.h"
 #include "syntax/ast.h"
-#include "vec.h"
 
 namespace quarm::internals {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "syntax/print.h"
+#include "syntax/print/print.h"
 
 namespace quarm::internals {
 

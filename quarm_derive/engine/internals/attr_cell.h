@@ -8,11 +8,11 @@
 
 #include <utility>
 
+#include "base/optional.h"
+#include "base/vec.h"
 #include "internals/ctxt.h"
 #include "internals/symbol.h"
-#include "optional.h"
 #include "syntax/ast.h"
-#include "vec.h"
 
 namespace quarm::internals {
 

@@ -1,8 +1,8 @@
 // The common attribute loop and the value-reading tools.
 #include "internals/attr_read.h"
 
-#include "syntax/literal.h"
-#include "syntax/parse.h"
+#include "syntax/lex/literal.h"
+#include "syntax/parse/parse.h"
 
 namespace quarm::internals {
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <utility>
 
-#include "function_ref.h"
+#include "base/function_ref.h"
+#include "base/optional.h"
+#include "base/vec.h"
 #include "internals/attr.h"
 #include "internals/attr_cell.h"
 #include "internals/ctxt.h"
 #include "internals/symbol.h"
-#include "optional.h"
 #include "syntax/ast.h"
-#include "syntax/parse_stream.h"
-#include "vec.h"
+#include "syntax/parse/parse_stream.h"
 
 namespace quarm::internals {
 

@@ -1,14 +1,14 @@
 // Syntactic type tests and lifetime collection used by borrowing.
 
-#include "dummy.h"
 #include "internals/attr.h"
+#include "syntax/ungroup.h"
 
 namespace quarm::internals {
 
 namespace {
 
 const syntax::Type& ungrouped(const syntax::Type& ty) {
-  return quarm::ungroup(ty);
+  return syntax::ungroup(ty);
 }
 
 const syntax::PathSegment* last_segment(const syntax::Type& ty) {

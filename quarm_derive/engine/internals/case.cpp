@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "internals/unicode_uppercase.h"
-#include "syntax/literal.h"
+#include "syntax/lex/literal.h"
 
 namespace quarm::internals {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "optional.h"
+#include "base/optional.h"
 
 namespace quarm::internals {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "dummy.h"
+#include "syntax/ungroup.h"
 
 namespace quarm::internals::check {
 

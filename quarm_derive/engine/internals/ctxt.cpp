@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "internal_error.h"
+#include "base/internal_error.h"
 
 namespace quarm::internals {
 

@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "optional.h"
+#include "base/optional.h"
+#include "base/vec.h"
 #include "syntax/diagnostic.h"
-#include "syntax/print.h"
-#include "syntax/token.h"
-#include "vec.h"
+#include "syntax/lex/token.h"
+#include "syntax/print/print.h"
 
 namespace quarm::internals {
 

@@ -4,9 +4,9 @@
 
 #include <stdexcept>
 
-#include "internal_error.h"
-#include "syntax/lexer.h"
-#include "syntax/parse.h"
+#include "base/internal_error.h"
+#include "syntax/lex/lexer.h"
+#include "syntax/parse/parse.h"
 
 namespace quarm::internals {
 namespace {

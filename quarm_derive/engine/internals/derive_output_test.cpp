@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "internals/model_test_support.h"
+#include "base/vec.h"
 #include "lib.h"
-#include "vec.h"
+#include "testing/model_test_support.h"
 
 namespace quarm::internals {
 namespace {

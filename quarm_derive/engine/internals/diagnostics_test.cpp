@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "internals/model_test_support.h"
-#include "vec.h"
+#include "base/vec.h"
+#include "testing/model_test_support.h"
 
 namespace quarm::internals {
 namespace {

@@ -2,7 +2,7 @@
 // type into the type's own path, before any other processing.
 #pragma once
 
-#include "optional.h"
+#include "base/optional.h"
 
 #include "syntax/ast.h"
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "internals/model_test_support.h"
-#include "syntax/print.h"
+#include "syntax/print/print.h"
+#include "testing/model_test_support.h"
 
 namespace quarm::internals {
 namespace {

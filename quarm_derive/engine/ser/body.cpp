@@ -2,10 +2,10 @@
 // and the container-level forms (transparent, `into`, unit struct).
 #include <utility>
 
-#include "internal_error.h"
+#include "base/internal_error.h"
 #include "ser/common.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::ser {
 

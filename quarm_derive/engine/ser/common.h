@@ -8,14 +8,14 @@
 #include <span>
 #include <string>
 
+#include "base/function_ref.h"
+#include "base/optional.h"
+#include "base/vec.h"
 #include "fragment.h"
-#include "function_ref.h"
 #include "internals/ast.h"
 #include "internals/attr.h"
-#include "optional.h"
 #include "syntax/ast.h"
-#include "syntax/token.h"
-#include "vec.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::ser {
 

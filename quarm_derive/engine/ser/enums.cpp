@@ -4,10 +4,10 @@
 #include <limits>
 #include <utility>
 
-#include "internal_error.h"
+#include "base/internal_error.h"
 #include "ser/common.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::ser {
 

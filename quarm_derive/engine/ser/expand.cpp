@@ -10,8 +10,8 @@
 #include "pretend.h"
 #include "ser/common.h"
 #include "ser/ser.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::ser {
 

@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "internal_error.h"
+#include "base/internal_error.h"
 #include "lib.h"
 #include "ser/common.h"
-#include "ser/test_model.h"
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
+#include "testing/test_model.h"
 
 namespace quarm::ser {
 namespace {

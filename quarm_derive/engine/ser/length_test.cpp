@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "lib.h"
-#include "syntax/lexer.h"
-#include "syntax/token.h"
+#include "syntax/lex/lexer.h"
+#include "syntax/lex/token.h"
 
 namespace quarm {
 namespace {

@@ -2,11 +2,11 @@
 // serialize generator shares.
 #include <utility>
 
+#include "base/internal_error.h"
 #include "bound.h"
-#include "internal_error.h"
 #include "ser/common.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 #include "this.h"
 
 namespace quarm::ser {

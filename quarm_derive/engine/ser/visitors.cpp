@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "ser/common.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::ser {
 

@@ -4,8 +4,8 @@
 
 #include "bound.h"
 #include "ser/common.h"
-#include "syntax/print.h"
-#include "syntax/quote.h"
+#include "syntax/print/print.h"
+#include "syntax/quote/quote.h"
 
 namespace quarm::ser {
 

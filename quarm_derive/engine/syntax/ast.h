@@ -16,11 +16,12 @@
 #include <string>
 #include <utility>
 
-#include "optional.h"
-#include "syntax/box.h"
-#include "syntax/one_of.h"
-#include "syntax/token.h"
-#include "vec.h"
+#include "base/optional.h"
+#include "base/vec.h"
+#include "syntax/ast_lists.h"
+#include "syntax/ast_members.h"
+#include "syntax/lex/token.h"
+#include "syntax/sums.h"
 
 namespace quarm::syntax {
 
@@ -34,11 +35,7 @@ struct Ident {
   Ident() = default;
   Ident(std::string name, bool raw, Span span) : name(std::move(name)), raw(raw), span(span) {}
   // Copy, move and destruction out of line (ast.cpp).
-  Ident(const Ident& other);
-  Ident(Ident&& other) noexcept;
-  Ident& operator=(const Ident& other) = default;
-  Ident& operator=(Ident&& other) noexcept = default;
-  ~Ident();
+  QUARM_SYNTAX_COPY_MEMBERS(Ident);
 };
 
 struct Punct {
@@ -60,11 +57,7 @@ struct Lifetime {
   Lifetime() = default;
   Lifetime(Span apostrophe, Ident ident) : apostrophe(apostrophe), ident(std::move(ident)) {}
   // Copy, move and destruction out of line (ast.cpp).
-  Lifetime(const Lifetime& other);
-  Lifetime(Lifetime&& other) noexcept;
-  Lifetime& operator=(const Lifetime& other) = default;
-  Lifetime& operator=(Lifetime&& other) noexcept = default;
-  ~Lifetime();
+  QUARM_SYNTAX_COPY_MEMBERS(Lifetime);
 };
 
 struct Lit {
@@ -74,11 +67,7 @@ struct Lit {
   Lit() = default;
   Lit(std::string text, Span span) : text(std::move(text)), span(span) {}
   // Copy, move and destruction out of line (ast.cpp).
-  Lit(const Lit& other);
-  Lit(Lit&& other) noexcept;
-  Lit& operator=(const Lit& other) = default;
-  Lit& operator=(Lit&& other) noexcept = default;
-  ~Lit();
+  QUARM_SYNTAX_COPY_MEMBERS(Lit);
 };
 
 // A list of T separated by P; `separators.size()` is `items.size() - 1`
@@ -91,11 +80,7 @@ struct Punctuated {
   // Copy, move and destruction are defined below the struct, so they are not
   // implicitly inline: each use calls one copy per list type.
   Punctuated() = default;
-  Punctuated(const Punctuated& other);
-  Punctuated(Punctuated&& other) noexcept;
-  Punctuated& operator=(const Punctuated& other) = default;
-  Punctuated& operator=(Punctuated&& other) noexcept = default;
-  ~Punctuated();
+  QUARM_SYNTAX_COPY_MEMBERS(Punctuated);
 
   bool empty() const { return items.empty(); }
   std::size_t size() const { return items.size(); }
@@ -156,11 +141,7 @@ struct Visibility {
 
   // Copy, move and destruction out of line (ast.cpp).
   Visibility() = default;
-  Visibility(const Visibility& other);
-  Visibility(Visibility&& other) noexcept;
-  Visibility& operator=(const Visibility& other) = default;
-  Visibility& operator=(Visibility&& other) noexcept = default;
-  ~Visibility();
+  QUARM_SYNTAX_COPY_MEMBERS(Visibility);
 };
 
 // ---- Paths ----------------------------------------------------------------
@@ -176,11 +157,7 @@ struct QSelf {
 
   // Copy, move and destruction out of line (ast.cpp).
   QSelf() = default;
-  QSelf(const QSelf& other);
-  QSelf(QSelf&& other) noexcept;
-  QSelf& operator=(const QSelf& other) = default;
-  QSelf& operator=(QSelf&& other) noexcept = default;
-  ~QSelf();
+  QUARM_SYNTAX_COPY_MEMBERS(QSelf);
 };
 
 struct AssocType {
@@ -209,22 +186,10 @@ struct ConstArg {
 };
 
 struct GenericArgument {
-  using Value = OneOf<Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint>;
+  using Value = OneOf<QUARM_SYNTAX_GENERIC_ARGUMENT(QUARM_SYNTAX_ALTERNATIVE, QUARM_SYNTAX_COMMA)>;
   Value value;
 
-  // Out of line, so that callers call one copy, move and destructor instead
-  // of each inlining the whole tree of alternatives.
-  GenericArgument();
-  GenericArgument(Value v);  // NOLINT: implicit, like the alternatives it holds
-  // A node of one of the alternatives, moved straight into place (no Value
-  // in between); instantiated for each alternative in ast.cpp.
-  template <class T>
-  requires Value::template listed<T> GenericArgument(T&& node);  // NOLINT: implicit, like Value
-  GenericArgument(const GenericArgument& other);
-  GenericArgument(GenericArgument&& other) noexcept;
-  GenericArgument& operator=(const GenericArgument& other);
-  GenericArgument& operator=(GenericArgument&& other) noexcept;
-  ~GenericArgument();
+  QUARM_SYNTAX_SUM_MEMBERS(GenericArgument);
 };
 
 struct AngleBracketedArgs {
@@ -235,11 +200,7 @@ struct AngleBracketedArgs {
 
   // Copy, move and destruction out of line (ast.cpp).
   AngleBracketedArgs() = default;
-  AngleBracketedArgs(const AngleBracketedArgs& other);
-  AngleBracketedArgs(AngleBracketedArgs&& other) noexcept;
-  AngleBracketedArgs& operator=(const AngleBracketedArgs& other) = default;
-  AngleBracketedArgs& operator=(AngleBracketedArgs&& other) noexcept = default;
-  ~AngleBracketedArgs();
+  QUARM_SYNTAX_COPY_MEMBERS(AngleBracketedArgs);
 };
 
 struct ReturnType {
@@ -269,11 +230,7 @@ struct Path {
 
   // Copy, move and destruction out of line (ast.cpp).
   Path() = default;
-  Path(const Path& other);
-  Path(Path&& other) noexcept;
-  Path& operator=(const Path& other) = default;
-  Path& operator=(Path&& other) noexcept = default;
-  ~Path();
+  QUARM_SYNTAX_COPY_MEMBERS(Path);
 };
 
 // ---- Generics -------------------------------------------------------------
@@ -286,11 +243,7 @@ struct BoundLifetimes {
 
   // Copy, move and destruction out of line (ast.cpp).
   BoundLifetimes() = default;
-  BoundLifetimes(const BoundLifetimes& other);
-  BoundLifetimes(BoundLifetimes&& other) noexcept;
-  BoundLifetimes& operator=(const BoundLifetimes& other) = default;
-  BoundLifetimes& operator=(BoundLifetimes&& other) noexcept = default;
-  ~BoundLifetimes();
+  QUARM_SYNTAX_COPY_MEMBERS(BoundLifetimes);
 };
 
 enum class TraitBoundModifier : std::uint8_t { None, Maybe };  // `?Sized`
@@ -304,31 +257,15 @@ struct TraitBound {
 
   // Copy, move and destruction out of line (ast.cpp).
   TraitBound() = default;
-  TraitBound(const TraitBound& other);
-  TraitBound(TraitBound&& other) noexcept;
-  TraitBound& operator=(const TraitBound& other) = default;
-  TraitBound& operator=(TraitBound&& other) noexcept = default;
-  ~TraitBound();
+  QUARM_SYNTAX_COPY_MEMBERS(TraitBound);
 };
 
 struct TypeParamBound {
   // TokenStream: bounds kept as written (`~const Trait`, `use<'a>`).
-  using Value = OneOf<TraitBound, Lifetime, TokenStream>;
+  using Value = OneOf<QUARM_SYNTAX_TYPE_PARAM_BOUND(QUARM_SYNTAX_ALTERNATIVE, QUARM_SYNTAX_COMMA)>;
   Value value;
 
-  // Out of line, so that callers call one copy, move and destructor instead
-  // of each inlining the whole tree of alternatives.
-  TypeParamBound();
-  TypeParamBound(Value v);  // NOLINT: implicit, like the alternatives it holds
-  // A node of one of the alternatives, moved straight into place (no Value
-  // in between); instantiated for each alternative in ast.cpp.
-  template <class T>
-  requires Value::template listed<T> TypeParamBound(T&& node);  // NOLINT: implicit, like Value
-  TypeParamBound(const TypeParamBound& other);
-  TypeParamBound(TypeParamBound&& other) noexcept;
-  TypeParamBound& operator=(const TypeParamBound& other);
-  TypeParamBound& operator=(TypeParamBound&& other) noexcept;
-  ~TypeParamBound();
+  QUARM_SYNTAX_SUM_MEMBERS(TypeParamBound);
 };
 
 struct LifetimeParam {
@@ -358,22 +295,10 @@ struct ConstParam {
 };
 
 struct GenericParam {
-  using Value = OneOf<LifetimeParam, TypeParam, ConstParam>;
+  using Value = OneOf<QUARM_SYNTAX_GENERIC_PARAM(QUARM_SYNTAX_ALTERNATIVE, QUARM_SYNTAX_COMMA)>;
   Value value;
 
-  // Out of line, so that callers call one copy, move and destructor instead
-  // of each inlining the whole tree of alternatives.
-  GenericParam();
-  GenericParam(Value v);  // NOLINT: implicit, like the alternatives it holds
-  // A node of one of the alternatives, moved straight into place (no Value
-  // in between); instantiated for each alternative in ast.cpp.
-  template <class T>
-  requires Value::template listed<T> GenericParam(T&& node);  // NOLINT: implicit, like Value
-  GenericParam(const GenericParam& other);
-  GenericParam(GenericParam&& other) noexcept;
-  GenericParam& operator=(const GenericParam& other);
-  GenericParam& operator=(GenericParam&& other) noexcept;
-  ~GenericParam();
+  QUARM_SYNTAX_SUM_MEMBERS(GenericParam);
 };
 
 struct PredicateLifetime {
@@ -383,11 +308,7 @@ struct PredicateLifetime {
 
   // Copy, move and destruction out of line (ast.cpp).
   PredicateLifetime() = default;
-  PredicateLifetime(const PredicateLifetime& other);
-  PredicateLifetime(PredicateLifetime&& other) noexcept;
-  PredicateLifetime& operator=(const PredicateLifetime& other) = default;
-  PredicateLifetime& operator=(PredicateLifetime&& other) noexcept = default;
-  ~PredicateLifetime();
+  QUARM_SYNTAX_COPY_MEMBERS(PredicateLifetime);
 };
 
 struct PredicateType {
@@ -398,30 +319,14 @@ struct PredicateType {
 
   // Copy, move and destruction out of line (ast.cpp).
   PredicateType() = default;
-  PredicateType(const PredicateType& other);
-  PredicateType(PredicateType&& other) noexcept;
-  PredicateType& operator=(const PredicateType& other) = default;
-  PredicateType& operator=(PredicateType&& other) noexcept = default;
-  ~PredicateType();
+  QUARM_SYNTAX_COPY_MEMBERS(PredicateType);
 };
 
 struct WherePredicate {
-  using Value = OneOf<PredicateLifetime, PredicateType>;
+  using Value = OneOf<QUARM_SYNTAX_WHERE_PREDICATE(QUARM_SYNTAX_ALTERNATIVE, QUARM_SYNTAX_COMMA)>;
   Value value;
 
-  // Out of line, so that callers call one copy, move and destructor instead
-  // of each inlining the whole tree of alternatives.
-  WherePredicate();
-  WherePredicate(Value v);  // NOLINT: implicit, like the alternatives it holds
-  // A node of one of the alternatives, moved straight into place (no Value
-  // in between); instantiated for each alternative in ast.cpp.
-  template <class T>
-  requires Value::template listed<T> WherePredicate(T&& node);  // NOLINT: implicit, like Value
-  WherePredicate(const WherePredicate& other);
-  WherePredicate(WherePredicate&& other) noexcept;
-  WherePredicate& operator=(const WherePredicate& other);
-  WherePredicate& operator=(WherePredicate&& other) noexcept;
-  ~WherePredicate();
+  QUARM_SYNTAX_SUM_MEMBERS(WherePredicate);
 };
 
 struct WhereClause {
@@ -437,11 +342,7 @@ struct Generics {
 
   // Copy, move and destruction out of line (ast.cpp).
   Generics() = default;
-  Generics(const Generics& other);
-  Generics(Generics&& other) noexcept;
-  Generics& operator=(const Generics& other) = default;
-  Generics& operator=(Generics&& other) noexcept = default;
-  ~Generics();
+  QUARM_SYNTAX_COPY_MEMBERS(Generics);
 };
 
 // ---- Types ----------------------------------------------------------------
@@ -455,11 +356,7 @@ struct Macro {
 
   // Copy, move and destruction out of line (ast.cpp).
   Macro() = default;
-  Macro(const Macro& other);
-  Macro(Macro&& other) noexcept;
-  Macro& operator=(const Macro& other) = default;
-  Macro& operator=(Macro&& other) noexcept = default;
-  ~Macro();
+  QUARM_SYNTAX_COPY_MEMBERS(Macro);
 };
 
 struct Abi {
@@ -475,11 +372,7 @@ struct BareFnArg {
 
   // Copy, move and destruction out of line (ast.cpp).
   BareFnArg() = default;
-  BareFnArg(const BareFnArg& other);
-  BareFnArg(BareFnArg&& other) noexcept;
-  BareFnArg& operator=(const BareFnArg& other) = default;
-  BareFnArg& operator=(BareFnArg&& other) noexcept = default;
-  ~BareFnArg();
+  QUARM_SYNTAX_COPY_MEMBERS(BareFnArg);
 };
 
 struct BareVariadic {
@@ -574,24 +467,10 @@ struct TypeVerbatim {
 };
 
 struct Type {
-  using Value = OneOf<TypePath, TypeReference, TypeTuple, TypeSlice, TypeArray, TypePtr, TypeBareFn,
-                      TypeGroup, TypeParen, TypeImplTrait, TypeTraitObject, TypeInfer, TypeNever,
-                      TypeMacro, TypeVerbatim>;
+  using Value = OneOf<QUARM_SYNTAX_TYPE(QUARM_SYNTAX_ALTERNATIVE, QUARM_SYNTAX_COMMA)>;
   Value value;
 
-  // Out of line, so that callers call one copy, move and destructor instead
-  // of each inlining the whole tree of alternatives.
-  Type();
-  Type(Value v);  // NOLINT: implicit, like the alternatives it holds
-  // A node of one of the alternatives, moved straight into place (no Value
-  // in between); instantiated for each alternative in ast.cpp.
-  template <class T>
-  requires Value::template listed<T> Type(T&& node);  // NOLINT: implicit, like Value
-  Type(const Type& other);
-  Type(Type&& other) noexcept;
-  Type& operator=(const Type& other);
-  Type& operator=(Type&& other) noexcept;
-  ~Type();
+  QUARM_SYNTAX_SUM_MEMBERS(Type);
 };
 
 // ---- Expressions ----------------------------------------------------------
@@ -609,11 +488,7 @@ struct ExprPath {
 
   // Copy, move and destruction out of line (ast.cpp).
   ExprPath() = default;
-  ExprPath(const ExprPath& other);
-  ExprPath(ExprPath&& other) noexcept;
-  ExprPath& operator=(const ExprPath& other) = default;
-  ExprPath& operator=(ExprPath&& other) noexcept = default;
-  ~ExprPath();
+  QUARM_SYNTAX_COPY_MEMBERS(ExprPath);
 };
 
 struct ExprUnary {
@@ -649,11 +524,7 @@ struct ExprMethodCall {
 
   // Copy, move and destruction out of line (ast.cpp).
   ExprMethodCall() = default;
-  ExprMethodCall(const ExprMethodCall& other);
-  ExprMethodCall(ExprMethodCall&& other) noexcept;
-  ExprMethodCall& operator=(const ExprMethodCall& other) = default;
-  ExprMethodCall& operator=(ExprMethodCall&& other) noexcept = default;
-  ~ExprMethodCall();
+  QUARM_SYNTAX_COPY_MEMBERS(ExprMethodCall);
 };
 
 struct ExprCast {
@@ -698,24 +569,10 @@ struct ExprVerbatim {  // blocks, arrays, `unsafe { }`, `const { }` and the rest
 };
 
 struct Expr {
-  using Value = OneOf<ExprLit, ExprPath, ExprUnary, ExprReference, ExprBinary, ExprCall,
-                      ExprMethodCall, ExprCast, ExprField, ExprIndex, ExprParen, ExprGroup,
-                      ExprTuple, ExprMacro, ExprVerbatim>;
+  using Value = OneOf<QUARM_SYNTAX_EXPR(QUARM_SYNTAX_ALTERNATIVE, QUARM_SYNTAX_COMMA)>;
   Value value;
 
-  // Out of line, so that callers call one copy, move and destructor instead
-  // of each inlining the whole tree of alternatives.
-  Expr();
-  Expr(Value v);  // NOLINT: implicit, like the alternatives it holds
-  // A node of one of the alternatives, moved straight into place (no Value
-  // in between); instantiated for each alternative in ast.cpp.
-  template <class T>
-  requires Value::template listed<T> Expr(T&& node);  // NOLINT: implicit, like Value
-  Expr(const Expr& other);
-  Expr(Expr&& other) noexcept;
-  Expr& operator=(const Expr& other);
-  Expr& operator=(Expr&& other) noexcept;
-  ~Expr();
+  QUARM_SYNTAX_SUM_MEMBERS(Expr);
 };
 
 // ---- Items ----------------------------------------------------------------
@@ -729,11 +586,7 @@ struct Field {
 
   // Copy, move and destruction out of line (ast.cpp).
   Field() = default;
-  Field(const Field& other);
-  Field(Field&& other) noexcept;
-  Field& operator=(const Field& other) = default;
-  Field& operator=(Field&& other) noexcept = default;
-  ~Field();
+  QUARM_SYNTAX_COPY_MEMBERS(Field);
 };
 
 struct FieldsNamed {
@@ -766,11 +619,7 @@ struct Variant {
 
   // Copy, move and destruction out of line (ast.cpp).
   Variant() = default;
-  Variant(const Variant& other);
-  Variant(Variant&& other) noexcept;
-  Variant& operator=(const Variant& other) = default;
-  Variant& operator=(Variant&& other) noexcept = default;
-  ~Variant();
+  QUARM_SYNTAX_COPY_MEMBERS(Variant);
 };
 
 struct DataStruct {
@@ -786,11 +635,7 @@ struct DataEnum {
 
   // Copy, move and destruction out of line (ast.cpp).
   DataEnum() = default;
-  DataEnum(const DataEnum& other);
-  DataEnum(DataEnum&& other) noexcept;
-  DataEnum& operator=(const DataEnum& other) = default;
-  DataEnum& operator=(DataEnum&& other) noexcept = default;
-  ~DataEnum();
+  QUARM_SYNTAX_COPY_MEMBERS(DataEnum);
 };
 
 struct DataUnion {
@@ -799,11 +644,7 @@ struct DataUnion {
 
   // Copy, move and destruction out of line (ast.cpp).
   DataUnion() = default;
-  DataUnion(const DataUnion& other);
-  DataUnion(DataUnion&& other) noexcept;
-  DataUnion& operator=(const DataUnion& other) = default;
-  DataUnion& operator=(DataUnion&& other) noexcept = default;
-  ~DataUnion();
+  QUARM_SYNTAX_COPY_MEMBERS(DataUnion);
 };
 
 using Data = OneOf<DataStruct, DataEnum, DataUnion>;

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "syntax/token.h"
-#include "vec.h"
+#include "base/vec.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::syntax {
 

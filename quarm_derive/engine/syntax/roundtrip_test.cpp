@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "syntax/lexer.h"
-#include "syntax/parse.h"
-#include "syntax/print.h"
-#include "vec.h"
+#include "base/vec.h"
+#include "syntax/lex/lexer.h"
+#include "syntax/parse/parse.h"
+#include "syntax/print/print.h"
 
 namespace quarm::syntax {
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/vec.h"
 #include "fuzz/attribute_grammar.h"
 #include "fuzz/checks.h"
-#include "vec.h"
 
 namespace quarm::fuzz {
 namespace {

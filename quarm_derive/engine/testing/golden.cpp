@@ -5,7 +5,7 @@
 
 #include "compile_errors.h"
 #include "source_map.h"
-#include "syntax/lexer.h"
+#include "syntax/lex/lexer.h"
 #include "testing/token_diff.h"
 #include "token_printer.h"
 
@@ -73,7 +73,7 @@ std::string normalized_lines(std::string_view text) {
 
 }  // namespace
 
-std::variant<GoldenFile, std::string> parse_golden(const std::string& text) {
+quarm::OneOf<GoldenFile, std::string> parse_golden(const std::string& text) {
   GoldenFile file;
   std::istringstream in(text);
   std::string line;
@@ -83,10 +83,10 @@ std::variant<GoldenFile, std::string> parse_golden(const std::string& text) {
   while (std::getline(in, line)) {
     std::string t = trim(line);
     if (t == kInputMarker) {
-      if (section != Header) return "`--- input` must come once, after the header";
+      if (section != Header) return std::string("`--- input` must come once, after the header");
       section = Input;
     } else if (t == kOutputMarker || t == kErrorsMarker) {
-      if (section != Input) return "the expected section must follow `--- input`";
+      if (section != Input) return std::string("the expected section must follow `--- input`");
       section = Expected;
       saw_expected = true;
       file.expected_kind = t == kOutputMarker ? ExpectedKind::Output : ExpectedKind::Errors;
@@ -111,8 +111,8 @@ std::variant<GoldenFile, std::string> parse_golden(const std::string& text) {
       file.expected += line + "\n";
     }
   }
-  if (!saw_derive) return "missing `derive: serialize|deserialize` header";
-  if (!saw_expected) return "missing `--- output` or `--- errors` section";
+  if (!saw_derive) return std::string("missing `derive: serialize|deserialize` header");
+  if (!saw_expected) return std::string("missing `--- output` or `--- errors` section");
   return file;
 }
 
@@ -129,11 +129,11 @@ GoldenResult run_golden(const GoldenFile& file) {
   GoldenResult result;
   result.actual = file;
   auto lexed = expand::lex_indexed(file.input);
-  if (auto* error = std::get_if<expand::SourceDiagnostic>(&lexed)) {
+  if (auto* error = quarm::get_if<expand::SourceDiagnostic>(&lexed)) {
     result.failure = "the input does not lex: " + error->message;
     return result;
   }
-  const expand::IndexedTokens& input = std::get<expand::IndexedTokens>(lexed);
+  const expand::IndexedTokens& input = quarm::get<expand::IndexedTokens>(lexed);
   quarm::Vec<const syntax::TokenTree*> by_index{nullptr};
   index_tokens(input.tokens, by_index);
 

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <variant>
 
+#include "base/one_of.h"
+#include "base/optional.h"
+#include "base/vec.h"
 #include "lib.h"
-#include "vec.h"
 
 namespace quarm::testing {
 
@@ -23,7 +23,7 @@ struct GoldenFile {
 };
 
 // The parsed file, or why it is malformed.
-std::variant<GoldenFile, std::string> parse_golden(const std::string& text);
+quarm::OneOf<GoldenFile, std::string> parse_golden(const std::string& text);
 std::string format_golden(const GoldenFile& file);
 
 struct GoldenResult {

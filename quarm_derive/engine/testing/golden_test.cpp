@@ -22,8 +22,8 @@ TEST_P(GoldenTest, MatchesEngineOutput) {
   std::stringstream text;
   text << in.rdbuf();
   auto parsed = parse_golden(text.str());
-  if (auto* error = std::get_if<std::string>(&parsed)) FAIL() << path << ": " << *error;
-  GoldenResult result = run_golden(std::get<GoldenFile>(parsed));
+  if (auto* error = quarm::get_if<std::string>(&parsed)) FAIL() << path << ": " << *error;
+  GoldenResult result = run_golden(quarm::get<GoldenFile>(parsed));
   const char* update = std::getenv("QUARM_UPDATE_GOLDEN");
   if (!result.passed && update && std::string(update) == "1") {
     std::ofstream(path, std::ios::binary) << format_golden(result.actual);

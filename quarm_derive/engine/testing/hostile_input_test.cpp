@@ -9,15 +9,14 @@
 #include <cstdlib>
 #include <new>
 #include <string>
-#include <variant>
 
+#include "base/vec.h"
 #include "bridge/quarm_engine.h"
 #include "bridge/wire.h"
 #include "fuzz/checks.h"
 #include "lib.h"
-#include "syntax/lexer.h"
-#include "syntax/token.h"
-#include "vec.h"
+#include "syntax/lex/lexer.h"
+#include "syntax/lex/token.h"
 
 // Heap use of the code under test. The replaceable global allocation
 // functions below count on the calling thread while a HeapCount lives there;

@@ -15,13 +15,12 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <variant>
 
 #include "bridge/quarm_engine.h"
 #include "bridge/wire.h"
-#include "syntax/lexer.h"
-#include "syntax/print.h"
-#include "syntax/token.h"
+#include "syntax/lex/lexer.h"
+#include "syntax/lex/token.h"
+#include "syntax/print/print.h"
 
 namespace quarm {
 namespace {

@@ -1,5 +1,5 @@
 #include "token_diff.h"
-#include "vec.h"
+#include "base/vec.h"
 
 #include <algorithm>
 
@@ -85,8 +85,8 @@ const char* kind_name(syntax::TokenKind kind) {
 
 }  // namespace
 
-std::optional<std::string> first_difference(const syntax::TokenStream& actual,
-                                            const syntax::TokenStream& expected) {
+quarm::Optional<std::string> first_difference(const syntax::TokenStream& actual,
+                                              const syntax::TokenStream& expected) {
   quarm::Vec<Event> a;
   quarm::Vec<Event> e;
   flatten(actual, a);
@@ -94,7 +94,7 @@ std::optional<std::string> first_difference(const syntax::TokenStream& actual,
   std::size_t n = std::min(a.size(), e.size());
   std::size_t at = 0;
   while (at < n && a[at].kind == e[at].kind && a[at].text == e[at].text) ++at;
-  if (at == n && a.size() == e.size()) return std::nullopt;
+  if (at == n && a.size() == e.size()) return quarm::kNone;
   std::string what;
   if (at == n) {
     what = a.size() < e.size() ? "actual output ends early" : "actual output goes on";

@@ -2,16 +2,16 @@
 // included), delimiters and nesting; spacing and spans are ignored.
 #pragma once
 
-#include <optional>
 #include <string>
 
-#include "syntax/token.h"
+#include "base/optional.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::testing {
 
 // Nothing when equal; otherwise a description of the first difference with
 // the tokens around it on both sides.
-std::optional<std::string> first_difference(const syntax::TokenStream& actual,
-                                            const syntax::TokenStream& expected);
+quarm::Optional<std::string> first_difference(const syntax::TokenStream& actual,
+                                              const syntax::TokenStream& expected);
 
 }  // namespace quarm::testing

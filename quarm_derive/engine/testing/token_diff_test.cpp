@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "syntax/lexer.h"
+#include "syntax/lex/lexer.h"
 #include "testing/golden.h"
 
 namespace quarm::testing {
@@ -46,8 +46,8 @@ TEST(FirstDifference, ReportsTheFirstDifferenceInContext) {
 TEST(ParseGolden, ReadsSectionsAndRejectsMalformedFiles) {
   auto parsed =
       parse_golden("// c\nderive: deserialize\n--- input\nstruct A;\n--- errors\nerror[1..1]: m\n");
-  ASSERT_TRUE(std::holds_alternative<GoldenFile>(parsed));
-  const GoldenFile& file = std::get<GoldenFile>(parsed);
+  ASSERT_TRUE(quarm::holds_alternative<GoldenFile>(parsed));
+  const GoldenFile& file = quarm::get<GoldenFile>(parsed);
   EXPECT_EQ(file.derive, DeriveKind::Deserialize);
   EXPECT_EQ(file.input, "struct A;\n");
   EXPECT_EQ(file.expected_kind, ExpectedKind::Errors);
@@ -56,7 +56,7 @@ TEST(ParseGolden, ReadsSectionsAndRejectsMalformedFiles) {
   for (const char* bad : {"--- input\nx\n--- output\n", "derive: both\n--- input\n--- output\n",
                           "derive: serialize\n--- input\nstruct A;\n",
                           "derive: serialize\nnoise\n--- input\n--- output\n"}) {
-    EXPECT_TRUE(std::holds_alternative<std::string>(parse_golden(bad))) << bad;
+    EXPECT_TRUE(quarm::holds_alternative<std::string>(parse_golden(bad))) << bad;
   }
 }
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/vec.h"
 #include "lib.h"
-#include "syntax/lexer.h"
-#include "syntax/token.h"
-#include "vec.h"
+#include "syntax/lex/lexer.h"
+#include "syntax/lex/token.h"
 
 namespace quarm {
 namespace {

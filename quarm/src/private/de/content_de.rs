@@ -42,27 +42,14 @@ impl<'de, E> ContentDeserializer<'de, E> {
     }
 }
 
-impl<'de, E: Error> ContentDeserializer<'de, E> {
-    fn invalid_type(&self, exp: &dyn crate::de::Expected) -> E {
-        E::invalid_type(self.content.unexpected(), exp)
+impl<'de, E> ContentDeserializer<'de, E> {
+    fn content_ref(&self) -> &Content<'de> {
+        &self.content
     }
+}
 
-    /// Reads a scalar: a map key holding text is parsed first.
-    fn deserialize_scalar<V: Visitor<'de>>(
-        self,
-        scalar: KeyScalar,
-        visitor: V,
-    ) -> Result<V::Value, E> {
-        if self.is_map_key {
-            if let Some(text) = self.content.as_str() {
-                match visit_key_text(text, scalar, visitor) {
-                    Ok(result) => return result,
-                    Err(visitor) => return self.deserialize_any(visitor),
-                }
-            }
-        }
-        self.deserialize_any(visitor)
-    }
+impl<'de, E: Error> ContentDeserializer<'de, E> {
+    content_scalar_reader!();
 }
 
 /// Reads the elements of owned buffered content, then checks that the
@@ -154,66 +141,13 @@ impl<'de, E: Error> Deserializer<'de> for ContentDeserializer<'de, E> {
         }
     }
 
-    fn deserialize_bool<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Bool, visitor)
-    }
-    fn deserialize_i8<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_i16<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_i32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_i64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_i128<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_u8<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_u16<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_u32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_u64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_u128<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_f32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Float, visitor)
-    }
-    fn deserialize_f64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Float, visitor)
-    }
+    content_shared_methods!();
 
     fn deserialize_option<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
         match self.content.into_owned() {
             Owned::Scalar(Content::None | Content::Unit) => visitor.visit_none(),
             Owned::Some(v) => visitor.visit_some(ContentDeserializer::new(v)),
             other => visitor.visit_some(ContentDeserializer::new(other.into_content())),
-        }
-    }
-
-    /// A unit struct is the unit value, or an empty map or sequence (what an
-    /// internally tagged newtype variant of a unit struct leaves after its
-    /// tag).
-    fn deserialize_unit_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        visitor: V,
-    ) -> Result<V::Value, E> {
-        match self.content {
-            Content::Map(ref v) if v.is_empty() => visitor.visit_unit(),
-            Content::Seq(ref v) if v.is_empty() => visitor.visit_unit(),
-            _ => self.deserialize_any(visitor),
         }
     }
 
@@ -260,56 +194,6 @@ impl<'de, E: Error> Deserializer<'de> for ContentDeserializer<'de, E> {
     fn deserialize_ignored_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
         drop(self);
         visitor.visit_unit()
-    }
-
-    fn deserialize_char<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_str<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_string<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_bytes<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_byte_buf<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_unit<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        match self.content {
-            Content::Unit => visitor.visit_unit(),
-            _ => Err(self.invalid_type(&visitor)),
-        }
-    }
-    fn deserialize_seq<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_tuple<V: Visitor<'de>>(self, _len: usize, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_tuple_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        _len: usize,
-        visitor: V,
-    ) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_map<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        _fields: &'static [&'static str],
-        visitor: V,
-    ) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_identifier<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
     }
 }
 

@@ -50,22 +50,14 @@ impl<E> Clone for ContentRefDeserializer<'_, '_, E> {
 
 impl<E> Copy for ContentRefDeserializer<'_, '_, E> {}
 
-impl<'a, 'de, E: Error> ContentRefDeserializer<'a, 'de, E> {
-    fn deserialize_scalar<V: Visitor<'de>>(
-        self,
-        scalar: KeyScalar,
-        visitor: V,
-    ) -> Result<V::Value, E> {
-        if self.is_map_key {
-            if let Some(text) = self.content.as_str() {
-                return match visit_key_text(text, scalar, visitor) {
-                    Ok(result) => result,
-                    Err(visitor) => self.deserialize_any(visitor),
-                };
-            }
-        }
-        self.deserialize_any(visitor)
+impl<'a, 'de, E> ContentRefDeserializer<'a, 'de, E> {
+    fn content_ref(&self) -> &'a Content<'de> {
+        self.content
     }
+}
+
+impl<'a, 'de, E: Error> ContentRefDeserializer<'a, 'de, E> {
+    content_scalar_reader!();
 }
 
 fn visit_content_seq_ref<'a, 'de, V, E>(
@@ -151,63 +143,13 @@ impl<'a, 'de, E: Error> Deserializer<'de> for ContentRefDeserializer<'a, 'de, E>
         }
     }
 
-    fn deserialize_bool<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Bool, visitor)
-    }
-    fn deserialize_i8<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_i16<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_i32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_i64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_i128<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_u8<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_u16<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_u32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_u64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_u128<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Integer, visitor)
-    }
-    fn deserialize_f32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Float, visitor)
-    }
-    fn deserialize_f64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_scalar(KeyScalar::Float, visitor)
-    }
+    content_shared_methods!();
 
     fn deserialize_option<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
         match *self.content {
             Content::None | Content::Unit => visitor.visit_none(),
             Content::Some(ref v) => visitor.visit_some(ContentRefDeserializer::new(v)),
             _ => visitor.visit_some(self),
-        }
-    }
-
-    fn deserialize_unit_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        visitor: V,
-    ) -> Result<V::Value, E> {
-        match *self.content {
-            Content::Map(ref v) if v.is_empty() => visitor.visit_unit(),
-            Content::Seq(ref v) if v.is_empty() => visitor.visit_unit(),
-            _ => self.deserialize_any(visitor),
         }
     }
 
@@ -245,57 +187,6 @@ impl<'a, 'de, E: Error> Deserializer<'de> for ContentRefDeserializer<'a, 'de, E>
 
     fn deserialize_ignored_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
         visitor.visit_unit()
-    }
-
-    fn deserialize_unit<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        match *self.content {
-            Content::Unit => visitor.visit_unit(),
-            ref other => Err(E::invalid_type(other.unexpected(), &visitor)),
-        }
-    }
-
-    fn deserialize_char<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_str<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_string<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_bytes<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_byte_buf<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_seq<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_tuple<V: Visitor<'de>>(self, _len: usize, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_tuple_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        _len: usize,
-        visitor: V,
-    ) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_map<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_struct<V: Visitor<'de>>(
-        self,
-        _name: &'static str,
-        _fields: &'static [&'static str],
-        visitor: V,
-    ) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
-    }
-    fn deserialize_identifier<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.deserialize_any(visitor)
     }
 }
 

@@ -1,6 +1,9 @@
 //! Deserialization support for derived code: buffered content, the
 //! deserializers over it, and the visitors of the enum representations.
 
+#[macro_use]
+mod content_methods;
+
 mod content;
 mod content_de;
 mod content_deep;

@@ -1,13 +1,13 @@
 #include "compile_errors.h"
 
-#include "syntax/literal.h"
+#include "syntax/lex/literal.h"
 
 namespace quarm::expand {
 
-std::optional<quarm::Vec<syntax::Diagnostic>> decode_compile_errors(
+quarm::Optional<quarm::Vec<syntax::Diagnostic>> decode_compile_errors(
     const syntax::TokenStream& tokens) {
   constexpr std::size_t kInvocationLength = 8;  // : : core : : compile_error ! { }
-  if (tokens.empty() || tokens.size() % kInvocationLength != 0) return std::nullopt;
+  if (tokens.empty() || tokens.size() % kInvocationLength != 0) return quarm::kNone;
   quarm::Vec<syntax::Diagnostic> diagnostics;
   for (std::size_t i = 0; i < tokens.size(); i += kInvocationLength) {
     const syntax::TokenTree* t = &tokens[i];
@@ -15,9 +15,9 @@ std::optional<quarm::Vec<syntax::Diagnostic>> decode_compile_errors(
                   t[3].is_punct(':') && t[4].is_punct(':') && t[5].is_ident("compile_error") &&
                   t[6].is_punct('!') && t[7].is_group(syntax::Delimiter::Brace) &&
                   t[7].children.size() == 1 && t[7].children[0].is_literal();
-    if (!shaped) return std::nullopt;
+    if (!shaped) return quarm::kNone;
     quarm::Optional<std::string> message = syntax::string_literal_value(t[7].children[0].text);
-    if (!message) return std::nullopt;
+    if (!message) return quarm::kNone;
     diagnostics.push_back(syntax::Diagnostic{std::move(*message), t[0].span, t[7].span});
   }
   return diagnostics;

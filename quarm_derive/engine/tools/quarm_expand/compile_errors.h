@@ -2,18 +2,17 @@
 // `::core::compile_error! { "message" }` invocations.
 #pragma once
 
-#include <optional>
-
+#include "base/optional.h"
+#include "base/vec.h"
 #include "syntax/diagnostic.h"
-#include "syntax/token.h"
-#include "vec.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::expand {
 
 // The diagnostics, when `tokens` is one or more compile-error invocations and
 // nothing else; nothing otherwise. Start and end spans are those of the
 // leading `::` and of the brace group.
-std::optional<quarm::Vec<syntax::Diagnostic>> decode_compile_errors(
+quarm::Optional<quarm::Vec<syntax::Diagnostic>> decode_compile_errors(
     const syntax::TokenStream& tokens);
 
 }  // namespace quarm::expand

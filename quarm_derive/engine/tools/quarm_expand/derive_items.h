@@ -1,11 +1,11 @@
 // Finding the definitions in a source file that name our derives.
 #pragma once
 
-#include <optional>
 #include <string>
 
-#include "syntax/token.h"
-#include "vec.h"
+#include "base/optional.h"
+#include "base/vec.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::expand {
 
@@ -18,8 +18,8 @@ struct DeriveRequest {
   // `cfg_attr` unevaluated) but without the `#[derive(...)]` attributes.
   syntax::TokenStream definition;
   // The derive's name inside `#[derive(...)]`: its span is the call site.
-  std::optional<syntax::TokenTree> serialize_name;
-  std::optional<syntax::TokenTree> deserialize_name;
+  quarm::Optional<syntax::TokenTree> serialize_name;
+  quarm::Optional<syntax::TokenTree> deserialize_name;
 };
 
 // Walks the items of a file (and of inline `mod name { ... }` blocks).

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "syntax/lexer.h"
+#include "syntax/lex/lexer.h"
 
 namespace quarm::expand {
 namespace {

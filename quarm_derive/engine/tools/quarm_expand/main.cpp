@@ -13,11 +13,12 @@
 #include <set>
 #include <string>
 #include <tuple>
-#include <variant>
 
+#include "base/internal_error.h"
+#include "base/one_of.h"
+#include "base/vec.h"
 #include "compile_errors.h"
 #include "derive_items.h"
-#include "internal_error.h"
 #include "internals/ast.h"
 #include "internals/ctxt.h"
 #include "internals/receiver.h"
@@ -30,9 +31,8 @@
 #include "sample.h"
 #include "source_lines.h"
 #include "source_map.h"
-#include "syntax/parse.h"
+#include "syntax/parse/parse.h"
 #include "token_printer.h"
-#include "vec.h"
 
 namespace quarm::expand {
 namespace {
@@ -125,7 +125,7 @@ struct FileText {
 };
 
 // The file's bytes, or why they cannot be read.
-std::variant<FileText, std::string> read_file(const std::string& path) {
+quarm::OneOf<FileText, std::string> read_file(const std::string& path) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) return std::string("is a directory");
   std::ifstream file(path, std::ios::binary);
@@ -163,11 +163,11 @@ int run(const Options& options) {
   if (options.file) {
     source.name = *options.file;
     auto text = read_file(*options.file);
-    if (auto* error = std::get_if<std::string>(&text)) {
+    if (auto* error = quarm::get_if<std::string>(&text)) {
       std::cerr << "quarm-expand: cannot read `" << *options.file << "`: " << *error << "\n";
       return 2;
     }
-    source.text = std::move(std::get<FileText>(text).text);
+    source.text = std::move(quarm::get<FileText>(text).text);
   } else {
     source.name = std::string(kSampleName);
     source.text = std::string(builtin_sample());
@@ -175,11 +175,11 @@ int run(const Options& options) {
 
   SourceLines lines(source.text);
   auto lexed = lex_indexed(source.text);
-  if (auto* error = std::get_if<SourceDiagnostic>(&lexed)) {
+  if (auto* error = quarm::get_if<SourceDiagnostic>(&lexed)) {
     print_diagnostic(std::cerr, source.name, lines, error->range, error->message);
     return 1;
   }
-  const IndexedTokens& file = std::get<IndexedTokens>(lexed);
+  const IndexedTokens& file = quarm::get<IndexedTokens>(lexed);
   if (options.check_round_trip) {
     RoundTripReport report = check_round_trip(file.tokens);
     if (report.failure) {
@@ -218,9 +218,9 @@ int main(int argc, char** argv) {
     }
   }
   auto options = parse_options(args);
-  if (auto* error = std::get_if<UsageError>(&options)) {
+  if (auto* error = quarm::get_if<UsageError>(&options)) {
     std::cerr << "quarm-expand: " << error->message << "\n" << kUsage;
     return 2;
   }
-  return run(std::get<Options>(options));
+  return run(quarm::get<Options>(options));
 }

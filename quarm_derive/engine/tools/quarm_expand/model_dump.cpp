@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "syntax/literal.h"
-#include "syntax/print.h"
+#include "syntax/lex/literal.h"
+#include "syntax/print/print.h"
 
 namespace quarm::internals {
 

@@ -4,9 +4,19 @@ namespace quarm::expand {
 
 const char* const kUsage =
     "usage: quarm-expand [--derive serialize|deserialize|both] [--no-fmt] [--dump-model] "
-    "[--check-round-trip] [FILE]\n";
+    "[--check-round-trip] [FILE]\n"
+    "\n"
+    "Expands the Serialize and Deserialize derives of a Rust source file (the built-in\n"
+    "sample without FILE) and prints the generated items.\n"
+    "\n"
+    "options:\n"
+    "  --derive WHICH      expand WHICH (serialize, deserialize, both) for every derived type\n"
+    "  --no-fmt            print the items without piping them through rustfmt\n"
+    "  --dump-model        print the input model of each definition instead of code\n"
+    "  --check-round-trip  expand nothing: check each definition prints back to its tokens\n"
+    "  -h, --help          print this help and exit\n";
 
-std::variant<Options, UsageError> parse_options(const quarm::Vec<std::string>& args) {
+quarm::OneOf<Options, UsageError> parse_options(const quarm::Vec<std::string>& args) {
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];

@@ -1,11 +1,11 @@
 // Command-line options of quarm-expand.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <variant>
 
-#include "vec.h"
+#include "base/one_of.h"
+#include "base/optional.h"
+#include "base/vec.h"
 
 namespace quarm::expand {
 
@@ -15,15 +15,15 @@ struct Options {
   DeriveChoice derive = DeriveChoice::Named;  // Named: the derives each type lists
   bool format = true;                         // pipe through rustfmt when available
   bool dump_model = false;
-  bool check_round_trip = false;    // parse and print back every definition instead
-  std::optional<std::string> file;  // the built-in sample when absent
+  bool check_round_trip = false;      // parse and print back every definition instead
+  quarm::Optional<std::string> file;  // the built-in sample when absent
 };
 
 struct UsageError {
   std::string message;
 };
 
-std::variant<Options, UsageError> parse_options(const quarm::Vec<std::string>& args);
+quarm::OneOf<Options, UsageError> parse_options(const quarm::Vec<std::string>& args);
 
 extern const char* const kUsage;
 

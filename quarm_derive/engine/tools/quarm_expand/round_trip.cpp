@@ -1,10 +1,8 @@
 #include "round_trip.h"
 
-#include <variant>
-
-#include "syntax/parse.h"
-#include "syntax/parse_stream.h"
-#include "syntax/print.h"
+#include "syntax/parse/parse.h"
+#include "syntax/parse/parse_stream.h"
+#include "syntax/print/print.h"
 
 namespace quarm::expand {
 namespace {

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
-#include "syntax/token.h"
+#include "base/optional.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::expand {
 
@@ -14,7 +14,7 @@ struct RoundTripReport {
   std::size_t definitions = 0;
   // The first definition that parses but prints differently, or does not
   // parse at all, described for a person.
-  std::optional<std::string> failure;
+  quarm::Optional<std::string> failure;
 };
 
 // Reads the items of `file` and of its inline modules one by one, stepping

@@ -29,15 +29,15 @@ bool on_path(std::string_view program) {
 
 }  // namespace
 
-std::optional<std::string> format_with_rustfmt(const std::string& text) {
-  if (!on_path("rustfmt")) return std::nullopt;
+quarm::Optional<std::string> format_with_rustfmt(const std::string& text) {
+  if (!on_path("rustfmt")) return quarm::kNone;
   // rustfmt reads the text from a temporary file on its standard input and
   // writes the result to standard output.
   char name[] = "/tmp/quarm-expand-XXXXXX";
   int fd = mkstemp(name);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return quarm::kNone;
   close(fd);
-  std::optional<std::string> result;
+  quarm::Optional<std::string> result;
   {
     std::ofstream file(name, std::ios::binary);
     file << text;

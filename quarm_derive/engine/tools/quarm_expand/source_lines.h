@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "vec.h"
+#include "base/vec.h"
 
 namespace quarm::expand {
 

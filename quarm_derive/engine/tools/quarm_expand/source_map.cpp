@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "syntax/lexer.h"
+#include "syntax/lex/lexer.h"
 
 namespace quarm::expand {
 namespace {
@@ -21,7 +21,7 @@ void number_preorder(syntax::TokenStream& tokens, const quarm::Vec<ByteRange>& r
 
 }  // namespace
 
-std::variant<IndexedTokens, SourceDiagnostic> lex_indexed(std::string_view text) {
+quarm::OneOf<IndexedTokens, SourceDiagnostic> lex_indexed(std::string_view text) {
   // The lexer hands out spans in its own order; record the range under a
   // provisional id, then renumber in pre-order.
   quarm::Vec<ByteRange> ranges_by_id{ByteRange{}};

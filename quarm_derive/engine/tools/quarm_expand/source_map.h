@@ -9,11 +9,11 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <variant>
 
+#include "base/one_of.h"
+#include "base/vec.h"
 #include "syntax/diagnostic.h"
-#include "syntax/token.h"
-#include "vec.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::expand {
 
@@ -46,7 +46,7 @@ struct SourceDiagnostic {
 // Lexes `text`; every token's span is its pre-order index (1-based) and
 // map.ranges[0] is the empty range at the start of the text. A lexical error
 // comes back with the range it points at.
-std::variant<IndexedTokens, SourceDiagnostic> lex_indexed(std::string_view text);
+quarm::OneOf<IndexedTokens, SourceDiagnostic> lex_indexed(std::string_view text);
 
 // Numbers `tokens` (taken from a tree described by `map`) afresh from 1 in
 // pre-order, as the compiler numbers the tokens it hands a derive; index 0

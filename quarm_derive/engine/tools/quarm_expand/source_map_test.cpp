@@ -4,18 +4,18 @@
 
 #include "derive_items.h"
 #include "source_lines.h"
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::expand {
 namespace {
 
 IndexedTokens lex_ok(std::string_view text) {
   auto lexed = lex_indexed(text);
-  if (auto* error = std::get_if<SourceDiagnostic>(&lexed)) {
+  if (auto* error = quarm::get_if<SourceDiagnostic>(&lexed)) {
     ADD_FAILURE() << error->message;
     return {};
   }
-  return std::get<IndexedTokens>(std::move(lexed));
+  return quarm::get<IndexedTokens>(std::move(lexed));
 }
 
 std::string text_of(std::string_view source, ByteRange range) {
@@ -41,9 +41,9 @@ TEST(LexIndexed, NumbersTokensInPreorderWithTheirRanges) {
 
 TEST(LexIndexed, LexicalErrorPointsIntoTheSource) {
   auto lexed = lex_indexed("a\n  \"open");
-  ASSERT_TRUE(std::holds_alternative<SourceDiagnostic>(lexed));
+  ASSERT_TRUE(quarm::holds_alternative<SourceDiagnostic>(lexed));
   SourceLines lines("a\n  \"open");
-  EXPECT_EQ(lines.line_column(std::get<SourceDiagnostic>(lexed).range.begin).line, 2u);
+  EXPECT_EQ(lines.line_column(quarm::get<SourceDiagnostic>(lexed).range.begin).line, 2u);
 }
 
 TEST(Renumber, StartsAtOneAndMapsZeroToTheCallSite) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "syntax/token.h"
+#include "syntax/lex/token.h"
 
 namespace quarm::expand {
 

@@ -27,6 +27,13 @@ function(expect_not name stream pattern)
   endif()
 endfunction()
 
+# --help: the usage line and one line per option, on stdout, status 0.
+run(help 0 --help)
+expect(help out "^usage: quarm-expand ")
+foreach(option --derive --no-fmt --dump-model --check-round-trip --help)
+  expect(help out "\n  [-a-z, ]*${option}[ A-Z]+[a-z]")
+endforeach()
+
 # A definition that does not parse: the parser's message at the right place,
 # the line, and a caret under the offending token.
 run(parse_error 1 --no-fmt ${CASES}/parse_error.rs)

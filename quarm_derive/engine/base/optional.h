@@ -1,0 +1,183 @@
+// Optional<T>: a T or nothing, without the layers a general-purpose optional
+// instantiates for every type (each one costs compile time in every unit).
+//
+//   Optional<Ident> name;          // nothing
+//   name = Ident{...};             // a value
+//   if (name) use(*name);
+//   name = kNone;                  // nothing again
+#pragma once
+
+#include <type_traits>
+#include <utility>
+
+#include "base/check.h"
+
+namespace quarm {
+
+struct NoneType {
+  explicit constexpr NoneType(int) {}
+};
+inline constexpr NoneType kNone{0};
+
+template <class T>
+class Optional {
+  template <class U>
+  static constexpr bool kConverts =
+      std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, Optional> &&
+      !std::is_same_v<std::remove_cvref_t<U>, NoneType>;
+
+ public:
+  // The members that construct, assign or destroy a T are defined below the
+  // class, not inside it, so they are not implicitly inline: each use calls
+  // one shared copy instead of inlining the T's special members.
+  Optional() noexcept : empty_() {}
+  Optional(NoneType) noexcept : empty_() {}  // NOLINT: implicit like kNone
+  template <class U = T>
+  Optional(U&& value) requires kConverts<U>;  // NOLINT: implicit like the value it holds
+  Optional(const Optional& other);
+  Optional(Optional&& other) noexcept;
+  // Assignments build the new value first, so the source may live inside
+  // the value being replaced.
+  Optional& operator=(const Optional& other);
+  Optional& operator=(Optional&& other) noexcept;
+  Optional& operator=(NoneType) noexcept {
+    reset();
+    return *this;
+  }
+  template <class U = T>
+  Optional& operator=(U&& value) requires kConverts<U>;
+  ~Optional();
+
+  bool has_value() const { return engaged_; }
+  explicit operator bool() const { return engaged_; }
+
+  T& operator*() & {
+    QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
+    return value_;
+  }
+  const T& operator*() const& {
+    QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
+    return value_;
+  }
+  T&& operator*() && {
+    QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
+    return std::move(value_);
+  }
+  T* operator->() {
+    QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
+    return &value_;
+  }
+  const T* operator->() const {
+    QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
+    return &value_;
+  }
+
+  template <class U>
+  T value_or(U&& fallback) const& {
+    return engaged_ ? value_ : static_cast<T>(std::forward<U>(fallback));
+  }
+  template <class U>
+  T value_or(U&& fallback) && {
+    return engaged_ ? std::move(value_) : static_cast<T>(std::forward<U>(fallback));
+  }
+
+  template <class... Args>
+  T& emplace(Args&&... args);
+  void reset() noexcept;
+
+  friend bool operator==(const Optional& a, NoneType) { return !a.engaged_; }
+  friend bool operator==(const Optional& a, const Optional& b) {
+    if (a.engaged_ != b.engaged_) return false;
+    return !a.engaged_ || a.value_ == b.value_;
+  }
+
+ private:
+  template <class U>
+  void construct(U&& value) {
+    ::new (static_cast<void*>(&value_)) T(std::forward<U>(value));
+    engaged_ = true;
+  }
+
+  // `empty_` is the member set while nothing is held, so that no path
+  // reads an unset member.
+  union {
+    char empty_;
+    T value_;
+  };
+  bool engaged_ = false;
+};
+
+template <class T>
+template <class U>
+Optional<T>::Optional(U&& value) requires kConverts<U> {
+  construct(std::forward<U>(value));
+}
+
+template <class T>
+Optional<T>::Optional(const Optional& other) : empty_() {
+  if (other.engaged_) construct(other.value_);
+}
+
+template <class T>
+Optional<T>::Optional(Optional&& other) noexcept : empty_() {
+  if (other.engaged_) construct(std::move(other.value_));
+}
+
+template <class T>
+Optional<T>& Optional<T>::operator=(const Optional& other) {
+  if (this != &other) {
+    Optional copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+template <class T>
+Optional<T>& Optional<T>::operator=(Optional&& other) noexcept {
+  if (this == &other) return *this;
+  if (!other.engaged_) {
+    reset();
+  } else if (engaged_) {
+    T taken(std::move(other.value_));
+    value_ = std::move(taken);
+  } else {
+    construct(std::move(other.value_));
+  }
+  return *this;
+}
+
+template <class T>
+template <class U>
+Optional<T>& Optional<T>::operator=(U&& value) requires kConverts<U> {
+  T made(std::forward<U>(value));
+  if (engaged_) {
+    value_ = std::move(made);
+  } else {
+    construct(std::move(made));
+  }
+  return *this;
+}
+
+template <class T>
+Optional<T>::~Optional() {
+  reset();
+}
+
+template <class T>
+template <class... Args>
+T& Optional<T>::emplace(Args&&... args) {
+  T made(std::forward<Args>(args)...);
+  reset();
+  construct(std::move(made));
+  return value_;
+}
+
+template <class T>
+void Optional<T>::reset() noexcept {
+  if (engaged_) {
+    value_.~T();
+    engaged_ = false;
+  }
+}
+
+}  // namespace quarm
