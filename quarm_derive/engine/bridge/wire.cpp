@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "base/function_ref.h"
 #include "base/internal_error.h"
 #include "base/optional.h"
 
@@ -118,22 +117,32 @@ TokenTree read_record(Reader& in, std::uint32_t& children) {
   return token;
 }
 
-// Puts `value` at `at` in little-endian order.
-void put_u32(std::uint8_t* at, std::size_t value) {
-  if (value > std::numeric_limits<std::uint32_t>::max()) {
-    throw InternalError("token wire: length does not fit in 32 bits");
-  }
+// Stores `value` at `at` in little-endian order. Always inlined: records
+// are written for every output token, and a call per field cost more than
+// the stores.
+[[gnu::always_inline]] inline void store_u32(std::uint8_t* at, std::uint32_t value) {
   at[0] = static_cast<std::uint8_t>(value);
   at[1] = static_cast<std::uint8_t>(value >> 8);
   at[2] = static_cast<std::uint8_t>(value >> 16);
   at[3] = static_cast<std::uint8_t>(value >> 24);
 }
 
+// Puts a length or count at `at`; one that does not fit is an internal error.
+[[gnu::always_inline]] inline void put_u32(std::uint8_t* at, std::size_t value) {
+  if (value > std::numeric_limits<std::uint32_t>::max()) {
+    throw InternalError("token wire: length does not fit in 32 bits");
+  }
+  store_u32(at, static_cast<std::uint32_t>(value));
+}
+
 constexpr std::size_t kStartSize = sizeof kMagic + 4 + 4;  // magic, version, token count
 
 // Calls `visit` on every token tree in order, parents before their
 // children, without recursion (the depth of a stream is not bounded here).
-void for_each_tree(const TokenStream& tokens, FunctionRef<void(const TokenTree&)> visit) {
+// A template, so that each of the two walks (size, then records) has its
+// visit compiled into the loop instead of called per token.
+template <typename Visit>
+void for_each_tree(const TokenStream& tokens, Visit visit) {
   struct Level {
     const TokenStream* stream;
     std::size_t next;
@@ -179,7 +188,7 @@ std::uint8_t* write_record(std::uint8_t* at, const TokenTree& token) {
   }
   at[0] = kind;
   at[1] = flags;
-  put_u32(at + 2, token.span);
+  store_u32(at + 2, token.span);
   put_u32(at + 6, length);
   at += kMinRecordSize;
   if (token.kind != TokenKind::Group && length != 0) {

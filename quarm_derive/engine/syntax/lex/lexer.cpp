@@ -547,15 +547,32 @@ std::size_t shebang_length(std::string_view text) {
 
 // ---- Templates -------------------------------------------------------------
 
-// The ASCII classes of the plain template subset.
-inline bool plain_ident_start(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-inline bool plain_ident_continue(char c) {
-  return plain_ident_start(c) || (c >= '0' && c <= '9');
-}
-inline bool plain_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+// The ASCII classes of the plain template subset, as one table of bits:
+// the scanner tests every byte of every template, and a table lookup costs
+// no call where the compiler does not inline a classifying function.
+enum PlainClass : std::uint8_t {
+  kPlainIdentStart = 1,
+  kPlainIdentContinue = 2,
+  kPlainSpace = 4,
+  kPlainPunct = 8,
+};
+
+struct PlainClassTable {
+  std::uint8_t bits[256] = {};
+  constexpr PlainClassTable() {
+    for (int c = 'a'; c <= 'z'; ++c) bits[c] = kPlainIdentStart | kPlainIdentContinue;
+    for (int c = 'A'; c <= 'Z'; ++c) bits[c] = kPlainIdentStart | kPlainIdentContinue;
+    bits[static_cast<unsigned char>('_')] = kPlainIdentStart | kPlainIdentContinue;
+    for (int c = '0'; c <= '9'; ++c) bits[c] = kPlainIdentContinue;
+    for (char c : std::string_view(" \t\n\r")) bits[static_cast<unsigned char>(c)] = kPlainSpace;
+    for (char c : kPunctChars) bits[static_cast<unsigned char>(c)] = kPlainPunct;
+  }
+};
+
+constexpr PlainClassTable kPlainClasses;
+
+constexpr bool plain_is(char c, PlainClass cls) {
+  return (kPlainClasses.bits[static_cast<unsigned char>(c)] & cls) != 0;
 }
 
 // Two passes, like the full lexer, but over plain ASCII only and with no
@@ -566,38 +583,32 @@ inline bool plain_space(char c) {
 // right where it ends, as in `Scanner::set_spacing`.
 class PlainTemplateLexer {
  public:
-  explicit PlainTemplateLexer(std::string_view text) : text_(text) {}
+  PlainTemplateLexer(std::string_view text, Vec<PlainTemplateToken>& flat)
+      : text_(text), flat_(flat) {}
 
-  bool run(TokenStream& out) {
+  // Scans the whole text into the flat records; false when it leaves the
+  // subset.
+  bool scan_all() {
+    flat_.clear();
     flat_.reserve(text_.size() / 3 + 4);
     open_.push_back(kTopLevel);
     while (true) {
-      while (pos_ < text_.size() && plain_space(text_[pos_])) ++pos_;
+      while (pos_ < text_.size() && plain_is(text_[pos_], kPlainSpace)) ++pos_;
       if (pos_ >= text_.size()) break;
       if (!scan()) return false;
     }
-    if (open_.size() != 1) return false;
-    out = build();
-    return true;
+    return open_.size() == 1;
   }
 
  private:
   static constexpr std::uint32_t kTopLevel = 0xFFFFFFFF;
 
-  struct Flat {
-    TokenKind kind;  // Group for an opening delimiter
-    bool close;      // a closing delimiter (kind Group)
-    bool joint;
-    Delimiter delimiter;
-    std::uint32_t begin;
-    std::uint32_t end;
-    std::uint32_t children;  // Group: direct children
-  };
+  using Flat = PlainTemplateToken;
 
   char at(std::size_t pos) const { return pos < text_.size() ? text_[pos] : '\0'; }
 
   std::size_t ident_end(std::size_t pos) const {
-    while (pos < text_.size() && plain_ident_continue(text_[pos])) ++pos;
+    while (pos < text_.size() && plain_is(text_[pos], kPlainIdentContinue)) ++pos;
     return pos;
   }
 
@@ -641,7 +652,7 @@ class PlainTemplateLexer {
       ++pos_;
       return true;
     }
-    if (plain_ident_start(c)) {
+    if (plain_is(c, kPlainIdentStart)) {
       const std::size_t end = ident_end(pos_);
       const char next = at(end);
       // Raw identifiers and prefixed literals (`r#x`, `b"..."`, `br#"..."#`).
@@ -673,13 +684,13 @@ class PlainTemplateLexer {
         if (k == '\\') ++end;
         if (static_cast<unsigned char>(k) >= 0x80) return false;
       }
-      if (plain_ident_start(at(end))) return false;  // a suffix
+      if (plain_is(at(end), kPlainIdentStart)) return false;  // a suffix
       push(TokenKind::Literal, begin, end);
       return true;
     }
     if (c == '\'') {
       // Only lifetimes: `'name` not followed by `'`.
-      if (!plain_ident_start(at(pos_ + 1))) return false;
+      if (!plain_is(at(pos_ + 1), kPlainIdentStart)) return false;
       const std::size_t end = ident_end(pos_ + 1);
       if (at(end) == '\'' || (at(pos_ + 1) == 'r' && at(pos_ + 2) == '#')) return false;
       push(TokenKind::Punct, begin, begin + 1);
@@ -688,13 +699,14 @@ class PlainTemplateLexer {
       return true;
     }
     if (c == '/' && (at(pos_ + 1) == '/' || at(pos_ + 1) == '*')) return false;  // a comment
-    if (is_punct_char(c)) {
+    if (plain_is(c, kPlainPunct)) {
       push(TokenKind::Punct, begin, begin + 1);
       return true;
     }
     return false;
   }
 
+ public:
   TokenStream build() const {
     TokenStream top;
     top.reserve(top_children_);
@@ -718,9 +730,10 @@ class PlainTemplateLexer {
     return top;
   }
 
+ private:
   std::string_view text_;
   std::size_t pos_ = 0;
-  Vec<Flat> flat_;
+  Vec<Flat>& flat_;
   Vec<std::uint32_t> open_;  // flat indices of the open groups, kTopLevel first
   std::uint32_t top_children_ = 0;
 };
@@ -737,7 +750,15 @@ OneOf<TokenStream, ParseError> lex_with_span(std::string_view source, Span span)
 }
 
 bool lex_plain_template(std::string_view source, TokenStream& out) {
-  return PlainTemplateLexer(source).run(out);
+  Vec<PlainTemplateToken> flat;
+  PlainTemplateLexer lexer(source, flat);
+  if (!lexer.scan_all()) return false;
+  out = lexer.build();
+  return true;
+}
+
+bool scan_plain_template(std::string_view source, Vec<PlainTemplateToken>& out) {
+  return PlainTemplateLexer(source, out).scan_all();
 }
 
 OneOf<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,

@@ -13,27 +13,48 @@ namespace quarm::syntax {
 
 // ---- The compiled form -----------------------------------------------------
 
+// One template token in flat form: a group is its opening record, its
+// contents and a closing record, so a level is walked by jumping over
+// groups. Texts view the template text (or, for text only the full lexer
+// reads, the strings of its tokens, which the compiled form keeps).
+struct Template::Token {
+  std::string_view text;
+  std::uint32_t end = 0;              // opening record: one past the group's closing record
+  std::uint32_t children = 0;         // opening record: direct children
+  TokenKind kind = TokenKind::Ident;  // Group for both records of a group
+  Spacing spacing = Spacing::Alone;
+  Delimiter delimiter = Delimiter::None;
+  bool raw = false;
+  bool close = false;         // the closing record of a group
+  bool marker = false;        // a `#` that starts `#name` or `#(...)`
+  bool interpolates = false;  // opening record: a `#` marker inside, at any depth
+};
+
 struct Template::Node {
   enum class Kind : std::uint8_t {
-    Run,     // plain tokens (groups without interpolation included), copied as they are
+    Run,     // plain tokens (groups without interpolation included), built as they are
     Group,   // a delimited group whose contents interpolate
     Interp,  // `#name`
     Repeat,  // `#( ... ) SEP *`
   };
   Kind kind = Kind::Run;
-  // Run: tokens of Compiled::tokens, which the nodes refer into.
-  const TokenTree* run = nullptr;
-  std::uint32_t run_size = 0;
-  Delimiter delimiter = Delimiter::None;  // Group
-  Vec<Node> children;                     // Group, Repeat
-  std::uint16_t slot = 0;                 // Interp: index into Compiled::names
-  Vec<std::uint16_t> slots;               // Repeat: every name used in the body, nested too
-  const TokenTree* separator = nullptr;   // Repeat: in Compiled::tokens, or none
-  std::size_t children_size_hint = 0;     // Group: top-level tokens the children produce at least
+  // Run: the tokens [run_begin, run_end) of Compiled::tokens, one level.
+  std::uint32_t run_begin = 0;
+  std::uint32_t run_end = 0;
+  std::uint32_t run_size = 0;              // Run: top-level tokens
+  Delimiter delimiter = Delimiter::None;   // Group
+  Vec<Node> children;                      // Group, Repeat
+  std::uint16_t slot = 0;                  // Interp: index into Compiled::names
+  Vec<std::uint16_t> slots;                // Repeat: every name used in the body, nested too
+  std::uint32_t separator = kNoSeparator;  // Repeat: index into Compiled::tokens
+  std::size_t children_size_hint = 0;      // Group: top-level tokens the children produce at least
+
+  static constexpr std::uint32_t kNoSeparator = 0xFFFFFFFF;
 };
 
 struct Template::Compiled {
-  TokenStream tokens;  // the lexed text; runs and separators point into it
+  Vec<Token> tokens;        // the lexed text, flat; nodes refer to it by index
+  TokenStream fully_lexed;  // text outside the plain subset: owns the texts `tokens` view
   Vec<Node> nodes;
   Vec<std::string> names;  // interpolated names; nodes refer to them by index
   // Per name: whether each value it is bound to reaches the output at most
@@ -45,21 +66,77 @@ struct Template::Compiled {
 
 namespace {
 
+using Node = Template::Node;
+using Token = Template::Token;
+
 // Top-level tokens a node list produces, counting each interpolation and
 // repetition as one: enough to reserve most of the output at once.
-std::size_t size_hint(const Vec<Template::Node>& nodes) {
+std::size_t size_hint(const Vec<Node>& nodes) {
   std::size_t n = 0;
-  for (const Template::Node& node : nodes) {
-    n += node.kind == Template::Node::Kind::Run ? node.run_size : 1;
+  for (const Node& node : nodes) {
+    n += node.kind == Node::Kind::Run ? node.run_size : 1;
   }
   return n;
 }
 
-}  // namespace
+bool is_punct(const Token& token, char c) {
+  return token.kind == TokenKind::Punct && token.text.size() == 1 && token.text[0] == c;
+}
 
-namespace {
+// Whether tokens[i] starts a marker, `#name` or `#(`, within a level that
+// ends before `end`.
+bool is_marker(const Vec<Token>& tokens, std::size_t i, std::size_t end) {
+  const Token& token = tokens[i];
+  if (i + 1 >= end || token.kind != TokenKind::Punct || token.text[0] != '#') return false;
+  const Token& next = tokens[i + 1];
+  return next.kind == TokenKind::Ident ||
+         (next.kind == TokenKind::Group && !next.close && next.delimiter == Delimiter::Parenthesis);
+}
 
-using Node = Template::Node;
+// The index after the token at `i` of a level: past the whole group for a group.
+std::size_t next_index(const Vec<Token>& tokens, std::size_t i) {
+  return tokens[i].kind == TokenKind::Group ? tokens[i].end : i + 1;
+}
+
+// Links each group's opening record to its end and marks the groups that
+// hold a marker, in one pass with a stack of open groups.
+void link_groups(Vec<Token>& tokens) {
+  Vec<std::uint32_t> open;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    Token& token = tokens[i];
+    if (token.kind == TokenKind::Group && !token.close) {
+      open.push_back(static_cast<std::uint32_t>(i));
+    } else if (token.close) {
+      Token& group = tokens[open.back()];
+      open.pop_back();
+      group.end = static_cast<std::uint32_t>(i + 1);
+      if (group.interpolates && !open.empty()) tokens[open.back()].interpolates = true;
+    } else if (is_marker(tokens, i, tokens.size())) {
+      token.marker = true;
+      if (!open.empty()) tokens[open.back()].interpolates = true;
+    }
+  }
+}
+
+// Flattens lexed trees into `out` (opening records still unlinked).
+void flatten(const TokenStream& trees, Vec<Token>& out) {
+  for (const TokenTree& tree : trees) {
+    Token& token = out.emplace_back();
+    token.kind = tree.kind;
+    if (tree.kind != TokenKind::Group) {
+      token.text = tree.text;
+      token.spacing = tree.spacing;
+      token.raw = tree.raw;
+      continue;
+    }
+    token.delimiter = tree.delimiter;
+    token.children = static_cast<std::uint32_t>(tree.children.size());
+    flatten(tree.children, out);
+    Token& close = out.emplace_back();
+    close.kind = TokenKind::Group;
+    close.close = true;
+  }
+}
 
 // Marks a name used more than once (or at no single depth).
 constexpr std::uint8_t kMultiUse = 0xFF;
@@ -67,47 +144,49 @@ constexpr std::uint8_t kUnused = 0xFE;
 
 class Compiler {
  public:
-  Compiler(Vec<std::string>& names, Vec<std::uint8_t>& single_use_depth)
-      : names_(names), single_use_depth_(single_use_depth) {}
+  Compiler(Vec<Token>& tokens, Vec<std::string>& names, Vec<std::uint8_t>& single_use_depth)
+      : tokens_(tokens), names_(names), single_use_depth_(single_use_depth) {}
 
-  // Compiles one level of tokens into nodes that refer to them (so they
-  // must stay where they are); `used` collects the slots interpolated in it.
-  Vec<Node> compile(TokenStream& tokens, Vec<std::uint16_t>& used) {
+  // Compiles the level of tokens [begin, end) into nodes that refer to them
+  // by index; `used` collects the slots interpolated in it.
+  Vec<Node> compile(std::size_t begin, std::size_t end, Vec<std::uint16_t>& used) {
     Vec<Node> nodes;
-    std::size_t i = 0;
-    while (i < tokens.size()) {
-      TokenTree& token = tokens[i];
-      const TokenTree* next = i + 1 < tokens.size() ? &tokens[i + 1] : nullptr;
-      if (token.is_punct('#') && next && next->is_ident()) {
-        end_run_before_marker(nodes, tokens, i);
-        Node node;
+    std::size_t i = begin;
+    while (i < end) {
+      const Token& token = tokens_[i];
+      if (token.marker && tokens_[i + 1].kind == TokenKind::Ident) {
+        end_run_before_marker(nodes, i);
+        const std::uint16_t slot = slot_of(tokens_[i + 1].text);
+        Node& node = nodes.emplace_back();
         node.kind = Node::Kind::Interp;
-        node.slot = slot_of(next->text);
-        add_unique(used, node.slot);
-        std::uint8_t& use = single_use_depth_[node.slot];
+        node.slot = slot;
+        add_unique(used, slot);
+        std::uint8_t& use = single_use_depth_[slot];
         use = use == kUnused ? static_cast<std::uint8_t>(depth_) : kMultiUse;
-        nodes.push_back(std::move(node));
         i += 2;
-      } else if (token.is_punct('#') && next && next->is_group(Delimiter::Parenthesis)) {
-        end_run_before_marker(nodes, tokens, i);
-        i = compile_repetition(tokens, i, nodes, used);
-      } else if (token.is_group() && interpolates(token.children)) {
-        Node node;
+      } else if (token.marker) {
+        end_run_before_marker(nodes, i);
+        i = compile_repetition(i, end, nodes, used);
+      } else if (token.kind == TokenKind::Group && token.interpolates) {
+        // Built in place: compiling the contents fills a list of its own.
+        Node& node = nodes.emplace_back();
         node.kind = Node::Kind::Group;
         node.delimiter = token.delimiter;
-        node.children = compile(token.children, used);
+        node.children = compile(i + 1, token.end - 1, used);
         node.children_size_hint = size_hint(node.children);
-        nodes.push_back(std::move(node));
-        i += 1;
+        i = token.end;
       } else {
         // A run of plain tokens (what ends it is never plain, so runs
         // never follow each other).
-        std::size_t end = i + 1;
-        while (end < tokens.size() && is_plain(tokens, end)) ++end;
         Node& run = nodes.emplace_back();
-        run.run = &token;
-        run.run_size = static_cast<std::uint32_t>(end - i);
-        i = end;
+        run.run_begin = static_cast<std::uint32_t>(i);
+        std::uint32_t size = 0;
+        do {
+          i = next_index(tokens_, i);
+          ++size;
+        } while (i < end && is_plain(i));
+        run.run_end = static_cast<std::uint32_t>(i);
+        run.run_size = size;
       }
     }
     return nodes;
@@ -115,27 +194,26 @@ class Compiler {
 
  private:
   // At `#` `( ... )`: reads the `*` or `SEP *` after the group.
-  std::size_t compile_repetition(TokenStream& tokens, std::size_t i, Vec<Node>& nodes,
+  std::size_t compile_repetition(std::size_t i, std::size_t end, Vec<Node>& nodes,
                                  Vec<std::uint16_t>& used) {
-    TokenTree& body = tokens[i + 1];
-    Node node;
+    const Token& body = tokens_[i + 1];
+    Node& node = nodes.emplace_back();  // in place, as a group is
     node.kind = Node::Kind::Repeat;
-    std::size_t after = i + 2;
-    if (after < tokens.size() && tokens[after].is_punct('*')) {
+    std::size_t after = body.end;
+    if (after < end && is_punct(tokens_[after], '*')) {
       after += 1;
-    } else if (after + 1 < tokens.size() && tokens[after].is_punct() &&
-               tokens[after + 1].is_punct('*')) {
-      tokens[after].spacing = Spacing::Alone;
-      node.separator = &tokens[after];
+    } else if (after + 1 < end && tokens_[after].kind == TokenKind::Punct &&
+               is_punct(tokens_[after + 1], '*')) {
+      tokens_[after].spacing = Spacing::Alone;
+      node.separator = static_cast<std::uint32_t>(after);
       after += 2;
     } else {
       throw InternalError("template repetition `#(...)` must be followed by `*` or `SEP*`");
     }
     depth_ += 1;
-    node.children = compile(body.children, node.slots);
+    node.children = compile(i + 2, body.end - 1, node.slots);
     depth_ -= 1;
     for (std::uint16_t slot : node.slots) add_unique(used, slot);
-    nodes.push_back(std::move(node));
     return after;
   }
 
@@ -143,40 +221,24 @@ class Compiler {
   // follows is interpolated material, so it stands alone (as a separate
   // token of a token-based quote would).
   // A run before the marker at tokens[i] ends right before it.
-  static void end_run_before_marker(const Vec<Node>& nodes, TokenStream& tokens, std::size_t i) {
+  void end_run_before_marker(const Vec<Node>& nodes, std::size_t i) {
     if (nodes.empty() || nodes.back().kind != Node::Kind::Run) return;
-    TokenTree& last = tokens[i - 1];
-    if (last.is_punct()) last.spacing = Spacing::Alone;
+    Token& last = tokens_[i - 1];  // a leaf of this level, or a group's closing record
+    if (last.kind == TokenKind::Punct) last.spacing = Spacing::Alone;
   }
 
-  // Whether tokens[i] is copied as it is: neither a `#` marker nor a group
+  // Whether tokens[i] is built as it is: neither a `#` marker nor a group
   // that interpolates.
-  static bool is_plain(const TokenStream& tokens, std::size_t i) {
-    const TokenTree& token = tokens[i];
-    if (token.is_punct('#') && i + 1 < tokens.size() &&
-        (tokens[i + 1].is_ident() || tokens[i + 1].is_group(Delimiter::Parenthesis))) {
-      return false;
-    }
-    return !(token.is_group() && interpolates(token.children));
+  bool is_plain(std::size_t i) const {
+    const Token& token = tokens_[i];
+    return !token.marker && !(token.kind == TokenKind::Group && token.interpolates);
   }
 
-  static bool interpolates(const TokenStream& tokens) {
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-      const TokenTree& token = tokens[i];
-      if (token.is_punct('#') && i + 1 < tokens.size() &&
-          (tokens[i + 1].is_ident() || tokens[i + 1].is_group(Delimiter::Parenthesis))) {
-        return true;
-      }
-      if (token.is_group() && interpolates(token.children)) return true;
-    }
-    return false;
-  }
-
-  std::uint16_t slot_of(const std::string& name) {
+  std::uint16_t slot_of(std::string_view name) {
     for (std::size_t k = 0; k < names_.size(); ++k) {
       if (names_[k] == name) return static_cast<std::uint16_t>(k);
     }
-    names_.push_back(name);
+    names_.emplace_back(name);
     single_use_depth_.push_back(kUnused);
     return static_cast<std::uint16_t>(names_.size() - 1);
   }
@@ -188,6 +250,7 @@ class Compiler {
     slots.push_back(slot);
   }
 
+  Vec<Token>& tokens_;
   Vec<std::string>& names_;
   Vec<std::uint8_t>& single_use_depth_;
   std::size_t depth_ = 0;  // repetitions around the tokens being compiled
@@ -221,27 +284,17 @@ struct View {
   bool is_scalar() const { return token || tokens; }
 };
 
-void set_span(TokenTree& token, Span span) {
-  token.span = span;
-  for (TokenTree& child : token.children) set_span(child, span);
-}
-
 class Expander {
  public:
-  Expander(const Vec<std::string>& names, View* views, Span span)
-      : names_(names), views_(views), span_(span) {}
+  Expander(const Vec<Token>& tokens, const Vec<std::string>& names, View* views, Span span)
+      : tokens_(tokens), names_(names), views_(views), span_(span) {}
 
   void expand(const Vec<Node>& nodes, TokenStream& out) const {
     for (const Node& node : nodes) {
       switch (node.kind) {
-        case Node::Kind::Run: {
-          std::size_t first = out.size();
-          out.insert(out.end(), node.run, node.run + node.run_size);
-          if (span_ != kCallSite) {
-            for (std::size_t i = first; i < out.size(); ++i) set_span(out[i], span_);
-          }
+        case Node::Kind::Run:
+          build(node.run_begin, node.run_end, out);
           break;
-        }
         case Node::Kind::Group: {
           // Built in place: expanding the contents never touches `out`.
           TokenTree& group = out.emplace_back();
@@ -264,6 +317,31 @@ class Expander {
   }
 
  private:
+  // Builds the plain tokens of one level, [begin, end), at the expansion's span.
+  void build(std::size_t begin, std::size_t end, TokenStream& out) const {
+    for (std::size_t i = begin; i < end;) {
+      const Token& token = tokens_[i];
+      if (token.kind == TokenKind::Group) {
+        TokenTree& group = out.emplace_back();
+        group.kind = TokenKind::Group;
+        group.delimiter = token.delimiter;
+        group.span = span_;
+        group.children.reserve(token.children);
+        build(i + 1, token.end - 1, group.children);
+        i = token.end;
+      } else {
+        build_leaf(token, out);
+        i += 1;
+      }
+    }
+  }
+
+  void build_leaf(const Token& token, TokenStream& out) const {
+    TokenTree& leaf = out.emplace_back(token.kind, token.text, token.spacing);
+    leaf.raw = token.raw;
+    leaf.span = span_;
+  }
+
   void interpolate(const View& view, std::uint16_t slot, TokenStream& out) const {
     if (!view.is_scalar()) {
       throw InternalError("template name `" + names_[slot] +
@@ -316,10 +394,7 @@ class Expander {
     }
     if (!count) throw InternalError("template repetition uses no list binding");
     for (std::size_t i = 0; i < *count; ++i) {
-      if (i > 0 && node.separator) {
-        TokenTree& separator = out.emplace_back(*node.separator);
-        separator.span = span_;
-      }
+      if (i > 0 && node.separator != Node::kNoSeparator) build_leaf(tokens_[node.separator], out);
       for (std::size_t d = 0; d < driver_count; ++d) {
         const View& outer = drivers[d].outer;
         views_[drivers[d].slot] =
@@ -331,6 +406,7 @@ class Expander {
     for (std::size_t d = 0; d < driver_count; ++d) views_[drivers[d].slot] = drivers[d].outer;
   }
 
+  const Vec<Token>& tokens_;
   const Vec<std::string>& names_;
   View* views_;
   Span span_;
@@ -346,20 +422,34 @@ namespace {
 // derive: the plain subset templates are written in takes a fast lexer, and
 // anything else the full one.
 Template::Compiled compile(std::string_view text) {
-  TokenStream tokens;
-  if (!lex_plain_template(text, tokens)) {
+  Template::Compiled compiled;
+  Vec<PlainTemplateToken> plain;
+  if (scan_plain_template(text, plain)) {
+    compiled.tokens.resize(plain.size());
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+      const PlainTemplateToken& flat = plain[k];
+      Token& token = compiled.tokens[k];
+      token.kind = flat.kind;
+      token.close = flat.close;
+      token.delimiter = flat.delimiter;
+      token.children = flat.children;
+      token.spacing = flat.joint ? Spacing::Joint : Spacing::Alone;
+      if (flat.kind != TokenKind::Group)
+        token.text = text.substr(flat.begin, flat.end - flat.begin);
+    }
+  } else {
     auto lexed = lex_with_span(text, kCallSite);
     if (auto* error = syntax::get_if<ParseError>(&lexed)) {
       throw InternalError("template does not lex: " + error->message() + " in `" +
                           std::string(text) + "`");
     }
-    tokens = syntax::get<TokenStream>(std::move(lexed));
+    compiled.fully_lexed = syntax::get<TokenStream>(std::move(lexed));
+    flatten(compiled.fully_lexed, compiled.tokens);
   }
-  Template::Compiled compiled;
-  compiled.tokens = std::move(tokens);
+  link_groups(compiled.tokens);
   Vec<std::uint16_t> used;
-  compiled.nodes =
-      Compiler(compiled.names, compiled.single_use_depth).compile(compiled.tokens, used);
+  compiled.nodes = Compiler(compiled.tokens, compiled.names, compiled.single_use_depth)
+                       .compile(0, compiled.tokens.size(), used);
   compiled.size_hint = size_hint(compiled.nodes);
   return compiled;
 }
@@ -440,7 +530,7 @@ void Template::expand_bindings(TokenStream& out, const Binding* bindings, std::s
     }
   }
   out.reserve(out.size() + compiled.size_hint);
-  Expander(names, views, span).expand(compiled.nodes, out);
+  Expander(compiled.tokens, names, views, span).expand(compiled.nodes, out);
 }
 
 }  // namespace quarm::syntax

@@ -14,7 +14,10 @@
 //
 // A template is lexed and compiled on its first expansion, once per process
 // and safely when several threads expand it at once; a derive thus lexes
-// only the templates it uses. Make each Template a `static const`: its
+// only the templates it uses. The compiled form is flat token records that
+// view the text (so the text must outlive the Template, as a literal does);
+// each expansion builds the template's own tokens straight from them, so
+// compiling makes no token trees. Make each Template a `static const`: its
 // constructor only records the text, so the object is constant-initialised
 // (no guard, no destructor at exit), and the compiled form it points to is
 // never freed (a Template on the stack would leak it; to check text, call
@@ -135,6 +138,7 @@ class Template {
 
   struct Compiled;  // token runs, groups, interpolations, repetitions; names
   struct Node;
+  struct Token;
 
  private:
   const Compiled& compiled() const;

@@ -231,6 +231,47 @@ TEST(Template, PlainTextExpandsToItsTokens) {
                 "#[doc(hidden)] const _: () = { extern crate quarm as _quarm; fn f<'de>() {} };");
 }
 
+// Template tokens are built from the compiled form at each expansion, from
+// either lexer: they must equal the lexed text exactly (kinds, spacing, raw
+// identifiers, literal text, nesting) at the span asked for.
+TEST(Template, TextOfEitherLexerExpandsToTheLexedTokens) {
+  // Static, as the engine's templates are: their compiled forms are kept.
+  static const char* const kTexts[] = {
+      "",
+      "fn f<'de>(x: &'de [u8; 4]) -> Result<(), E> { x.len() >= 10_usize && !y }",
+      "a::<b>::c! { (d) [e] {} } \"s \\\" t\" 42u8 #[attr] # !",
+      "r#type r#\"raw\"# b\"bytes\" 'c' 1.5 0x1F /* comment */ x // line\n y",
+      "/// doc\nstruct S;",
+  };
+  static const Template kTemplates[] = {
+      Template{TemplateText(std::string_view(kTexts[0]))},
+      Template{TemplateText(std::string_view(kTexts[1]))},
+      Template{TemplateText(std::string_view(kTexts[2]))},
+      Template{TemplateText(std::string_view(kTexts[3]))},
+      Template{TemplateText(std::string_view(kTexts[4]))},
+  };
+  for (std::size_t k = 0; k < std::size(kTexts); ++k) {
+    const char* text = kTexts[k];
+    EXPECT_EQ(kTemplates[k].expand({}), lexed(text)) << text;
+    EXPECT_EQ(kTemplates[k].expand({}, 9), respan(lexed(text), 9)) << text;
+  }
+}
+
+TEST(Template, InterpolationInsideNestedGroupsOfEitherLexer) {
+  static const Template kPlain{"f(a, [b, { #x }], c) + g()"};
+  static const Template kFull{"r#f(a, [1.5, { #x }], 'c') /* g */ + g()"};
+  const TokenStream x = lexed("y::z", 4);
+  // The expected tokens: the text with `y::z` in the braces, at span 2,
+  // and the interpolated tokens at their own span.
+  const auto expected = [&x](std::string_view text) {
+    TokenStream tokens = respan(lexed(text), 2);
+    tokens[1].children[2].children[2].children = x;
+    return tokens;
+  };
+  EXPECT_EQ(kPlain.expand({{"x", x}}, 2), expected("f(a, [b, { y::z }], c) + g()"));
+  EXPECT_EQ(kFull.expand({{"x", x}}, 2), expected("r#f(a, [1.5, { y::z }], 'c') + g()"));
+}
+
 TEST(Template, ScalarBindingsInterpolateAnywhere) {
   static const Template kFn{"fn #name(&self) -> #ty { (#name, [#ty]) }"};
   TokenStream ty = lexed("Vec<u8>");
