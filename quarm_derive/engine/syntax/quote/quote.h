@@ -108,9 +108,10 @@ class Binding {
     const List* list_;
     const NestedList* nested_;
   };
-  // Bit-fields, so that a call site sets both with one store.
-  Kind kind_ : 7;
-  bool rvalue_ : 1;  // the value may be moved from during the call
+  // Whole bytes, so that a call site sets each with one store of a constant
+  // (bit-fields cost a load, a mask and an or per binding at low levels).
+  Kind kind_;
+  bool rvalue_;  // the value may be moved from during the call
 };
 
 class Template {
