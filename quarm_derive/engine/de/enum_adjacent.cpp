@@ -231,7 +231,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
         }
     }
   )"};
-  const TokenStream methods = kVisitMap.expand({
+  TokenStream methods = kVisitMap.expand({
       {"de_lifetime", de_lifetime},
       {"next_known_key", next_known_key},
       {"read_tag", read_tag},
@@ -292,7 +292,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
       {"de_ty_generics", split.de_ty_generics},
       {"arms", std::move(arms)},
       {"visitor_struct", visitor_struct(params, split)},
-      {"visitor_impl", visitor_impl(params, split, expecting, methods)},
+      {"visitor_impl", visitor_impl(params, split, expecting, std::move(methods))},
       {"tag", tag},
       {"content", content},
       {"type_name", string_literal(cattrs.name().deserialize_name())},
