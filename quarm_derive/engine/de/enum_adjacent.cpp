@@ -101,8 +101,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
       "_quarm::__private::Err(<__A::Error as _quarm::de::Error>::missing_field(#content))"};
   const TokenStream missing_content_error = kMissingContentError.expand({{"content", content}});
 
-  TokenStream no_content =
-      no_content_result(params, variants, content, missing_content_error);
+  TokenStream no_content = no_content_result(params, variants, content, missing_content_error);
 
   static const syntax::Template kReadKey{
       "_quarm::de::MapAccess::next_key_seed(&mut __map, #key_seed)?"};
