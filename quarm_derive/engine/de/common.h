@@ -117,9 +117,10 @@ TokenStream let_default(const internals::attr::Container& cattrs);
 
 // `#[doc(hidden)] struct __Visitor ... { marker, lifetime }`.
 TokenStream visitor_struct(const Parameters& params, const SplitGenerics& split);
-// `impl ... Visitor<#de_lifetime> for __Visitor ... { type Value; expecting; #methods }`.
+// `impl ... Visitor<#de_lifetime> for __Visitor ... { type Value; expecting; #methods }`;
+// `methods` is moved into the result.
 TokenStream visitor_impl(const Parameters& params, const SplitGenerics& split,
-                         const std::string& expecting, const TokenStream& methods);
+                         const std::string& expecting, TokenStream&& methods);
 // `__Visitor { marker: ..., lifetime: ..., }`.
 TokenStream visitor_expr(const Parameters& params, const SplitGenerics& split);
 

@@ -103,7 +103,7 @@ Fragment deserialize_unit_struct(const Parameters& params,
         _quarm::__private::Ok(#this_value)
     }
   )"};
-  const TokenStream methods = kVisitUnit.expand({{"this_value", params.this_value_tokens}});
+  TokenStream methods = kVisitUnit.expand({{"this_value", params.this_value_tokens}});
 
   static const syntax::Template kUnitStruct{R"(
     #visitor_struct
@@ -112,7 +112,7 @@ Fragment deserialize_unit_struct(const Parameters& params,
   )"};
   return block_fragment(kUnitStruct.expand({
       {"visitor_struct", visitor_struct(params, split)},
-      {"visitor_impl", visitor_impl(params, split, expecting, methods)},
+      {"visitor_impl", visitor_impl(params, split, expecting, std::move(methods))},
       {"type_name", string_literal(cattrs.name().deserialize_name())},
       {"visitor", visitor_expr(params, split)},
   }));

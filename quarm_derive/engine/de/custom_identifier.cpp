@@ -59,7 +59,7 @@ Fragment deserialize_custom_identifier(const Parameters& params, Variants varian
     names_const = (is_variant ? kVariantsConst : kFieldsConst).expand({{"names", names}});
   }
 
-  const TokenStream visitor_impl =
+  TokenStream visitor_impl =
       as_stmts(deserialize_identifier(this_value, entries, is_variant, fallthrough,
                                       fallthrough_borrowed, false, cattrs.expecting()));
   const SplitGenerics& split = params.split;
@@ -93,7 +93,7 @@ Fragment deserialize_custom_identifier(const Parameters& params, Variants varian
       {"ty_generics", split.ty_generics},
       {"de_lifetime", params.de_lifetime_tokens},
       {"de_ty_generics", split.de_ty_generics},
-      {"visitor_impl", visitor_impl},
+      {"visitor_impl", std::move(visitor_impl)},
   }));
 }
 

@@ -101,8 +101,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
       "_quarm::__private::Err(<__A::Error as _quarm::de::Error>::missing_field(#content))"};
   const TokenStream missing_content_error = kMissingContentError.expand({{"content", content}});
 
-  const TokenStream no_content =
-      no_content_result(params, variants, content, missing_content_error);
+  TokenStream no_content = no_content_result(params, variants, content, missing_content_error);
 
   static const syntax::Template kReadKey{
       "_quarm::de::MapAccess::next_key_seed(&mut __map, #key_seed)?"};
@@ -110,7 +109,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
 
   static const syntax::Template kReadTag{
       "_quarm::de::MapAccess::next_value_seed(&mut __map, #tag_seed)?"};
-  const TokenStream read_tag = kReadTag.expand({{"tag_seed", tag_seed}});
+  TokenStream read_tag = kReadTag.expand({{"tag_seed", tag_seed}});
 
   // Unless unknown keys are denied, other keys are read and dropped until the
   // tag or the content key.
@@ -134,7 +133,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
     }
     __rk
   })"};
-  const TokenStream next_known_key =
+  TokenStream next_known_key =
       cattrs.deny_unknown_fields() ? read_key : kSkipOtherKeys.expand({{"read_key", read_key}});
 
   static const syntax::Template kFinishKeys{R"(
@@ -148,7 +147,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
         _quarm::__private::None => _quarm::__private::Ok(__ret),
     }
   )"};
-  const TokenStream finish_keys =
+  TokenStream finish_keys =
       kFinishKeys.expand({{"next_known_key", next_known_key}, {"tag", tag}, {"content", content}});
 
   static const syntax::Template kNoArms{"match #read_tag {}"};
@@ -158,7 +157,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
     }?;
     #finish_keys
   )"};
-  const TokenStream content_then_tag =
+  TokenStream content_then_tag =
       arms.empty() ? kNoArms.expand({{"read_tag", read_tag}})
                    : kContentThenTag.expand(
                          {{"read_tag", read_tag}, {"arms", arms}, {"finish_keys", finish_keys}});
@@ -170,7 +169,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
         lifetime: _quarm::__private::PhantomData,
     }
   )"};
-  const TokenStream seed_value = kSeedValue.expand({});
+  TokenStream seed_value = kSeedValue.expand({});
 
   static const syntax::Template kVisitMap{R"(
     fn visit_map<__A>(self, mut __map: __A) -> _quarm::__private::Result<Self::Value, __A::Error>
@@ -231,16 +230,16 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
         }
     }
   )"};
-  const TokenStream methods = kVisitMap.expand({
+  TokenStream methods = kVisitMap.expand({
       {"de_lifetime", de_lifetime},
-      {"next_known_key", next_known_key},
-      {"read_tag", read_tag},
+      {"next_known_key", std::move(next_known_key)},
+      {"read_tag", std::move(read_tag)},
       {"tag", tag},
       {"content", content},
-      {"seed_value", seed_value},
-      {"finish_keys", finish_keys},
-      {"no_content", no_content},
-      {"content_then_tag", content_then_tag},
+      {"seed_value", std::move(seed_value)},
+      {"finish_keys", std::move(finish_keys)},
+      {"no_content", std::move(no_content)},
+      {"content_then_tag", std::move(content_then_tag)},
   });
 
   static const syntax::Template kEnum{R"(
@@ -292,7 +291,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
       {"de_ty_generics", split.de_ty_generics},
       {"arms", std::move(arms)},
       {"visitor_struct", visitor_struct(params, split)},
-      {"visitor_impl", visitor_impl(params, split, expecting, methods)},
+      {"visitor_impl", visitor_impl(params, split, expecting, std::move(methods))},
       {"tag", tag},
       {"content", content},
       {"type_name", string_literal(cattrs.name().deserialize_name())},

@@ -113,7 +113,7 @@ Fragment deserialize_externally_tagged_enum(const Parameters& params, Variants v
         #visit_body
     }
   )"};
-  const TokenStream visit_enum = kVisitEnum.expand({
+  TokenStream visit_enum = kVisitEnum.expand({
       {"de_lifetime", params.de_lifetime_tokens},
       {"visit_body", std::move(visit_body)},
   });
@@ -136,7 +136,7 @@ Fragment deserialize_externally_tagged_enum(const Parameters& params, Variants v
   return block_fragment(kEnum.expand({
       {"variant_identifier", std::move(variant_enum.variant_identifier)},
       {"visitor_struct", visitor_struct(params, split)},
-      {"visitor_impl", visitor_impl(params, split, expecting, visit_enum)},
+      {"visitor_impl", visitor_impl(params, split, expecting, std::move(visit_enum))},
       {"variants_const", std::move(variant_enum.variants_const)},
       {"type_name", string_literal(cattrs.name().deserialize_name())},
       {"visitor", visitor_expr(params, split)},

@@ -173,7 +173,7 @@ Fragment deserialize_identifier(const TokenStream& this_value, const Vec<Identif
                                                : kUnknownField.expand({});
   const TokenStream& fallthrough_arm = fallthrough ? *fallthrough : unknown_arm;
 
-  const TokenStream visit_other =
+  TokenStream visit_other =
       collect_other_fields ? collecting_methods()
                            : index_method(arms.index_arms, is_variant, entries.size(), fallthrough);
 
@@ -255,7 +255,7 @@ Fragment deserialize_identifier(const TokenStream& this_value, const Vec<Identif
   )"};
   return block_fragment(kIdentifierMethods.expand({
       {"expecting", string_literal(expecting_text)},
-      {"visit_other", visit_other},
+      {"visit_other", std::move(visit_other)},
       {"string_arms", arms.string_arms},
       {"as_str_content", as_str_content},
       {"fallthrough_arm", fallthrough_arm},
@@ -278,7 +278,7 @@ Fragment deserialize_generated_identifier(const Vec<IdentifierEntry>& entries,
   Vec<TokenStream> idents;
   for (const auto& entry : entries) idents.push_back(syntax::to_tokens(entry.ident));
 
-  const TokenStream visitor_impl = as_stmts(deserialize_identifier(
+  TokenStream visitor_impl = as_stmts(deserialize_identifier(
       kFieldPath.expand({}), entries, is_variant, fallthrough, kNone, collect, kNone));
 
   static const syntax::Template kGeneratedIdentifier{R"(
@@ -312,7 +312,7 @@ Fragment deserialize_generated_identifier(const Vec<IdentifierEntry>& entries,
       {"lifetime", lifetime},
       {"idents", std::move(idents)},
       {"extra_variant", extra_variant.value_or(TokenStream{})},
-      {"visitor_impl", visitor_impl},
+      {"visitor_impl", std::move(visitor_impl)},
   }));
 }
 

@@ -149,7 +149,7 @@ Fragment deserialize_struct(const Parameters& params, Fields fields,
   return block_fragment(kStruct.expand({
       {"field_visitor", deserialize_field_identifier(entries, cattrs)},
       {"visitor_struct", visitor_struct(params, split)},
-      {"visitor_impl", visitor_impl(params, split, expecting, methods)},
+      {"visitor_impl", visitor_impl(params, split, expecting, std::move(methods))},
       {"visitor_seed", seed ? visitor_seed(params, split) : TokenStream{}},
       {"fields_const", has_flatten ? TokenStream{} : fields_const(entries)},
       {"dispatch", dispatch(kind, has_flatten, string_literal(cattrs.name().deserialize_name()),

@@ -114,7 +114,7 @@ Fragment deserialize_tuple(const Parameters& params, Fields fields,
   )"};
   return block_fragment(kTuple.expand({
       {"visitor_struct", visitor_struct(params, split)},
-      {"visitor_impl", visitor_impl(params, split, expecting, methods)},
+      {"visitor_impl", visitor_impl(params, split, expecting, std::move(methods))},
       {"dispatch", std::move(dispatch)},
   }));
 }

@@ -23,7 +23,7 @@ TokenStream visitor_struct(const Parameters& params, const SplitGenerics& split)
 }
 
 TokenStream visitor_impl(const Parameters& params, const SplitGenerics& split,
-                         const std::string& expecting, const TokenStream& methods) {
+                         const std::string& expecting, TokenStream&& methods) {
   static const syntax::Template kVisitorImpl{R"(
     impl #de_impl_generics _quarm::de::Visitor<#de_lifetime> for __Visitor #de_ty_generics #where_clause {
         type Value = #this_type #ty_generics;
@@ -43,7 +43,7 @@ TokenStream visitor_impl(const Parameters& params, const SplitGenerics& split,
       {"this_type", params.this_type_tokens},
       {"ty_generics", split.ty_generics},
       {"expecting", string_literal(expecting)},
-      {"methods", methods},
+      {"methods", std::move(methods)},
   });
 }
 

@@ -3,6 +3,7 @@
 #include "syntax/quote/quote.h"
 
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "base/internal_error.h"
@@ -504,7 +505,7 @@ void Template::expand_bindings(TokenStream& out, const Binding* bindings, std::s
   for (std::size_t slot = 0; slot < names.size(); ++slot) {
     const Binding* found = nullptr;
     for (std::size_t b = 0; b < count; ++b) {
-      if (bindings[b].name() == names[slot]) {
+      if (std::strcmp(bindings[b].name_, names[slot].c_str()) == 0) {
         found = &bindings[b];
         break;
       }
@@ -512,9 +513,9 @@ void Template::expand_bindings(TokenStream& out, const Binding* bindings, std::s
     if (!found) throw InternalError("template name `" + names[slot] + "` has no binding");
     View& view = views[slot];
     view = View{};
-    view.movable = consume && found->rvalue_ &&
+    view.movable = consume && found->rvalue() &&
                    compiled.single_use_depth[slot] == static_cast<std::uint8_t>(found->depth());
-    switch (found->kind_) {
+    switch (found->kind()) {
       case Binding::Kind::Token:
         view.token = found->token_;
         break;

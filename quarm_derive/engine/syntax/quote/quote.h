@@ -62,55 +62,64 @@ class TemplateText {
 // So write bindings in the braces of the call, `kX.expand({{"a", x}})`, and
 // pass sequences you no longer need as rvalues (`std::move(body)`). A
 // binding cannot be copied (so not kept in a vector past the call); a named
-// Binding must only be made from values that outlive it. The name must
-// outlive the expansion too (it is normally a literal).
+// Binding must only be made from values that outlive it. The name is a
+// NUL-terminated string that outlives the expansion (normally a literal).
 class Binding {
  public:
   enum class Depth : std::uint8_t { Scalar, List, NestedList };
   using List = Vec<TokenStream>;
   using NestedList = Vec<List>;
 
-  constexpr Binding(std::string_view name, const TokenStream& tokens)
-      : name_(name), tokens_(&tokens), kind_(Kind::Tokens), rvalue_(false) {}
-  constexpr Binding(std::string_view name, TokenStream&& tokens)
-      : name_(name), tokens_(&tokens), kind_(Kind::Tokens), rvalue_(true) {}
-  constexpr Binding(std::string_view name, const TokenTree& token)
-      : name_(name), token_(&token), kind_(Kind::Token), rvalue_(false) {}
-  constexpr Binding(std::string_view name, TokenTree&& token)
-      : name_(name), token_(&token), kind_(Kind::Token), rvalue_(true) {}
-  constexpr Binding(std::string_view name, const List& list)
-      : name_(name), list_(&list), kind_(Kind::List), rvalue_(false) {}
-  constexpr Binding(std::string_view name, List&& list)
-      : name_(name), list_(&list), kind_(Kind::List), rvalue_(true) {}
-  constexpr Binding(std::string_view name, const NestedList& nested)
-      : name_(name), nested_(&nested), kind_(Kind::NestedList), rvalue_(false) {}
-  constexpr Binding(std::string_view name, NestedList&& nested)
-      : name_(name), nested_(&nested), kind_(Kind::NestedList), rvalue_(true) {}
+  constexpr Binding(const char* name, const TokenStream& tokens)
+      : name_(name), tokens_(&tokens), tag_(tag(Kind::Tokens, false)) {}
+  constexpr Binding(const char* name, TokenStream&& tokens)
+      : name_(name), tokens_(&tokens), tag_(tag(Kind::Tokens, true)) {}
+  constexpr Binding(const char* name, const TokenTree& token)
+      : name_(name), token_(&token), tag_(tag(Kind::Token, false)) {}
+  constexpr Binding(const char* name, TokenTree&& token)
+      : name_(name), token_(&token), tag_(tag(Kind::Token, true)) {}
+  constexpr Binding(const char* name, const List& list)
+      : name_(name), list_(&list), tag_(tag(Kind::List, false)) {}
+  constexpr Binding(const char* name, List&& list)
+      : name_(name), list_(&list), tag_(tag(Kind::List, true)) {}
+  constexpr Binding(const char* name, const NestedList& nested)
+      : name_(name), nested_(&nested), tag_(tag(Kind::NestedList, false)) {}
+  constexpr Binding(const char* name, NestedList&& nested)
+      : name_(name), nested_(&nested), tag_(tag(Kind::NestedList, true)) {}
   Binding(const Binding&) = delete;
   Binding& operator=(const Binding&) = delete;
 
   std::string_view name() const { return name_; }
   Depth depth() const {
-    return kind_ == Kind::List         ? Depth::List
-           : kind_ == Kind::NestedList ? Depth::NestedList
-                                       : Depth::Scalar;
+    return kind() == Kind::List         ? Depth::List
+           : kind() == Kind::NestedList ? Depth::NestedList
+                                        : Depth::Scalar;
   }
-  bool is_list() const { return kind_ == Kind::List; }
+  bool is_list() const { return kind() == Kind::List; }
 
  private:
   friend class Template;
   enum class Kind : std::uint8_t { Token, Tokens, List, NestedList };
+  static constexpr std::uint8_t kRvalue = 0x80;  // the value may be moved from during the call
 
-  std::string_view name_;
+  // The kind and the rvalue flag share one byte, so that a call site sets
+  // both with one store of a constant.
+  static constexpr std::uint8_t tag(Kind kind, bool rvalue) {
+    return static_cast<std::uint8_t>(static_cast<std::uint8_t>(kind) | (rvalue ? kRvalue : 0));
+  }
+  Kind kind() const { return static_cast<Kind>(tag_ & ~kRvalue); }
+  bool rvalue() const { return (tag_ & kRvalue) != 0; }
+
+  // NUL-terminated (a literal): a pointer is one store per binding where a
+  // view would take two.
+  const char* name_;
   union {
     const TokenTree* token_;
     const TokenStream* tokens_;
     const List* list_;
     const NestedList* nested_;
   };
-  // Bit-fields, so that a call site sets both with one store.
-  Kind kind_ : 7;
-  bool rvalue_ : 1;  // the value may be moved from during the call
+  std::uint8_t tag_;
 };
 
 class Template {
