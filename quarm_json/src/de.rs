@@ -18,6 +18,8 @@ pub use crate::read::{BufIoRead, IoRead, Read, SliceRead};
 pub use crate::stream::StreamDeserializer;
 
 mod build_value;
+#[cfg(not(feature = "preserve_order"))]
+mod key_orders;
 
 pub use crate::error::DEEP_NESTING_STACK_BUDGET;
 

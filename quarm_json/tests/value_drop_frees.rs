@@ -10,6 +10,7 @@ use quarm_json::{Map, Value};
 
 thread_local! {
     static LIVE_BYTES: Cell<isize> = const { Cell::new(0) };
+    static ALLOCATIONS: Cell<usize> = const { Cell::new(0) };
 }
 
 /// The system allocator, counting the bytes each thread holds.
@@ -21,6 +22,7 @@ struct Counting;
 unsafe impl GlobalAlloc for Counting {
     unsafe fn alloc(&self, layout: Layout) -> *mut u8 {
         LIVE_BYTES.with(|live| live.set(live.get() + layout.size() as isize));
+        ALLOCATIONS.with(|count| count.set(count.get() + 1));
         // SAFETY: the caller's guarantees for `layout` pass through.
         unsafe { System.alloc(layout) }
     }
@@ -33,6 +35,7 @@ unsafe impl GlobalAlloc for Counting {
 
     unsafe fn realloc(&self, ptr: *mut u8, layout: Layout, new_size: usize) -> *mut u8 {
         LIVE_BYTES.with(|live| live.set(live.get() + new_size as isize - layout.size() as isize));
+        ALLOCATIONS.with(|count| count.set(count.get() + 1));
         // SAFETY: the caller's guarantees for `ptr`, `layout` and
         // `new_size` pass through.
         unsafe { System.realloc(ptr, layout, new_size) }
@@ -44,6 +47,10 @@ static ALLOCATOR: Counting = Counting;
 
 fn live_bytes() -> isize {
     LIVE_BYTES.with(Cell::get)
+}
+
+fn allocations() -> usize {
+    ALLOCATIONS.with(Cell::get)
 }
 
 /// Arrays and objects alternating `depth` levels, each level also holding
@@ -98,5 +105,24 @@ fn dropping_values_frees_all_their_memory() {
         drop(value);
         drop(copy);
         assert_eq!(live_bytes(), before, "depth {depth}");
+    }
+}
+
+/// A drop only frees: objects and arrays nested within the depth that the
+/// drop empties by recursion need no work list, so dropping them allocates
+/// nothing (a parsed document of ordinary depth is freed at the cost of its
+/// frees alone).
+#[test]
+fn dropping_shallow_values_allocates_nothing() {
+    let parsed: Value = quarm_json::from_str(
+        r#"{"a":[1,"two",{"b":[null,true,"three",[[["four"]]]]}],"c":{"d":{"e":[{}]}}}"#,
+    )
+    .unwrap();
+    let mut values = vec![parsed];
+    values.extend([1, 2, 16, 31, 32].map(nested));
+    for value in values {
+        let before = allocations();
+        drop(value);
+        assert_eq!(allocations(), before);
     }
 }

@@ -31,6 +31,9 @@ struct Stacks {
     keys: Vec<String>,
     /// How many of `open` are objects.
     objects_open: usize,
+    /// Sorted maps: the key orders of recent objects.
+    #[cfg(not(feature = "preserve_order"))]
+    key_orders: super::key_orders::KeyOrders,
 }
 
 /// Arrays nested directly in arrays from the top of a value drop by the
@@ -188,6 +191,11 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             };
             let finished = if open.is_object {
                 stacks.objects_open -= 1;
+                #[cfg(not(feature = "preserve_order"))]
+                stacks.key_orders.arrange(
+                    &mut stacks.keys[open.keys_start..],
+                    &mut stacks.values[open.values_start..],
+                );
                 // One allocation at the exact size: both drains know their
                 // length. Of duplicate keys the last wins, as with `insert`.
                 let keys = stacks.keys.drain(open.keys_start..);
@@ -413,6 +421,55 @@ mod tests {
             let text = "[{\"k\":".repeat(depth / 2) + "1" + &"}]".repeat(depth / 2);
             assert_paths_agree(text.as_bytes(), true);
         }
+    }
+
+    /// Arrays of records with many keys, as the builder reorders them from
+    /// the orders of earlier objects: repeated, reordered, sorted, with one
+    /// key twice (the last value wins) and interleaved with other shapes;
+    /// against the same maps built by `insert`. (Nested values take the
+    /// builder on the visitor path too, so that path is no reference here.)
+    #[test]
+    fn records_with_many_keys() {
+        use crate::value::{Map, Value};
+        let names: Vec<String> = (0..14).map(|i| format!("f{}", (i * 5) % 14)).collect();
+        let mut reordered = names.clone();
+        reordered.swap(2, 9);
+        let mut sorted = names.clone();
+        sorted.sort();
+        let mut with_duplicate = names.clone();
+        with_duplicate[11] = with_duplicate[3].clone();
+        let mut fewer = names.clone();
+        fewer.pop();
+        let shapes = [
+            &names,
+            &names,
+            &reordered,
+            &names,
+            &sorted,
+            &with_duplicate,
+            &fewer,
+            &names,
+        ];
+        let mut texts = Vec::new();
+        let mut expected = Vec::new();
+        for (tag, names) in shapes.iter().enumerate() {
+            let mut fields = Vec::new();
+            let mut map = Map::new();
+            for (i, name) in names.iter().enumerate() {
+                fields.push(format!("\"{name}\":{}", tag * 100 + i));
+                map.insert(name.clone(), Value::from((tag * 100 + i) as u64));
+            }
+            texts.push(format!("{{{}}}", fields.join(",")));
+            expected.push(Value::Object(map));
+        }
+        let text = format!("[{}]", texts.join(","));
+        let parsed: Value = crate::from_str(&text).unwrap();
+        let expected = Value::Array(expected);
+        assert_eq!(parsed, expected);
+        assert_eq!(
+            crate::to_string(&parsed).unwrap(),
+            crate::to_string(&expected).unwrap()
+        );
     }
 
     #[test]

@@ -247,6 +247,14 @@ impl<K: Ord, V> FromIterator<(K, V)> for SortedMap<K, V> {
     /// Sorts once; of duplicate keys the last wins.
     fn from_iter<I: IntoIterator<Item = (K, V)>>(iter: I) -> Self {
         let mut entries: Vec<(K, V)> = iter.into_iter().collect();
+        // Objects written by programs often list their keys in order
+        // already: strictly ascending keys need neither the sort nor the
+        // search for duplicates.
+        if entries.windows(2).all(|pair| pair[0].0 < pair[1].0) {
+            return SortedMap {
+                repr: Repr::Flat(entries),
+            };
+        }
         // Stable, so that duplicates stay in input order.
         entries.sort_by(|a, b| a.0.cmp(&b.0));
         let has_duplicates = entries.windows(2).any(|pair| pair[0].0 == pair[1].0);
