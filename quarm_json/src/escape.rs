@@ -23,6 +23,13 @@ const ESCAPES: [u8; 256] = {
 
 const HEX_DIGITS: &[u8; 16] = b"0123456789abcdef";
 
+/// Writes `value` as a JSON string: quoted, with `write_escaped`'s escapes.
+pub(crate) fn write_string<W: ?Sized + io::Write>(writer: &mut W, value: &str) -> io::Result<()> {
+    writer.write_all(b"\"")?;
+    write_escaped(writer, value)?;
+    writer.write_all(b"\"")
+}
+
 /// Writes `value` as the contents of a JSON string (without the quotes),
 /// escaping quotes, backslashes and control characters.
 pub(crate) fn write_escaped<W: ?Sized + io::Write>(writer: &mut W, value: &str) -> io::Result<()> {

@@ -6,7 +6,7 @@ use std::io::{self, Write};
 use quarm::ser::{self, Impossible, Serialize};
 
 use crate::error::{Error, ErrorCode, Result, DEPTH_LIMIT};
-use crate::escape::write_escaped;
+use crate::escape::{self, write_escaped};
 pub use crate::format::{CompactFormatter, Formatter, PrettyFormatter};
 use crate::number::write::{
     format_f32, format_f64, format_i128, format_i64, format_u128, format_u64, FloatBuffer,
@@ -63,7 +63,7 @@ impl<W: Write, F: Formatter> Serializer<W, F> {
     }
 
     fn write_string(&mut self, value: &str) -> Result<()> {
-        self.write_quoted(|writer| write_escaped(writer, value))
+        escape::write_string(&mut self.writer, value).map_err(Error::io)
     }
 
     /// Writes `"`, then what `body` writes, then `"`.

@@ -4,7 +4,7 @@
 
 use std::io::{self, Write};
 
-use crate::escape::write_escaped;
+use crate::escape::write_string;
 use crate::format::Formatter;
 use crate::value::{map, Value};
 
@@ -97,10 +97,4 @@ pub(crate) fn write_value<W: ?Sized + Write, F: Formatter>(
             }
         }
     }
-}
-
-fn write_string<W: ?Sized + Write>(writer: &mut W, text: &str) -> io::Result<()> {
-    writer.write_all(b"\"")?;
-    write_escaped(writer, text)?;
-    writer.write_all(b"\"")
 }
