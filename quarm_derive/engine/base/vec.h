@@ -62,11 +62,11 @@ void erase(VecStorage& storage, std::size_t first, std::size_t last, const VecEl
 
 template <class T>
 void relocate(void* to, void* from, std::size_t count) {
-  static_assert(std::is_nothrow_move_constructible_v<T>, "Vec elements move without throwing");
+  static_assert(__is_nothrow_constructible(T, T &&), "Vec elements move without throwing");
   T* source = static_cast<T*>(from);
   T* target = static_cast<T*>(to);
   for (std::size_t i = 0; i < count; ++i) {
-    ::new (static_cast<void*>(target + i)) T(std::move(source[i]));
+    ::new (static_cast<void*>(target + i)) T(static_cast<T&&>(source[i]));
     source[i].~T();
   }
 }
@@ -90,12 +90,22 @@ void destroy(void* first, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) elements[i].~T();
 }
 
+// The traits are the compilers' built-ins: the standard ones instantiate a
+// chain of helper templates for every element type in every unit.
+template <class T>
+inline constexpr bool kTriviallyDestructible =
+#if defined(__clang__)
+    __is_trivially_destructible(T);
+#else
+    __has_trivial_destructor(T);
+#endif
+
 template <class T>
 inline constexpr VecElementOps kOps{
     sizeof(T),
-    std::is_trivially_copyable_v<T> ? nullptr : &relocate<T>,
-    std::is_trivially_copyable_v<T> ? nullptr : &copy<T>,
-    std::is_trivially_destructible_v<T> ? nullptr : &destroy<T>,
+    __is_trivially_copyable(T) ? nullptr : &relocate<T>,
+    __is_trivially_copyable(T) ? nullptr : &copy<T>,
+    kTriviallyDestructible<T> ? nullptr : &destroy<T>,
 };
 
 }  // namespace vec_detail
@@ -119,7 +129,7 @@ class Vec {
   Vec(std::initializer_list<T> values) { append_copies(values.begin(), values.size()); }
   explicit Vec(std::size_t count) { resize(count); }
   template <class Iterator>
-  requires(!std::is_integral_v<Iterator>) Vec(Iterator first, Iterator last) {
+  Vec(Iterator first, Iterator last) {
     append_range(first, last);
   }
   ~Vec() {
@@ -206,15 +216,15 @@ class Vec {
   }
 
   void push_back(const T& value) { emplace_back(value); }
-  void push_back(T&& value) { emplace_back(std::move(value)); }
+  void push_back(T&& value) { emplace_back(static_cast<T&&>(value)); }
   // The arguments may refer into this Vec: when the storage must grow, the
   // new element is made before the old ones move.
   template <class... Args>
   T& emplace_back(Args&&... args) {
     if (storage_.size == storage_.capacity)
-      return emplace_back_growing(std::forward<Args>(args)...);
+      return emplace_back_growing(static_cast<Args&&>(args)...);
     T* slot = data() + storage_.size;
-    ::new (static_cast<void*>(slot)) T(std::forward<Args>(args)...);
+    ::new (static_cast<void*>(slot)) T(static_cast<Args&&>(args)...);
     ++storage_.size;
     return *slot;
   }
@@ -224,12 +234,11 @@ class Vec {
   T* insert(const T* position, const T& value) { return insert(position, Vec{value}); }
   T* insert(const T* position, T&& value) {
     Vec one;
-    one.emplace_back(std::move(value));
-    return insert(position, std::move(one));
+    one.emplace_back(static_cast<T&&>(value));
+    return insert(position, static_cast<Vec&&>(one));
   }
   template <class Iterator>
-  requires(!std::is_integral_v<Iterator>) T* insert(const T* position, Iterator first,
-                                                    Iterator last) {
+  T* insert(const T* position, Iterator first, Iterator last) {
     // Appending from elsewhere (the common case) constructs in place.
     if (position == end() && !points_into_this(first)) {
       const std::size_t index = size();
@@ -285,10 +294,10 @@ class Vec {
   template <class Iterator>
   bool points_into_this(const Iterator& it) const {
     const void* address = nullptr;
-    if constexpr (std::is_pointer_v<Iterator>) {
+    if constexpr (requires { static_cast<const void*>(it); }) {
       address = it;
-    } else if constexpr (requires { it.base(); }) {
-      if constexpr (std::is_pointer_v<decltype(it.base())>) address = it.base();
+    } else if constexpr (requires { static_cast<const void*>(it.base()); }) {
+      address = it.base();
     }
     const auto first = reinterpret_cast<std::uintptr_t>(storage_.data);
     const auto p = reinterpret_cast<std::uintptr_t>(address);
@@ -302,10 +311,10 @@ class Vec {
 
   template <class... Args>
   T& emplace_back_growing(Args&&... args) {
-    T made(std::forward<Args>(args)...);
+    T made(static_cast<Args&&>(args)...);
     vec_detail::grow_for_one(storage_, ops());
     T* slot = data() + storage_.size;
-    ::new (static_cast<void*>(slot)) T(std::move(made));
+    ::new (static_cast<void*>(slot)) T(static_cast<T&&>(made));
     ++storage_.size;
     return *slot;
   }
@@ -325,7 +334,7 @@ Vec<T>& Vec<T>::operator=(const Vec& other) {
 template <class T>
 Vec<T>& Vec<T>::operator=(Vec&& other) noexcept {
   if (this != &other) {
-    Vec taken(std::move(other));
+    Vec taken(static_cast<Vec&&>(other));
     swap(taken);
   }
   return *this;
