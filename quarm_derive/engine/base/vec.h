@@ -124,7 +124,7 @@ class Vec {
   using const_iterator = const T*;
 
   Vec() noexcept = default;
-  Vec(const Vec& other) { vec_detail::copy_from(storage_, other.storage_, ops()); }
+  Vec(const Vec& other) { vec_detail::copy_from(storage_, other.storage_, vec_detail::kOps<T>); }
   Vec(Vec&& other) noexcept : storage_(other.storage_) { other.storage_ = VecStorage{}; }
   Vec(std::initializer_list<T> values) { append_copies(values.begin(), values.size()); }
   explicit Vec(std::size_t count) { resize(count); }
@@ -133,7 +133,7 @@ class Vec {
     append_range(first, last);
   }
   ~Vec() {
-    if (storage_.data != nullptr) vec_detail::release(storage_, ops());
+    if (storage_.data != nullptr) vec_detail::release(storage_, vec_detail::kOps<T>);
   }
 
   // The assignments are defined below the class, so they are not implicitly
@@ -151,51 +151,53 @@ class Vec {
   std::size_t capacity() const { return storage_.capacity; }
   bool empty() const { return storage_.size == 0; }
 
+  // The accessors read the storage directly instead of calling each other,
+  // so a use instantiates (and, unoptimised, calls) one member, not a chain.
   T* data() { return static_cast<T*>(storage_.data); }
   const T* data() const { return static_cast<const T*>(storage_.data); }
-  T* begin() { return data(); }
-  T* end() { return data() + storage_.size; }
-  const T* begin() const { return data(); }
-  const T* end() const { return data() + storage_.size; }
-  const T* cbegin() const { return begin(); }
-  const T* cend() const { return end(); }
+  T* begin() { return static_cast<T*>(storage_.data); }
+  T* end() { return static_cast<T*>(storage_.data) + storage_.size; }
+  const T* begin() const { return static_cast<const T*>(storage_.data); }
+  const T* end() const { return static_cast<const T*>(storage_.data) + storage_.size; }
+  const T* cbegin() const { return static_cast<const T*>(storage_.data); }
+  const T* cend() const { return static_cast<const T*>(storage_.data) + storage_.size; }
 
   T& operator[](std::size_t i) {
     QUARM_DCHECK_INDEX(i, storage_.size, "Vec");
-    return data()[i];
+    return static_cast<T*>(storage_.data)[i];
   }
   const T& operator[](std::size_t i) const {
     QUARM_DCHECK_INDEX(i, storage_.size, "Vec");
-    return data()[i];
+    return static_cast<T*>(storage_.data)[i];
   }
   T& front() {
     QUARM_DCHECK(storage_.size != 0, "Vec", "front() of an empty Vec");
-    return data()[0];
+    return static_cast<T*>(storage_.data)[0];
   }
   const T& front() const {
     QUARM_DCHECK(storage_.size != 0, "Vec", "front() of an empty Vec");
-    return data()[0];
+    return static_cast<T*>(storage_.data)[0];
   }
   T& back() {
     QUARM_DCHECK(storage_.size != 0, "Vec", "back() of an empty Vec");
-    return data()[storage_.size - 1];
+    return static_cast<T*>(storage_.data)[storage_.size - 1];
   }
   const T& back() const {
     QUARM_DCHECK(storage_.size != 0, "Vec", "back() of an empty Vec");
-    return data()[storage_.size - 1];
+    return static_cast<T*>(storage_.data)[storage_.size - 1];
   }
 
   void reserve(std::size_t capacity) {
-    if (capacity > storage_.capacity) vec_detail::reserve(storage_, capacity, ops());
+    if (capacity > storage_.capacity) vec_detail::reserve(storage_, capacity, vec_detail::kOps<T>);
   }
-  void clear() { vec_detail::truncate(storage_, 0, ops()); }
+  void clear() { vec_detail::truncate(storage_, 0, vec_detail::kOps<T>); }
   void pop_back() {
     QUARM_DCHECK(storage_.size != 0, "Vec", "pop_back() of an empty Vec");
-    vec_detail::truncate(storage_, storage_.size - 1, ops());
+    vec_detail::truncate(storage_, storage_.size - 1, vec_detail::kOps<T>);
   }
   void resize(std::size_t size) {
     if (size <= storage_.size) {
-      vec_detail::truncate(storage_, size, ops());
+      vec_detail::truncate(storage_, size, vec_detail::kOps<T>);
       return;
     }
     reserve(size);
@@ -203,7 +205,7 @@ class Vec {
   }
   void resize(std::size_t size, const T& value) {
     if (size <= storage_.size) {
-      vec_detail::truncate(storage_, size, ops());
+      vec_detail::truncate(storage_, size, vec_detail::kOps<T>);
       return;
     }
     reserve(size);
@@ -223,7 +225,7 @@ class Vec {
   T& emplace_back(Args&&... args) {
     if (storage_.size == storage_.capacity)
       return emplace_back_growing(static_cast<Args&&>(args)...);
-    T* slot = data() + storage_.size;
+    T* slot = static_cast<T*>(storage_.data) + storage_.size;
     ::new (static_cast<void*>(slot)) T(static_cast<Args&&>(args)...);
     ++storage_.size;
     return *slot;
@@ -253,7 +255,8 @@ class Vec {
   T* erase(const T* position) { return erase(position, position + 1); }
   T* erase(const T* first, const T* last) {
     const std::size_t index = static_cast<std::size_t>(first - begin());
-    vec_detail::erase(storage_, index, static_cast<std::size_t>(last - begin()), ops());
+    vec_detail::erase(storage_, index, static_cast<std::size_t>(last - begin()),
+                      vec_detail::kOps<T>);
     return begin() + index;
   }
   template <class Iterator>
@@ -263,19 +266,19 @@ class Vec {
   }
 
   friend bool operator==(const Vec& a, const Vec& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (!(a[i] == b[i])) return false;
+    if (a.storage_.size != b.storage_.size) return false;
+    const T* x = a.begin();
+    const T* y = b.begin();
+    for (std::size_t i = 0; i < a.storage_.size; ++i) {
+      if (!(x[i] == y[i])) return false;
     }
     return true;
   }
 
  private:
-  static const VecElementOps& ops() { return vec_detail::kOps<T>; }
-
   T* insert(const T* position, Vec&& values) {
     const std::size_t index = static_cast<std::size_t>(position - begin());
-    vec_detail::splice(storage_, index, values.storage_, ops());
+    vec_detail::splice(storage_, index, values.storage_, vec_detail::kOps<T>);
     return begin() + index;
   }
 
@@ -283,8 +286,8 @@ class Vec {
   template <class Iterator>
   void append_range(Iterator first, Iterator last) {
     if constexpr (requires { last - first; }) {
-      const std::size_t needed = size() + static_cast<std::size_t>(last - first);
-      if (needed > capacity()) vec_detail::grow_for(storage_, needed, ops());
+      const std::size_t needed = storage_.size + static_cast<std::size_t>(last - first);
+      if (needed > storage_.capacity) vec_detail::grow_for(storage_, needed, vec_detail::kOps<T>);
     }
     for (; first != last; ++first) emplace_back(*first);
   }
@@ -306,14 +309,14 @@ class Vec {
 
   void append_copies(const T* values, std::size_t count) {
     VecStorage from{const_cast<T*>(values), count, count};
-    vec_detail::copy_from(storage_, from, ops());
+    vec_detail::copy_from(storage_, from, vec_detail::kOps<T>);
   }
 
   template <class... Args>
   T& emplace_back_growing(Args&&... args) {
     T made(static_cast<Args&&>(args)...);
-    vec_detail::grow_for_one(storage_, ops());
-    T* slot = data() + storage_.size;
+    vec_detail::grow_for_one(storage_, vec_detail::kOps<T>);
+    T* slot = static_cast<T*>(storage_.data) + storage_.size;
     ::new (static_cast<void*>(slot)) T(static_cast<T&&>(made));
     ++storage_.size;
     return *slot;
