@@ -17,23 +17,58 @@ use super::Deserializer;
 /// An array or object being read.
 struct Open {
     is_object: bool,
-    /// Where its elements (or entries' values) start in `Stacks::values`.
+    /// Where its elements start in `Stacks::values`.
     values_start: usize,
-    /// Where its keys start in `Stacks::keys`.
-    keys_start: usize,
+    /// Where its entries start in `Stacks::entries`.
+    entries_start: usize,
 }
 
-/// The finished values and keys of every open container, innermost last.
+/// The finished elements and entries of every open container, innermost
+/// last. An object's entries are kept as the pairs its map stores, so
+/// that finishing it copies them once into their own allocation.
 #[derive(Default)]
 struct Stacks {
     open: Vec<Open>,
     values: Vec<Value>,
-    keys: Vec<String>,
+    /// The entries read so far; the last one's value is null until the
+    /// value after its key is finished.
+    entries: Vec<(String, Value)>,
     /// How many of `open` are objects.
     objects_open: usize,
     /// Sorted maps: the key orders of recent objects.
     #[cfg(not(feature = "preserve_order"))]
     key_orders: super::key_orders::KeyOrders,
+}
+
+impl Stacks {
+    /// Adds a finished value to the innermost container: an element, or
+    /// the value of the entry whose key was read last.
+    #[inline(always)]
+    fn add(&mut self, into_object: bool, value: Value) {
+        if into_object {
+            let entry = self.entries.last_mut();
+            entry.expect("an entry's value follows its key").1 = value;
+        } else {
+            self.values.push(value);
+        }
+    }
+
+    /// The map of the innermost object, whose entries are those on the
+    /// stack from `open`'s start on.
+    fn finish_object(&mut self, open: &Open) -> Map {
+        #[cfg(not(feature = "preserve_order"))]
+        let distinct = self
+            .key_orders
+            .arrange(&mut self.entries[open.entries_start..]);
+        // One allocation at the exact size, one copy.
+        let entries = self.entries.split_off(open.entries_start);
+        #[cfg(not(feature = "preserve_order"))]
+        if distinct {
+            return Map::from_ascending_entries(entries);
+        }
+        // Of duplicate keys the last wins, as with `insert`.
+        entries.into_iter().collect()
+    }
 }
 
 /// Arrays nested directly in arrays from the top of a value drop by the
@@ -65,7 +100,9 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                     self.leave_container();
                 }
                 let error = self.error_through_open(error, &stacks);
-                drop_in_a_loop(stacks.values);
+                let mut pending = stacks.values;
+                pending.extend(stacks.entries.into_iter().map(|(_, value)| value));
+                drop_in_a_loop(pending);
                 Err(error)
             }
         }
@@ -107,7 +144,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                         stacks.open.push(Open {
                             is_object: false,
                             values_start: stacks.values.len(),
-                            keys_start: stacks.keys.len(),
+                            entries_start: stacks.entries.len(),
                         });
                         match self.skip_whitespace()? {
                             Some(b']') => {
@@ -125,7 +162,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                         stacks.open.push(Open {
                             is_object: true,
                             values_start: stacks.values.len(),
-                            keys_start: stacks.keys.len(),
+                            entries_start: stacks.entries.len(),
                         });
                         stacks.objects_open += 1;
                         match self.skip_whitespace()? {
@@ -146,9 +183,9 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                         return Err(self.error(ErrorCode::ExpectedValue(Found::from_peek(other))))
                     }
                 };
-                match stacks.open.is_empty() {
-                    true => return Ok(scalar),
-                    false => stacks.values.push(scalar),
+                match stacks.open.last() {
+                    None => return Ok(scalar),
+                    Some(open) => stacks.add(open.is_object, scalar),
                 }
             }
             // A value is finished inside the innermost container.
@@ -191,27 +228,13 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             };
             let finished = if open.is_object {
                 stacks.objects_open -= 1;
-                #[cfg(not(feature = "preserve_order"))]
-                stacks.key_orders.arrange(
-                    &mut stacks.keys[open.keys_start..],
-                    &mut stacks.values[open.values_start..],
-                );
-                // One allocation at the exact size: both drains know their
-                // length. Of duplicate keys the last wins, as with `insert`.
-                let keys = stacks.keys.drain(open.keys_start..);
-                let entries = keys.zip(stacks.values.drain(open.values_start..));
-                Value::Object(
-                    entries
-                        .collect::<Vec<(String, Value)>>()
-                        .into_iter()
-                        .collect::<Map>(),
-                )
+                Value::Object(stacks.finish_object(&open))
             } else {
                 Value::Array(take_elements(&mut stacks.values, open.values_start))
             };
-            match stacks.open.is_empty() {
-                true => return Ok(finished),
-                false => stacks.values.push(finished),
+            match stacks.open.last() {
+                None => return Ok(finished),
+                Some(open) => stacks.add(open.is_object, finished),
             }
             next = Next::Separator;
         }
@@ -227,7 +250,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             Reference::Borrowed(text) => text.to_owned(),
             Reference::Copied(text) => text.to_owned(),
         };
-        stacks.keys.push(key);
+        stacks.entries.push((key, Value::Null));
         self.parse_colon()
     }
 
@@ -239,12 +262,12 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     fn error_through_open(&self, mut error: Error, stacks: &Stacks) -> Error {
         let position = self.read.position();
         let mut values_end = stacks.values.len();
-        let mut keys_end = stacks.keys.len();
+        let mut entries_end = stacks.entries.len();
         for open in stacks.open.iter().rev() {
             let segment = if open.is_object {
-                stacks.keys[open.keys_start..keys_end]
+                stacks.entries[open.entries_start..entries_end]
                     .last()
-                    .map(|key| Segment::Key(key.as_str().into()))
+                    .map(|(key, _)| Segment::Key(key.as_str().into()))
             } else {
                 Some(Segment::Index(values_end - open.values_start))
             };
@@ -253,7 +276,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                 None => error.with_position_if_missing(position.line, position.column),
             };
             values_end = open.values_start;
-            keys_end = open.keys_start;
+            entries_end = open.entries_start;
         }
         error
     }

@@ -59,6 +59,13 @@ impl Map {
         mem::take(&mut self.entries)
     }
 
+    /// The map of entries whose keys ascend strictly, taking their vector
+    /// as it is.
+    #[cfg(not(feature = "preserve_order"))]
+    pub(crate) fn from_ascending_entries(entries: Vec<(String, Value)>) -> Map {
+        Map::from_storage(Storage::from_ascending(entries))
+    }
+
     /// An empty map.
     pub fn new() -> Map {
         Map::from_storage(Storage::new())
