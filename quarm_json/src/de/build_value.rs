@@ -12,6 +12,8 @@ use crate::number::parse::ParsedNumber;
 use crate::read::{Read, Reference};
 use crate::value::{Map, Value};
 
+#[cfg(not(feature = "preserve_order"))]
+use super::key_orders::Arranged;
 use super::Deserializer;
 
 /// An array or object being read.
@@ -41,33 +43,39 @@ struct Stacks {
 }
 
 impl Stacks {
-    /// Adds a finished value to the innermost container: an element, or
-    /// the value of the entry whose key was read last.
+    /// Makes a finished value the value of the entry whose key was read
+    /// last, in the innermost container, an object.
     #[inline(always)]
-    fn add(&mut self, into_object: bool, value: Value) {
-        if into_object {
-            let entry = self.entries.last_mut();
-            entry.expect("an entry's value follows its key").1 = value;
-        } else {
-            self.values.push(value);
-        }
+    fn set_entry_value(&mut self, value: Value) {
+        let entry = self.entries.last_mut();
+        entry.expect("an entry's value follows its key").1 = value;
     }
 
     /// The map of the innermost object, whose entries are those on the
     /// stack from `open`'s start on.
     fn finish_object(&mut self, open: &Open) -> Map {
+        let start = open.entries_start;
         #[cfg(not(feature = "preserve_order"))]
-        let distinct = self
-            .key_orders
-            .arrange(&mut self.entries[open.entries_start..]);
-        // One allocation at the exact size, one copy.
-        let entries = self.entries.split_off(open.entries_start);
-        #[cfg(not(feature = "preserve_order"))]
-        if distinct {
-            return Map::from_ascending_entries(entries);
+        match self.key_orders.arrange(&mut self.entries[start..]) {
+            Arranged::InPlace { distinct: true } => {
+                return Map::from_ascending_entries(self.entries.split_off(start));
+            }
+            Arranged::InPlace { distinct: false } => {}
+            Arranged::Order(order) => {
+                // Each entry moves once, straight into its place; the
+                // emptied ones left on the stack free nothing.
+                let pending = &mut self.entries[start..];
+                let entries = order
+                    .iter()
+                    .map(|&at| std::mem::take(&mut pending[at as usize]))
+                    .collect();
+                self.entries.truncate(start);
+                return Map::from_ascending_entries(entries);
+            }
         }
-        // Of duplicate keys the last wins, as with `insert`.
-        entries.into_iter().collect()
+        // One allocation at the exact size, one copy. Of duplicate keys
+        // the last wins, as with `insert`.
+        self.entries.split_off(start).into_iter().collect()
     }
 }
 
@@ -185,7 +193,8 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                 };
                 match stacks.open.last() {
                     None => return Ok(scalar),
-                    Some(open) => stacks.add(open.is_object, scalar),
+                    Some(open) if open.is_object => stacks.set_entry_value(scalar),
+                    Some(_) => stacks.values.push(scalar),
                 }
             }
             // A value is finished inside the innermost container.
@@ -234,7 +243,8 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             };
             match stacks.open.last() {
                 None => return Ok(finished),
-                Some(open) => stacks.add(open.is_object, finished),
+                Some(open) if open.is_object => stacks.set_entry_value(finished),
+                Some(_) => stacks.values.push(finished),
             }
             next = Next::Separator;
         }

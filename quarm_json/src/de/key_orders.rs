@@ -57,60 +57,71 @@ pub(super) struct KeyOrders {
     kept: Vec<KeyOrder>,
     /// The entry of `kept` that the next new sequence replaces.
     oldest: usize,
-    /// The order being applied, consumed by `permute`.
+    /// Room to sort the positions of a new key sequence.
     scratch: Vec<u32>,
 }
 
 impl KeyOrders {
-    /// Puts the entries of an object in ascending key order, and tells whether the keys are distinct (the
-    /// entries then ascend strictly). With a key twice, the entries are
-    /// left in an order that keeps duplicate keys in input order, for the
-    /// map to keep the last of them.
+    /// Finds the ascending key order of an object's entries: small
+    /// objects, and larger ones whose keys ascend already, are put in
+    /// order in place; for other large objects with distinct keys the
+    /// order is returned, for the caller to move the entries once.
     #[inline]
-    pub(super) fn arrange<V>(&mut self, entries: &mut [(String, V)]) -> bool {
+    pub(super) fn arrange<V>(&mut self, entries: &mut [(String, V)]) -> Arranged<'_> {
         if entries.len() < MIN_KEYS {
-            sort_few(entries)
+            Arranged::InPlace {
+                distinct: sort_few(entries),
+            }
         } else if entries.len() <= u32::MAX as usize {
             self.arrange_many(entries)
         } else {
-            false
+            Arranged::InPlace { distinct: false }
         }
     }
 
     #[inline(never)]
-    fn arrange_many<V>(&mut self, entries: &mut [(String, V)]) -> bool {
-        let count = entries.len();
+    fn arrange_many<V>(&mut self, entries: &[(String, V)]) -> Arranged<'_> {
+        if let Some(index) = self.kept.iter().position(|known| known.matches(entries)) {
+            return Arranged::Order(&self.kept[index].order);
+        }
+        let ascending = entries
+            .windows(2)
+            .all(|pair| compare_keys(pair[0].0.as_bytes(), pair[1].0.as_bytes()).is_lt());
+        if ascending {
+            return Arranged::InPlace { distinct: true };
+        }
         let key = |index: u32| entries[index as usize].0.as_bytes();
         self.scratch.clear();
-        if let Some(known) = self.kept.iter().find(|known| known.matches(entries)) {
-            self.scratch.extend_from_slice(&known.order);
-        } else {
-            let ascending = entries
-                .windows(2)
-                .all(|pair| compare_keys(pair[0].0.as_bytes(), pair[1].0.as_bytes()).is_lt());
-            if ascending {
-                return true;
-            }
-            self.scratch.extend(0..count as u32);
-            self.scratch
-                .sort_unstable_by(|&a, &b| compare_keys(key(a), key(b)));
-            let distinct = self
-                .scratch
-                .windows(2)
-                .all(|pair| !same_key(key(pair[0]), key(pair[1])));
-            if !distinct {
-                return false;
-            }
-            if self.kept.len() < KEPT {
-                self.kept.push(KeyOrder::default());
-            }
-            let slot = self.oldest.min(self.kept.len() - 1);
-            self.kept[slot].remember(entries, &self.scratch);
-            self.oldest = (slot + 1) % KEPT;
+        self.scratch.extend(0..entries.len() as u32);
+        self.scratch
+            .sort_unstable_by(|&a, &b| compare_keys(key(a), key(b)));
+        let distinct = self
+            .scratch
+            .windows(2)
+            .all(|pair| !same_key(key(pair[0]), key(pair[1])));
+        if !distinct {
+            // Left in input order: the map's stable sort keeps the last
+            // of each key.
+            return Arranged::InPlace { distinct: false };
         }
-        permute(entries, &mut self.scratch);
-        true
+        if self.kept.len() < KEPT {
+            self.kept.push(KeyOrder::default());
+        }
+        let slot = self.oldest.min(self.kept.len() - 1);
+        self.kept[slot].remember(entries, &self.scratch);
+        self.oldest = (slot + 1) % KEPT;
+        Arranged::Order(&self.kept[slot].order)
     }
+}
+
+/// Where the key order of an object's entries is.
+pub(super) enum Arranged<'a> {
+    /// The entries are in key order where they are, equal keys in input
+    /// order; whether the keys are distinct.
+    InPlace { distinct: bool },
+    /// The keys are distinct, and `order[i]` is the position of the entry
+    /// that comes `i`-th in key order (a permutation of the positions).
+    Order(&'a [u32]),
 }
 
 /// Sorts a few entries by insertion, which keeps equal keys in input
@@ -138,17 +149,25 @@ fn sort_few<V>(entries: &mut [(String, V)]) -> bool {
 }
 
 /// The first eight bytes of a key as a big-endian integer, zeros past its
-/// end: integers compare as the bytes do.
+/// end: integers compare as the bytes do. Shorter keys are read in two
+/// overlapping halves (or three single bytes), without a loop.
 #[inline(always)]
 fn prefix(key: &[u8]) -> u64 {
-    match key.first_chunk::<8>() {
-        Some(head) => u64::from_be_bytes(*head),
-        None => {
-            let mut value = 0;
-            for (index, &byte) in key.iter().enumerate() {
-                value |= u64::from(byte) << (56 - 8 * index);
-            }
-            value
+    if let Some(head) = key.first_chunk::<8>() {
+        return u64::from_be_bytes(*head);
+    }
+    let length = key.len();
+    if let (Some(head), Some(tail)) = (key.first_chunk::<4>(), key.last_chunk::<4>()) {
+        // `tail` holds bytes `length - 4..length`, moved there from 4..8.
+        let head = u64::from(u32::from_be_bytes(*head)) << 32;
+        let tail = u64::from(u32::from_be_bytes(*tail)) << (8 * (8 - length));
+        return head | tail;
+    }
+    match key {
+        [] => 0,
+        [first, ..] => {
+            let byte = |index: usize| u64::from(key[index]) << (56 - 8 * index);
+            u64::from(*first) << 56 | byte(length / 2) | byte(length - 1)
         }
     }
 }
@@ -172,23 +191,6 @@ fn compare_keys(a: &[u8], b: &[u8]) -> Ordering {
 #[inline(always)]
 fn same_key(a: &[u8], b: &[u8]) -> bool {
     a.len() == b.len() && prefix(a) == prefix(b) && (a.len() <= 8 || a[8..] == b[8..])
-}
-
-/// Moves `entries[order[i]]` to position `i`, by following the cycles of
-/// the permutation; `order` is used up.
-fn permute<T>(entries: &mut [T], order: &mut [u32]) {
-    for start in 0..order.len() {
-        let mut at = start;
-        loop {
-            let from = order[at] as usize;
-            order[at] = at as u32;
-            if from == start {
-                break;
-            }
-            entries.swap(at, from);
-            at = from;
-        }
-    }
 }
 
 #[cfg(test)]
@@ -235,7 +237,20 @@ mod tests {
         for (input, expected, distinct) in cases {
             // Each value is its entry's input position.
             let mut entries: Vec<(String, usize)> = keys(input).into_iter().zip(0..).collect();
-            assert_eq!(orders.arrange(&mut entries), distinct, "{input:?}");
+            let found_distinct = match orders.arrange(&mut entries) {
+                Arranged::InPlace { distinct } => distinct,
+                Arranged::Order(order) => {
+                    let mut seen = order.to_vec();
+                    seen.sort_unstable();
+                    assert!(seen.iter().copied().eq(0..input.len() as u32), "{input:?}");
+                    entries = order
+                        .iter()
+                        .map(|&at| entries[at as usize].clone())
+                        .collect();
+                    true
+                }
+            };
+            assert_eq!(found_distinct, distinct, "{input:?}");
             let names: Vec<String> = entries.iter().map(|(key, _)| key.clone()).collect();
             assert_eq!(names, keys(expected), "{input:?}");
             for pair in entries.windows(2) {
