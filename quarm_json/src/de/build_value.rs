@@ -7,6 +7,8 @@
 //! visitor path (`deserialize_any` with `Value`'s visitor), which other
 //! deserializers still take.
 
+use std::mem;
+
 use crate::error::{Error, ErrorCode, Found, Result, Segment};
 use crate::number::parse::ParsedNumber;
 use crate::read::{Read, Reference};
@@ -48,7 +50,10 @@ impl Stacks {
     #[inline(always)]
     fn set_entry_value(&mut self, value: Value) {
         let entry = self.entries.last_mut();
-        entry.expect("an entry's value follows its key").1 = value;
+        let slot = &mut entry.expect("an entry's value follows its key").1;
+        // What is replaced is the null pushed with the key, which holds
+        // nothing: forgetting it saves a call to drop it.
+        mem::forget(mem::replace(slot, value));
     }
 
     /// The map of the innermost object, whose entries are those on the
@@ -62,14 +67,15 @@ impl Stacks {
             }
             Arranged::InPlace { distinct: false } => {}
             Arranged::Order(order) => {
-                // Each entry moves once, straight into its place; the
-                // emptied ones left on the stack free nothing.
+                // Each entry moves once, straight into its place. The
+                // emptied ones left on the stack hold nothing (an empty
+                // key and null): forgetting them saves a drop call each.
                 let pending = &mut self.entries[start..];
                 let entries = order
                     .iter()
-                    .map(|&at| std::mem::take(&mut pending[at as usize]))
+                    .map(|&at| mem::take(&mut pending[at as usize]))
                     .collect();
-                self.entries.truncate(start);
+                self.entries.drain(start..).for_each(mem::forget);
                 return Map::from_ascending_entries(entries);
             }
         }
