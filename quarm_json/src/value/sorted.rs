@@ -109,6 +109,14 @@ impl<K, V> SortedMap<K, V> {
         ValuesMut(self.iter_mut())
     }
 
+    /// The entries in one vector, in key order, if the map has that form.
+    pub fn into_flat(self) -> Result<Vec<(K, V)>, Self> {
+        match self.repr {
+            Repr::Flat(entries) => Ok(entries),
+            repr => Err(SortedMap { repr }),
+        }
+    }
+
     pub fn into_keys(self) -> IntoKeys<K, V> {
         IntoKeys(self.into_iter())
     }
