@@ -210,6 +210,15 @@ T&& get(OneOf<Ts...>&& v) {
 
 namespace one_of_detail {
 
+// A visit whose calls return nothing is one function that tests the tag
+// against each alternative in turn; one that returns a value walks the
+// alternatives recursively, so the result needs no temporary.
+template <class... Ts, class F, class V>
+void visit_each(F& f, V& v) {
+  std::size_t i = 0;
+  ((v.index() == i++ ? void(f(*v.template as<Ts>())) : void()), ...);
+}
+
 template <std::size_t I, class First, class... Rest, class F, class V>
 decltype(auto) visit_from(F& f, V& v) {
   if constexpr (sizeof...(Rest) == 0) {
@@ -224,11 +233,21 @@ decltype(auto) visit_from(F& f, V& v) {
 
 template <class F, class... Ts>
 decltype(auto) visit(F&& f, OneOf<Ts...>& v) {
-  return one_of_detail::visit_from<0, Ts...>(f, v);
+  using First = typename one_of_detail::FirstOf<Ts...>::type;
+  if constexpr (__is_same(decltype(f(*v.template as<First>())), void)) {
+    one_of_detail::visit_each<Ts...>(f, v);
+  } else {
+    return one_of_detail::visit_from<0, Ts...>(f, v);
+  }
 }
 template <class F, class... Ts>
 decltype(auto) visit(F&& f, const OneOf<Ts...>& v) {
-  return one_of_detail::visit_from<0, Ts...>(f, v);
+  using First = typename one_of_detail::FirstOf<Ts...>::type;
+  if constexpr (__is_same(decltype(f(*v.template as<First>())), void)) {
+    one_of_detail::visit_each<Ts...>(f, v);
+  } else {
+    return one_of_detail::visit_from<0, Ts...>(f, v);
+  }
 }
 
 }  // namespace quarm
