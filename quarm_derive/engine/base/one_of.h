@@ -215,8 +215,10 @@ namespace one_of_detail {
 // alternatives recursively, so the result needs no temporary.
 template <class... Ts, class F, class V>
 void visit_each(F& f, V& v) {
+  const std::size_t held = v.index();
   std::size_t i = 0;
-  ((v.index() == i++ ? void(f(*v.template as<Ts>())) : void()), ...);
+  // Stops at the first match.
+  (void)(((held == i++) && (void(f(*v.template as<Ts>())), true)) || ...);
 }
 
 template <std::size_t I, class First, class... Rest, class F, class V>
