@@ -293,7 +293,9 @@ class Vec {
   }
 
   // Whether an iterator that is (or wraps) a pointer points into this Vec's
-  // storage, whose growth would invalidate it.
+  // storage, whose growth would invalidate it. The end counts too: a
+  // reverse iterator from the end wraps the end pointer and reads the
+  // element before it.
   template <class Iterator>
   bool points_into_this(const Iterator& it) const {
     const void* address = nullptr;
@@ -304,7 +306,7 @@ class Vec {
     }
     const auto first = reinterpret_cast<std::uintptr_t>(storage_.data);
     const auto p = reinterpret_cast<std::uintptr_t>(address);
-    return p >= first && p - first < storage_.size * sizeof(T);
+    return address != nullptr && p >= first && p - first <= storage_.size * sizeof(T);
   }
 
   void append_copies(const T* values, std::size_t count) {

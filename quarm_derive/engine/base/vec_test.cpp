@@ -92,6 +92,15 @@ TEST_F(VecTest, MoveIteratorsOverItselfSurviveGrowth) {
   EXPECT_EQ(joined(v), "a,,,d,b,c,");
 }
 
+// A reverse iterator from the end wraps the end pointer, one past the
+// storage, and still reads from it.
+TEST_F(VecTest, ReverseIteratorsOverItselfSurviveGrowth) {
+  Vec<Tracked> v = tracked({"a", "b", "c", "d"});
+  ASSERT_EQ(v.size(), v.capacity());
+  v.insert(v.end(), std::make_reverse_iterator(v.end()), std::make_reverse_iterator(v.begin()));
+  EXPECT_EQ(joined(v), "a,b,c,d,d,c,b,a,");
+}
+
 TEST_F(VecTest, EraseResizeAndPopKeepTheRestInOrder) {
   Vec<Tracked> v = tracked({"a", "b", "c", "d", "e"});
   v.erase(v.begin() + 1, v.begin() + 3);
