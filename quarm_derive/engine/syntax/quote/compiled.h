@@ -1,0 +1,70 @@
+// The compiled form of a template: one flat array of operations, made in
+// one pass over the text (template_compiler.cpp) and walked by every
+// expansion (quote.cpp). Texts view the template text, or, for text only
+// the full lexer reads, the strings of its tokens, which the compiled form
+// keeps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/vec.h"
+#include "syntax/lex/token.h"
+#include "syntax/quote/quote.h"
+
+namespace quarm::syntax {
+
+// One operation. The contents of a group and the body of a repetition
+// follow their operation directly and end before `end`, so a level is
+// walked by jumping from an operation to its `end`.
+struct Template::Op {
+  enum class Code : std::uint8_t {
+    Leaf,    // an identifier, punctuation or literal of the text
+    Group,   // a delimited group; its contents follow
+    Interp,  // `#name`
+    Repeat,  // `#( ... ) SEP *`; its body follows, then the separator leaf if any
+  };
+  const char* text = nullptr;  // Leaf
+  std::uint32_t length = 0;    // Leaf: of the text
+  std::uint32_t end = 0;       // Group, Repeat: one past the contents or body
+  // Group: top-level tokens its contents make besides interpolations and
+  // repetitions (all of them when not `dynamic`).
+  std::uint32_t fixed = 0;
+  std::uint16_t slot = 0;        // Interp: index into Compiled::names; Repeat: first of its names
+  std::uint16_t slot_count = 0;  // Repeat: in Compiled::repeat_slots, from `slot`
+  Code code = Code::Leaf;
+  TokenKind kind = TokenKind::Ident;      // Leaf
+  Spacing spacing = Spacing::Alone;       // Leaf
+  bool raw = false;                       // Leaf
+  Delimiter delimiter = Delimiter::None;  // Group
+  bool dynamic = false;    // Group: an interpolation or repetition among its direct contents
+  bool separated = false;  // Repeat: the leaf at `end` separates repetitions
+};
+
+// Marks a name used more than once.
+inline constexpr std::uint8_t kMultiUse = 0xFF;
+
+struct Template::Compiled {
+  Vec<Op> ops;
+  // Per repetition: every name its body uses, nested repetitions too.
+  Vec<std::uint16_t> repeat_slots;
+  Vec<std::string_view> names;  // interpolated names; operations refer to them by index
+  // Per name: whether each value it is bound to reaches the output at most
+  // once (one use, at the repetition depth of its binding), so a temporary
+  // can be moved there instead of copied.
+  Vec<std::uint8_t> single_use_depth;  // kMultiUse, or the depth of the one use
+  TokenStream fully_lexed;  // text outside the plain subset: owns the texts leaves view
+  std::string own_text;     // a copy of text not known to end in NUL, which leaves view
+  // The top level, as for a group.
+  std::uint32_t top_fixed = 0;
+  bool top_dynamic = false;
+};
+
+// Compiles `text` into `out` (fresh); throws InternalError for text that is
+// not a well-formed template. `nul_terminated`: a NUL byte follows the text
+// (as it follows a literal), so the scan can view it in place. `out` must
+// stay where it is: leaves may view the strings it owns.
+void compile_template(std::string_view text, bool nul_terminated, Template::Compiled& out);
+
+}  // namespace quarm::syntax
