@@ -54,8 +54,8 @@ struct Template::Compiled {
   // once (one use, at the repetition depth of its binding), so a temporary
   // can be moved there instead of copied.
   Vec<std::uint8_t> single_use_depth;  // kMultiUse, or the depth of the one use
-  TokenStream fully_lexed;  // text outside the plain subset: owns the texts leaves view
-  std::string own_text;     // a copy of text not known to end in NUL, which leaves view
+  TokenStream fully_lexed;             // text outside the plain subset: owns the texts leaves view
+  std::string own_text;                // a copy of text not known to end in NUL, which leaves view
   // The top level, as for a group.
   std::uint32_t top_fixed = 0;
   bool top_dynamic = false;

@@ -182,8 +182,7 @@ class Expander {
 
  private:
   void build_leaf(const Op& op, TokenStream& out) const {
-    TokenTree& leaf =
-        out.emplace_back(op.kind, std::string_view(op.text, op.length), op.spacing);
+    TokenTree& leaf = out.emplace_back(op.kind, std::string_view(op.text, op.length), op.spacing);
     leaf.raw = op.raw;
     leaf.span = span_;
   }

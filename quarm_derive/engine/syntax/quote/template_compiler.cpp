@@ -127,17 +127,22 @@ class TemplateReader {
     peeked_ = false;
   }
 
-  void next(ReadToken& token) {
+  // Inlined into the compiler's loop: it runs once per token.
+  [[gnu::always_inline]] void next(ReadToken& token) {
     if (peeked_) {
       peeked_ = false;
       token = peek_;
-      return;
+    } else if (!from_lexed_) {
+      scan(token);
+    } else {
+      read_lexed_token(token);
     }
-    read(token);
   }
+  // The same, out of line, for the few places that read ahead.
+  [[gnu::noinline]] void take(ReadToken& token) { next(token); }
   const ReadToken& peek() {
     if (!peeked_) {
-      read(peek_);
+      take(peek_);
       peeked_ = true;
     }
     return peek_;
@@ -147,10 +152,8 @@ class TemplateReader {
   using What = ReadToken::What;
   using Start = TemplateByteStart;
 
-  void read(ReadToken& token) {
-    if (!from_lexed_) {
-      scan(token);
-    } else if (next_lexed_ < lexed_.size()) {
+  void read_lexed_token(ReadToken& token) {
+    if (next_lexed_ < lexed_.size()) {
       token = lexed_[next_lexed_++];
     } else {
       token = ReadToken{};
@@ -168,7 +171,7 @@ class TemplateReader {
   }
 
   // Scans one token from `at_` into `token`.
-  void scan(ReadToken& token) {
+  [[gnu::always_inline]] void scan(ReadToken& token) {
     const char* at = at_;
     while (byte_is(at, kByteSpace)) ++at;
     const char* const begin = at;
@@ -232,8 +235,7 @@ class TemplateReader {
         // Only lifetimes: `'name` not followed by `'`; the name comes next.
         const char* name_end = skip_ident(at + 1);
         if (kTemplateBytes.starts[static_cast<unsigned char>(at[1])] != Start::Ident ||
-            *name_end == '\'' ||
-            (at[1] == 'r' && at[2] == '#')) {
+            *name_end == '\'' || (at[1] == 'r' && at[2] == '#')) {
           set(token, What::Unplain, TokenKind::Ident, at, at);
           break;
         }
@@ -324,7 +326,6 @@ class TemplateCompiler {
   // wrong. Throws InternalError for a malformed template read from the
   // full lexer.
   bool run() {
-    frames_.push_back(Frame{kTopLevel, Delimiter::None, false});
     ReadToken token;
     while (true) {
       reader_.next(token);
@@ -340,9 +341,9 @@ class TemplateCompiler {
           if (!close(token.delimiter)) return false;
           break;
         case ReadToken::What::End:
-          if (frames_.size() != 1) return fail("template has an unclosed delimiter");
-          out_.top_fixed = frames_.back().fixed;
-          out_.top_dynamic = frames_.back().dynamic;
+          if (!frames_.empty()) return fail("template has an unclosed delimiter");
+          out_.top_fixed = level_.fixed;
+          out_.top_dynamic = level_.dynamic;
           return true;
         case ReadToken::What::Unplain:
           return false;
@@ -367,22 +368,28 @@ class TemplateCompiler {
     throw InternalError(message);
   }
 
-  void leaf(const ReadToken& token) {
+  [[gnu::always_inline]] void leaf(const ReadToken& token) {
     Op& op = out_.ops.emplace_back();
     op.text = token.text;
     op.length = token.length;
     op.kind = token.kind;
     op.spacing = token.spacing;
     op.raw = token.raw;
-    frames_.back().fixed += 1;
+    level_.fixed += 1;
+  }
+
+  // Makes the level of the operation just emitted the current one.
+  void enter(Delimiter delimiter, bool repeat) {
+    frames_.push_back(level_);
+    level_ = Frame{static_cast<std::uint32_t>(out_.ops.size() - 1), delimiter, repeat};
   }
 
   void open_group(Delimiter delimiter) {
-    frames_.back().fixed += 1;
+    level_.fixed += 1;
     Op& op = out_.ops.emplace_back();
     op.code = Op::Code::Group;
     op.delimiter = delimiter;
-    frames_.push_back(Frame{static_cast<std::uint32_t>(out_.ops.size() - 1), delimiter, false});
+    enter(delimiter, false);
   }
 
   // At a `#` just read: compiles `#name` or opens `#(`, true; false for a
@@ -390,7 +397,8 @@ class TemplateCompiler {
   bool marker() {
     const ReadToken& next = reader_.peek();
     const bool interp = next.what == ReadToken::What::Leaf && next.kind == TokenKind::Ident;
-    const bool repeat = next.what == ReadToken::What::Open && next.delimiter == Delimiter::Parenthesis;
+    const bool repeat =
+        next.what == ReadToken::What::Open && next.delimiter == Delimiter::Parenthesis;
     if (!interp && !repeat) return false;
     // Punctuation written right before `#` is lexed as joint; what follows
     // is interpolated material, so it stands alone (as a separate token of
@@ -399,27 +407,27 @@ class TemplateCompiler {
         out_.ops.back().kind == TokenKind::Punct) {
       out_.ops.back().spacing = Spacing::Alone;
     }
-    frames_.back().dynamic = true;
+    level_.dynamic = true;
     ReadToken name;
-    reader_.next(name);
+    reader_.take(name);
     Op& op = out_.ops.emplace_back();
     if (interp) {
       op.code = Op::Code::Interp;
       op.slot = slot_of(std::string_view(name.text, name.length));
     } else {
       op.code = Op::Code::Repeat;
-      frames_.push_back(
-          Frame{static_cast<std::uint32_t>(out_.ops.size() - 1), Delimiter::Parenthesis, true});
+      enter(Delimiter::Parenthesis, true);
       repeat_depth_ += 1;
     }
     return true;
   }
 
   bool close(Delimiter delimiter) {
-    if (frames_.size() == 1 || frames_.back().delimiter != delimiter) {
+    if (frames_.empty() || level_.delimiter != delimiter) {
       return fail("template has an unbalanced delimiter");
     }
-    const Frame frame = frames_.back();
+    const Frame frame = level_;
+    level_ = frames_.back();
     frames_.pop_back();
     Op& op = out_.ops[frame.op];
     op.end = static_cast<std::uint32_t>(out_.ops.size());
@@ -432,12 +440,12 @@ class TemplateCompiler {
     collect_slots(frame.op);
     // `*`, or one punctuation token and `*`.
     ReadToken after;
-    reader_.next(after);
+    reader_.take(after);
     if (after.is_punct('*')) return true;
     if (after.what == ReadToken::What::Leaf && after.kind == TokenKind::Punct &&
         reader_.peek().is_punct('*')) {
       ReadToken star;
-      reader_.next(star);
+      reader_.take(star);
       return separate(frame.op, after);
     }
     return fail("template repetition `#(...)` must be followed by `*` or `SEP*`");
@@ -448,7 +456,7 @@ class TemplateCompiler {
     separator.spacing = Spacing::Alone;
     out_.ops[repeat].separated = true;
     leaf(separator);
-    frames_.back().fixed -= 1;  // counted with the repetition, not the level
+    level_.fixed -= 1;  // counted with the repetition, not the level
     return true;
   }
 
@@ -484,8 +492,9 @@ class TemplateCompiler {
   TemplateReader& reader_;
   Template::Compiled& out_;
   bool plain_;
-  Vec<Frame> frames_;
-  std::size_t repeat_depth_ = 0;  // repetitions around the tokens being compiled
+  Frame level_{kTopLevel, Delimiter::None, false};  // the innermost open level
+  Vec<Frame> frames_;                               // the levels around it
+  std::size_t repeat_depth_ = 0;                    // repetitions around the tokens being compiled
 };
 
 void reset(Template::Compiled& out) {
@@ -512,8 +521,8 @@ void compile_template(std::string_view text, bool nul_terminated, Template::Comp
   reset(out);
   auto lexed = lex_with_span(text, kCallSite);
   if (auto* error = syntax::get_if<ParseError>(&lexed)) {
-    throw InternalError("template does not lex: " + error->message() + " in `" +
-                        std::string(text) + "`");
+    throw InternalError("template does not lex: " + error->message() + " in `" + std::string(text) +
+                        "`");
   }
   out.fully_lexed = syntax::get<TokenStream>(std::move(lexed));
   reader.read_lexed(out.fully_lexed);
