@@ -45,17 +45,22 @@ struct Template::Op {
 // Marks a name used more than once.
 inline constexpr std::uint8_t kMultiUse = 0xFF;
 
+// A name the template interpolates. `single_use_depth`: whether each value
+// it is bound to reaches the output at most once (one use, at the
+// repetition depth of its binding), so a temporary can be moved there
+// instead of copied: kMultiUse, or the depth of the one use.
+struct TemplateName {
+  std::string_view text;
+  std::uint8_t single_use_depth;
+};
+
 struct Template::Compiled {
   Vec<Op> ops;
   // Per repetition: every name its body uses, nested repetitions too.
   Vec<std::uint16_t> repeat_slots;
-  Vec<std::string_view> names;  // interpolated names; operations refer to them by index
-  // Per name: whether each value it is bound to reaches the output at most
-  // once (one use, at the repetition depth of its binding), so a temporary
-  // can be moved there instead of copied.
-  Vec<std::uint8_t> single_use_depth;  // kMultiUse, or the depth of the one use
-  TokenStream fully_lexed;             // text outside the plain subset: owns the texts leaves view
-  std::string own_text;                // a copy of text not known to end in NUL, which leaves view
+  Vec<TemplateName> names;  // operations refer to them by index
+  TokenStream fully_lexed;  // text outside the plain subset: owns the texts leaves view
+  std::string own_text;     // a copy of text not known to end in NUL, which leaves view
   // The top level, as for a group.
   std::uint32_t top_fixed = 0;
   bool top_dynamic = false;

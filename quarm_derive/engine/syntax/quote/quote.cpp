@@ -73,7 +73,7 @@ class RepeatDrivers {
   void check(const Template::Compiled& compiled) const {
     if (unequal_) {
       throw InternalError("template repetition over lists of unequal length (`" +
-                          std::string(compiled.names[*unequal_]) + "`)");
+                          std::string(compiled.names[*unequal_].text) + "`)");
     }
     if (!count_) throw InternalError("template repetition uses no list binding");
   }
@@ -190,7 +190,7 @@ class Expander {
   void interpolate(std::uint16_t slot, TokenStream& out) const {
     const View& view = views_[slot];
     if (!view.is_scalar()) {
-      throw InternalError("template name `" + std::string(compiled_.names[slot]) +
+      throw InternalError("template name `" + std::string(compiled_.names[slot].text) +
                           "` is a list here; use it inside a repetition");
     }
     // A movable value is an rvalue the caller handed over for this call.
@@ -289,7 +289,7 @@ void Template::expand_into(TokenStream& out, const Binding* bindings, std::size_
 void Template::expand_bindings(TokenStream& out, const Binding* bindings, std::size_t count,
                                Span span, bool consume) const {
   const Compiled& compiled = this->compiled();
-  const Vec<std::string_view>& names = compiled.names;
+  const Vec<TemplateName>& names = compiled.names;
   constexpr std::size_t kInlineViews = 16;
   View inline_views[kInlineViews];
   Vec<View> heap_views;
@@ -301,18 +301,18 @@ void Template::expand_bindings(TokenStream& out, const Binding* bindings, std::s
   for (std::size_t slot = 0; slot < names.size(); ++slot) {
     const Binding* found = nullptr;
     for (std::size_t b = 0; b < count; ++b) {
-      if (names_equal(bindings[b].name_, names[slot])) {
+      if (names_equal(bindings[b].name_, names[slot].text)) {
         found = &bindings[b];
         break;
       }
     }
     if (!found) {
-      throw InternalError("template name `" + std::string(names[slot]) + "` has no binding");
+      throw InternalError("template name `" + std::string(names[slot].text) + "` has no binding");
     }
     View& view = views[slot];
     view = View{};
     view.movable = consume && found->rvalue() &&
-                   compiled.single_use_depth[slot] == static_cast<std::uint8_t>(found->depth());
+                   names[slot].single_use_depth == static_cast<std::uint8_t>(found->depth());
     switch (found->kind()) {
       case Binding::Kind::Token:
         view.token = found->token_;

@@ -166,23 +166,25 @@ class TemplateReader {
     token.length = static_cast<std::uint32_t>(end - begin);
     token.what = what;
     token.kind = kind;
-    token.spacing = Spacing::Alone;
-    token.raw = false;
+    token.spacing = Spacing::Alone;  // (`raw` stays false: the scan makes no raw identifier)
   }
 
   // Scans one token from `at_` into `token`.
   [[gnu::always_inline]] void scan(ReadToken& token) {
     const char* at = at_;
-    while (byte_is(at, kByteSpace)) ++at;
+    Start start;
+    while ((start = kTemplateBytes.starts[static_cast<unsigned char>(*at)]) == Start::Space) ++at;
     const char* const begin = at;
     const char c = *at;
-    switch (kTemplateBytes.starts[static_cast<unsigned char>(c)]) {
+    switch (start) {
       case Start::Unplain:
       case Start::Space:
         set(token, at == end_ ? What::End : What::Unplain, TokenKind::Ident, at, at);
         break;
       case Start::Ident: {
-        at = skip_ident(at + 1);
+        do {
+          ++at;
+        } while (byte_is(at, kByteIdentContinue));
         // Raw identifiers and prefixed literals (`r#x`, `b"..."`, `br#"..."#`).
         if (byte_is(at, kByteAfterPrefix) && !after_quote_ && is_prefix(begin, at)) {
           set(token, What::Unplain, TokenKind::Ident, at, at);
@@ -341,7 +343,7 @@ class TemplateCompiler {
           if (!close(token.delimiter)) return false;
           break;
         case ReadToken::What::End:
-          if (!frames_.empty()) return fail("template has an unclosed delimiter");
+          if (depth_ != 0) return fail("template has an unclosed delimiter");
           out_.top_fixed = level_.fixed;
           out_.top_dynamic = level_.dynamic;
           return true;
@@ -356,9 +358,11 @@ class TemplateCompiler {
     std::uint32_t op;  // the Group or Repeat operation, or kTopLevel
     Delimiter delimiter;
     bool repeat;
-    std::uint32_t fixed = 0;
-    bool dynamic = false;
+    std::uint32_t fixed;
+    bool dynamic;
   };
+  static constexpr std::size_t kInlineFrames = 32;
+  static constexpr std::size_t kFewNames = 8;  // room for the names of most templates
 
   // Plain text that does not compile is handed to the full lexer, which
   // rejects it or gives the tokens for a second try, so both paths fail
@@ -380,8 +384,18 @@ class TemplateCompiler {
 
   // Makes the level of the operation just emitted the current one.
   void enter(Delimiter delimiter, bool repeat) {
-    frames_.push_back(level_);
-    level_ = Frame{static_cast<std::uint32_t>(out_.ops.size() - 1), delimiter, repeat};
+    if (depth_ == capacity_) {
+      // Deeper than the inline frames hold: they move to the heap, which
+      // grows from then on.
+      heap_frames_.resize(capacity_ * 2);
+      if (frames_ == inline_frames_) {
+        for (std::size_t k = 0; k < depth_; ++k) heap_frames_[k] = inline_frames_[k];
+      }
+      frames_ = heap_frames_.data();
+      capacity_ = heap_frames_.size();
+    }
+    frames_[depth_++] = level_;
+    level_ = Frame{static_cast<std::uint32_t>(out_.ops.size() - 1), delimiter, repeat, 0, false};
   }
 
   void open_group(Delimiter delimiter) {
@@ -423,12 +437,11 @@ class TemplateCompiler {
   }
 
   bool close(Delimiter delimiter) {
-    if (frames_.empty() || level_.delimiter != delimiter) {
+    if (depth_ == 0 || level_.delimiter != delimiter) {
       return fail("template has an unbalanced delimiter");
     }
     const Frame frame = level_;
-    level_ = frames_.back();
-    frames_.pop_back();
+    level_ = frames_[--depth_];
     Op& op = out_.ops[frame.op];
     op.end = static_cast<std::uint32_t>(out_.ops.size());
     if (!frame.repeat) {
@@ -464,6 +477,7 @@ class TemplateCompiler {
   void collect_slots(std::uint32_t repeat) {
     Op& op = out_.ops[repeat];
     const std::size_t first = out_.repeat_slots.size();
+    if (first == 0) out_.repeat_slots.reserve(kFewNames);
     for (std::size_t i = repeat + 1; i < op.end; ++i) {
       if (out_.ops[i].code != Op::Code::Interp) continue;
       const std::uint16_t slot = out_.ops[i].slot;
@@ -478,22 +492,28 @@ class TemplateCompiler {
   }
 
   std::uint16_t slot_of(std::string_view name) {
-    for (std::size_t k = 0; k < out_.names.size(); ++k) {
-      if (out_.names[k] == name) {
-        out_.single_use_depth[k] = kMultiUse;
+    Vec<TemplateName>& names = out_.names;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (names[k].text == name) {
+        names[k].single_use_depth = kMultiUse;
         return static_cast<std::uint16_t>(k);
       }
     }
-    out_.names.push_back(name);
-    out_.single_use_depth.push_back(static_cast<std::uint8_t>(repeat_depth_));
-    return static_cast<std::uint16_t>(out_.names.size() - 1);
+    if (names.empty()) names.reserve(kFewNames);
+    names.push_back(TemplateName{name, static_cast<std::uint8_t>(repeat_depth_)});
+    return static_cast<std::uint16_t>(names.size() - 1);
   }
 
   TemplateReader& reader_;
   Template::Compiled& out_;
   bool plain_;
-  Frame level_{kTopLevel, Delimiter::None, false};  // the innermost open level
-  Vec<Frame> frames_;                               // the levels around it
+  Frame level_{kTopLevel, Delimiter::None, false, 0, false};  // the innermost open level
+  // The levels around it, outermost first: `depth_` of them.
+  Frame inline_frames_[kInlineFrames];
+  Vec<Frame> heap_frames_;
+  Frame* frames_ = inline_frames_;
+  std::size_t depth_ = 0;
+  std::size_t capacity_ = kInlineFrames;
   std::size_t repeat_depth_ = 0;                    // repetitions around the tokens being compiled
 };
 
@@ -501,7 +521,6 @@ void reset(Template::Compiled& out) {
   out.ops.clear();
   out.repeat_slots.clear();
   out.names.clear();
-  out.single_use_depth.clear();
   out.top_fixed = 0;
   out.top_dynamic = false;
 }
