@@ -32,13 +32,14 @@ struct MovingPosition {
 
 // What a name stands for at the current repetition depth: exactly one of
 // the four pointers is set. `movable`: the values are temporaries of the
-// call that reach the output once, so they may be moved there.
+// call that reach the output once, so they may be moved there. No default
+// values: the arrays of them on the stack are filled as they are used.
 struct View {
-  const TokenTree* token = nullptr;
-  const TokenStream* tokens = nullptr;
-  const Binding::List* list = nullptr;
-  const Binding::NestedList* nested = nullptr;
-  bool movable = false;
+  const TokenTree* token;
+  const TokenStream* tokens;
+  const Binding::List* list;
+  const Binding::NestedList* nested;
+  bool movable;
 
   bool is_scalar() const { return token || tokens; }
 };
@@ -49,7 +50,7 @@ struct View {
 class RepeatDrivers {
  public:
   struct Driver {
-    std::uint16_t slot = 0;
+    std::uint16_t slot;
     View outer;
   };
 
