@@ -147,7 +147,7 @@ constexpr std::size_t kStartSize = sizeof kMagic + 4 + 4;  // magic, version, to
 // heap beyond. A template, so that each of the two walks (size, then
 // records) has its visit compiled into the loop instead of called per token.
 template <typename Visit>
-void for_each_tree(const TokenStream& tokens, Visit visit) {
+Visit for_each_tree(const TokenStream& tokens, Visit visit) {
   struct Level {
     const TokenTree* next;
     const TokenTree* end;
@@ -161,7 +161,7 @@ void for_each_tree(const TokenStream& tokens, Visit visit) {
   Level level{tokens.begin(), tokens.end()};
   while (true) {
     if (level.next == level.end) {
-      if (depth == 0) return;
+      if (depth == 0) return visit;
       level = levels[--depth];
       continue;
     }
@@ -183,44 +183,36 @@ void for_each_tree(const TokenStream& tokens, Visit visit) {
   }
 }
 
-// The record header's first two bytes per token kind: kind and flags.
-[[gnu::always_inline]] inline std::uint8_t wire_flags(const TokenTree& token) {
-  switch (token.kind) {
-    case TokenKind::Ident:
-      return token.raw ? kFlagRaw : 0;
-    case TokenKind::Punct:
-      return token.spacing == Spacing::Joint ? kFlagJoint : 0;
-    case TokenKind::Literal:
-      return 0;
-    case TokenKind::Group:
-      return static_cast<std::uint8_t>(token.delimiter);
-  }
-  return 0;
-}
-
 // The wire kinds are the token kinds' own numbers.
 static_assert(static_cast<int>(TokenKind::Ident) == 0 && static_cast<int>(TokenKind::Punct) == 1 &&
               static_cast<int>(TokenKind::Literal) == 2 && static_cast<int>(TokenKind::Group) == 3);
 
 // Writes one record at `at`: kind, flags, span, text length (or child
-// count) and text. Returns the end of the record.
+// count) and text. Returns the end of the record. Punctuation, a third of
+// all tokens, takes a path of its own.
 [[gnu::always_inline]] inline std::uint8_t* write_record(std::uint8_t* at, const TokenTree& token) {
-  at[0] = static_cast<std::uint8_t>(token.kind);
-  at[1] = wire_flags(token);
+  const TokenKind kind = token.kind;
+  at[0] = static_cast<std::uint8_t>(kind);
   store_u32(at + 2, token.span);
-  if (token.kind == TokenKind::Group) {
+  if (kind == TokenKind::Group) {
+    at[1] = static_cast<std::uint8_t>(token.delimiter);
     put_u32(at + 6, token.children.size());
     return at + kMinRecordSize;
   }
   const std::size_t length = token.text.size();
-  if (token.kind == TokenKind::Punct && length != 1) {
-    throw InternalError("punctuation token `" + token.text + "`");
+  const char* text = token.text.data();
+  if (kind == TokenKind::Punct) {
+    if (length != 1) throw InternalError("punctuation token `" + token.text + "`");
+    at[1] = token.spacing == Spacing::Joint ? kFlagJoint : 0;
+    store_u32(at + 6, 1);
+    at[kMinRecordSize] = static_cast<std::uint8_t>(text[0]);
+    return at + kMinRecordSize + 1;
   }
+  at[1] = kind == TokenKind::Ident && token.raw ? kFlagRaw : 0;
   put_u32(at + 6, length);
   at += kMinRecordSize;
   // Texts are short (most are identifiers): a loop of byte copies costs
   // less than a call.
-  const char* text = token.text.data();
   if (length <= 16) {
     for (std::size_t k = 0; k < length; ++k) at[k] = static_cast<std::uint8_t>(text[k]);
   } else {
@@ -281,19 +273,25 @@ TokenStream decode_wire(std::span<const std::uint8_t> bytes, std::size_t max_dep
 }
 
 std::size_t encoded_wire_size(const TokenStream& tokens) {
-  std::size_t size = kStartSize;
-  for_each_tree(tokens, [&size](const TokenTree& token) {
-    size += kMinRecordSize + (token.kind == TokenKind::Group ? 0 : token.text.size());
-  });
-  return size;
+  // The sum is the walk's own copy (handed back at the end), so that it
+  // stays in a register.
+  struct Sum {
+    std::size_t size;
+    void operator()(const TokenTree& token) {
+      size += kMinRecordSize + (token.kind == TokenKind::Group ? 0 : token.text.size());
+    }
+  };
+  return for_each_tree(tokens, Sum{kStartSize}).size;
 }
 
 void encode_wire_to(const TokenStream& tokens, std::uint8_t* out) {
   std::memcpy(out, kMagic, sizeof kMagic);
   put_u32(out + sizeof kMagic, kWireVersion);
   put_u32(out + sizeof kMagic + 4, tokens.size());
-  std::uint8_t* at = out + kStartSize;
-  for_each_tree(tokens, [&at](const TokenTree& token) { at = write_record(at, token); });
+  // The position is the walk's own copy, so that it stays in a register.
+  for_each_tree(tokens, [at = out + kStartSize](const TokenTree& token) mutable {
+    at = write_record(at, token);
+  });
 }
 
 Vec<std::uint8_t> encode_wire(const TokenStream& tokens) {
