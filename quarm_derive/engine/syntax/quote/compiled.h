@@ -5,6 +5,7 @@
 // keeps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,11 +55,44 @@ struct TemplateName {
   std::uint8_t single_use_depth;
 };
 
+// A list that keeps its first `N` values in itself and the rest on the
+// heap, so that the few names of most templates take no allocation of
+// their own. It stays where it is made.
+template <class T, std::size_t N>
+class InlineList {
+ public:
+  InlineList() = default;
+  InlineList(const InlineList&) = delete;
+  InlineList& operator=(const InlineList&) = delete;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](std::size_t i) const { return i < N ? inline_[i] : heap_[i - N]; }
+  T& operator[](std::size_t i) { return i < N ? inline_[i] : heap_[i - N]; }
+  void push_back(const T& value) {
+    if (size_ < N) {
+      inline_[size_] = value;
+    } else {
+      heap_.push_back(value);
+    }
+    ++size_;
+  }
+  void clear() {
+    heap_.clear();
+    size_ = 0;
+  }
+
+ private:
+  T inline_[N] = {};
+  Vec<T> heap_;
+  std::size_t size_ = 0;
+};
+
 struct Template::Compiled {
   Vec<Op> ops;
   // Per repetition: every name its body uses, nested repetitions too.
-  Vec<std::uint16_t> repeat_slots;
-  Vec<TemplateName> names;  // operations refer to them by index
+  InlineList<std::uint16_t, 16> repeat_slots;
+  InlineList<TemplateName, 8> names;  // operations refer to them by index
   TokenStream fully_lexed;  // text outside the plain subset: owns the texts leaves view
   std::string own_text;     // a copy of text not known to end in NUL, which leaves view
   // The top level, as for a group.

@@ -290,7 +290,7 @@ void Template::expand_into(TokenStream& out, const Binding* bindings, std::size_
 void Template::expand_bindings(TokenStream& out, const Binding* bindings, std::size_t count,
                                Span span, bool consume) const {
   const Compiled& compiled = this->compiled();
-  const Vec<TemplateName>& names = compiled.names;
+  const auto& names = compiled.names;
   constexpr std::size_t kInlineViews = 16;
   View inline_views[kInlineViews];
   Vec<View> heap_views;

@@ -362,7 +362,6 @@ class TemplateCompiler {
     bool dynamic;
   };
   static constexpr std::size_t kInlineFrames = 32;
-  static constexpr std::size_t kFewNames = 8;  // room for the names of most templates
 
   // Plain text that does not compile is handed to the full lexer, which
   // rejects it or gives the tokens for a second try, so both paths fail
@@ -477,7 +476,6 @@ class TemplateCompiler {
   void collect_slots(std::uint32_t repeat) {
     Op& op = out_.ops[repeat];
     const std::size_t first = out_.repeat_slots.size();
-    if (first == 0) out_.repeat_slots.reserve(kFewNames);
     for (std::size_t i = repeat + 1; i < op.end; ++i) {
       if (out_.ops[i].code != Op::Code::Interp) continue;
       const std::uint16_t slot = out_.ops[i].slot;
@@ -492,14 +490,13 @@ class TemplateCompiler {
   }
 
   std::uint16_t slot_of(std::string_view name) {
-    Vec<TemplateName>& names = out_.names;
+    auto& names = out_.names;
     for (std::size_t k = 0; k < names.size(); ++k) {
       if (names[k].text == name) {
         names[k].single_use_depth = kMultiUse;
         return static_cast<std::uint16_t>(k);
       }
     }
-    if (names.empty()) names.reserve(kFewNames);
     names.push_back(TemplateName{name, static_cast<std::uint8_t>(repeat_depth_)});
     return static_cast<std::uint16_t>(names.size() - 1);
   }
