@@ -147,6 +147,8 @@ class TemplateReader {
     }
     return peek_;
   }
+  // Consumes the token `peek` handed out.
+  void drop_peeked() { peeked_ = false; }
 
  private:
   using What = ReadToken::What;
@@ -421,12 +423,12 @@ class TemplateCompiler {
       out_.ops.back().spacing = Spacing::Alone;
     }
     level_.dynamic = true;
-    ReadToken name;
-    reader_.take(name);
+    const std::string_view name(next.text, next.length);
+    reader_.drop_peeked();
     Op& op = out_.ops.emplace_back();
     if (interp) {
       op.code = Op::Code::Interp;
-      op.slot = slot_of(std::string_view(name.text, name.length));
+      op.slot = slot_of(name);
     } else {
       op.code = Op::Code::Repeat;
       enter(Delimiter::Parenthesis, true);
