@@ -257,6 +257,94 @@ TEST(Template, TextOfEitherLexerExpandsToTheLexedTokens) {
   }
 }
 
+// Text given as a view (not a literal) may be followed by anything, or by
+// nothing at all: the scan reads a copy that ends where the view does. (A
+// scan past the end would read outside the buffers below, which the
+// sanitizer build reports.)
+TEST(Template, TextOfAViewEndsWhereTheViewEnds) {
+  static const std::string kSource = "a + bc(d) e";
+  static const quarm::Vec<char> kUnterminated{'x', ' ', '+', 'y', 'z'};
+  // An array that is not a string literal: its last byte is not NUL.
+  static const char kArray[4] = {'a', ' ', 'b', 'c'};
+  static const Template kTemplates[] = {
+      Template{TemplateText(std::string_view(kSource).substr(0, 5))},  // "a + b"
+      Template{TemplateText(std::string_view(kSource).substr(0, 3))},  // "a +"
+      Template{TemplateText(std::string_view(kSource).substr(4, 5))},  // "bc(d)"
+      Template{TemplateText(std::string_view(kUnterminated.data(), kUnterminated.size()))},
+      Template{kArray},  // "a b"
+  };
+  expect_tokens(kTemplates[0].expand({}), "a + b");
+  EXPECT_EQ(kTemplates[1].expand({}), lexed("a +"));  // `+` alone, not joint to what follows
+  expect_tokens(kTemplates[2].expand({}), "bc(d)");
+  expect_tokens(kTemplates[3].expand({}), "x +yz");
+  expect_tokens(kTemplates[4].expand({}), "a b");
+}
+
+// Deep nesting and many names take the compiler's heap paths, and text that
+// leaves the plain subset after markers is compiled again from the full
+// lexer's tokens: each expands as the text with the bindings in place.
+TEST(Template, DeepNestingManyNamesAndLateFallBackExpandAsWritten) {
+  constexpr int kDepth = 40;
+  constexpr int kNames = 20;
+  static const std::string kDeep =
+      "f" + std::string(kDepth, '(') + "#x" + std::string(kDepth, ')') + " #x";
+  std::string many = "#(";
+  for (int k = 0; k < kNames; ++k) many += " #n" + std::to_string(k);
+  many += " ),* #s0 #s1 #s2 #s3 #s4 #s5 #s6 #s7 #s8 #s9";
+  static const std::string kMany = many;
+  static const Template kDeepTemplate{TemplateText(std::string_view(kDeep))};
+  static const Template kManyTemplate{TemplateText(std::string_view(kMany))};
+  static const Template kLateComment{"#(#a),* x /* c */ #b"};
+  static const Template kLateChar{"&#b 'c' #(#a)*"};
+
+  expect_tokens(kDeepTemplate.expand({{"x", lexed("y")}}),
+                "f" + std::string(kDepth, '(') + "y" + std::string(kDepth, ')') + " y");
+
+  quarm::Vec<Binding::List> lists(kNames);
+  quarm::Vec<std::string> names;
+  for (int k = 0; k < kNames; ++k) names.push_back("n" + std::to_string(k));
+  for (int k = 0; k < 10; ++k) names.push_back("s" + std::to_string(k));
+  quarm::Vec<TokenStream> scalars;
+  for (int k = 0; k < 10; ++k) scalars.push_back(lexed("t" + std::to_string(k)));
+  for (int k = 0; k < kNames; ++k) {
+    lists[k] = Binding::List{lexed("a" + std::to_string(k)), lexed("b" + std::to_string(k))};
+  }
+  std::string expected;
+  for (const char* row : {"a", "b"}) {
+    if (!expected.empty()) expected += ",";
+    for (int k = 0; k < kNames; ++k) expected += " " + std::string(row) + std::to_string(k);
+  }
+  for (int k = 0; k < 10; ++k) expected += " t" + std::to_string(k);
+  // Bindings cannot be copied into a Vec: give them as one array.
+  const Binding all[] = {
+      {names[0].c_str(), lists[0]},   {names[1].c_str(), lists[1]},
+      {names[2].c_str(), lists[2]},   {names[3].c_str(), lists[3]},
+      {names[4].c_str(), lists[4]},   {names[5].c_str(), lists[5]},
+      {names[6].c_str(), lists[6]},   {names[7].c_str(), lists[7]},
+      {names[8].c_str(), lists[8]},   {names[9].c_str(), lists[9]},
+      {names[10].c_str(), lists[10]}, {names[11].c_str(), lists[11]},
+      {names[12].c_str(), lists[12]}, {names[13].c_str(), lists[13]},
+      {names[14].c_str(), lists[14]}, {names[15].c_str(), lists[15]},
+      {names[16].c_str(), lists[16]}, {names[17].c_str(), lists[17]},
+      {names[18].c_str(), lists[18]}, {names[19].c_str(), lists[19]},
+      {names[20].c_str(), scalars[0]}, {names[21].c_str(), scalars[1]},
+      {names[22].c_str(), scalars[2]}, {names[23].c_str(), scalars[3]},
+      {names[24].c_str(), scalars[4]}, {names[25].c_str(), scalars[5]},
+      {names[26].c_str(), scalars[6]}, {names[27].c_str(), scalars[7]},
+      {names[28].c_str(), scalars[8]}, {names[29].c_str(), scalars[9]},
+  };
+  TokenStream out;
+  kManyTemplate.expand_into(out, all, std::size(all));
+  expect_tokens(out, expected);
+
+  const Binding::List items{lexed("1"), lexed("2")};
+  expect_tokens(kLateComment.expand({{"a", items}, {"b", lexed("y")}}), "1, 2 x y");
+  // Punctuation before a marker stands alone on this path too.
+  const TokenStream late = kLateChar.expand({{"a", items}, {"b", lexed("y")}});
+  expect_tokens(late, "& y 'c' 1 2");
+  EXPECT_EQ(late[0].spacing, Spacing::Alone);
+}
+
 TEST(Template, InterpolationInsideNestedGroupsOfEitherLexer) {
   static const Template kPlain{"f(a, [b, { #x }], c) + g()"};
   static const Template kFull{"r#f(a, [1.5, { #x }], 'c') /* g */ + g()"};
