@@ -93,8 +93,8 @@ struct Template::Compiled {
   // Per repetition: every name its body uses, nested repetitions too.
   InlineList<std::uint16_t, 16> repeat_slots;
   InlineList<TemplateName, 8> names;  // operations refer to them by index
-  TokenStream fully_lexed;  // text outside the plain subset: owns the texts leaves view
-  std::string own_text;     // a copy of text not known to end in NUL, which leaves view
+  TokenStream fully_lexed;            // text outside the plain subset: owns the texts leaves view
+  std::string own_text;               // a copy of text not known to end in NUL, which leaves view
   // The top level, as for a group.
   std::uint32_t top_fixed = 0;
   bool top_dynamic = false;

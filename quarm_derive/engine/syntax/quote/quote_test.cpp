@@ -315,26 +315,20 @@ TEST(Template, DeepNestingManyNamesAndLateFallBackExpandAsWritten) {
     for (int k = 0; k < kNames; ++k) expected += " " + std::string(row) + std::to_string(k);
   }
   for (int k = 0; k < 10; ++k) expected += " t" + std::to_string(k);
-  // Bindings cannot be copied into a Vec: give them as one array.
-  const Binding all[] = {
-      {names[0].c_str(), lists[0]},   {names[1].c_str(), lists[1]},
-      {names[2].c_str(), lists[2]},   {names[3].c_str(), lists[3]},
-      {names[4].c_str(), lists[4]},   {names[5].c_str(), lists[5]},
-      {names[6].c_str(), lists[6]},   {names[7].c_str(), lists[7]},
-      {names[8].c_str(), lists[8]},   {names[9].c_str(), lists[9]},
-      {names[10].c_str(), lists[10]}, {names[11].c_str(), lists[11]},
-      {names[12].c_str(), lists[12]}, {names[13].c_str(), lists[13]},
-      {names[14].c_str(), lists[14]}, {names[15].c_str(), lists[15]},
-      {names[16].c_str(), lists[16]}, {names[17].c_str(), lists[17]},
-      {names[18].c_str(), lists[18]}, {names[19].c_str(), lists[19]},
-      {names[20].c_str(), scalars[0]}, {names[21].c_str(), scalars[1]},
-      {names[22].c_str(), scalars[2]}, {names[23].c_str(), scalars[3]},
-      {names[24].c_str(), scalars[4]}, {names[25].c_str(), scalars[5]},
-      {names[26].c_str(), scalars[6]}, {names[27].c_str(), scalars[7]},
-      {names[28].c_str(), scalars[8]}, {names[29].c_str(), scalars[9]},
-  };
+  // Bindings cannot be copied into a Vec: they are made in place in one
+  // array (they need no destruction).
+  constexpr int kBindings = kNames + 10;
+  alignas(Binding) unsigned char storage[kBindings * sizeof(Binding)];
+  Binding* all = reinterpret_cast<Binding*>(storage);
+  for (int k = 0; k < kBindings; ++k) {
+    if (k < kNames) {
+      new (all + k) Binding(names[k].c_str(), lists[k]);
+    } else {
+      new (all + k) Binding(names[k].c_str(), scalars[k - kNames]);
+    }
+  }
   TokenStream out;
-  kManyTemplate.expand_into(out, all, std::size(all));
+  kManyTemplate.expand_into(out, all, kBindings);
   expect_tokens(out, expected);
 
   const Binding::List items{lexed("1"), lexed("2")};

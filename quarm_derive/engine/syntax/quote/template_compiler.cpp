@@ -513,7 +513,7 @@ class TemplateCompiler {
   Frame* frames_ = inline_frames_;
   std::size_t depth_ = 0;
   std::size_t capacity_ = kInlineFrames;
-  std::size_t repeat_depth_ = 0;                    // repetitions around the tokens being compiled
+  std::size_t repeat_depth_ = 0;  // repetitions around the tokens being compiled
 };
 
 void reset(Template::Compiled& out) {
