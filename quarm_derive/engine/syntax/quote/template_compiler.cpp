@@ -21,7 +21,7 @@ using Op = Template::Op;
 // ---- Reading tokens ----------------------------------------------------------
 
 // What the reader hands out: a leaf, an opening or closing delimiter, the
-// end of the text, or word that the text leaves the plain subset.
+// end of the text, or Unplain: the text leaves the plain subset here.
 struct ReadToken {
   enum class What : std::uint8_t { Leaf, Open, Close, End, Unplain };
   const char* text = nullptr;  // Leaf
