@@ -18,7 +18,9 @@ namespace quarm::syntax {
 
 // One operation. The contents of a group and the body of a repetition
 // follow their operation directly and end before `end`, so a level is
-// walked by jumping from an operation to its `end`.
+// walked by jumping from an operation to its `end`. No default values: an
+// operation is made all zero (a Leaf of nothing) and given its fields, with
+// a few wide stores where default values would take one store each.
 struct Template::Op {
   enum class Code : std::uint8_t {
     Leaf,    // an identifier, punctuation or literal of the text
@@ -26,21 +28,21 @@ struct Template::Op {
     Interp,  // `#name`
     Repeat,  // `#( ... ) SEP *`; its body follows, then the separator leaf if any
   };
-  const char* text = nullptr;  // Leaf
-  std::uint32_t length = 0;    // Leaf: of the text
-  std::uint32_t end = 0;       // Group, Repeat: one past the contents or body
+  const char* text;      // Leaf
+  std::uint32_t length;  // Leaf: of the text
+  std::uint32_t end;     // Group, Repeat: one past the contents or body
   // Group: top-level tokens its contents make besides interpolations and
   // repetitions (all of them when not `dynamic`).
-  std::uint32_t fixed = 0;
-  std::uint16_t slot = 0;        // Interp: index into Compiled::names; Repeat: first of its names
-  std::uint16_t slot_count = 0;  // Repeat: in Compiled::repeat_slots, from `slot`
-  Code code = Code::Leaf;
-  TokenKind kind = TokenKind::Ident;      // Leaf
-  Spacing spacing = Spacing::Alone;       // Leaf
-  bool raw = false;                       // Leaf
-  Delimiter delimiter = Delimiter::None;  // Group
-  bool dynamic = false;    // Group: an interpolation or repetition among its direct contents
-  bool separated = false;  // Repeat: the leaf at `end` separates repetitions
+  std::uint32_t fixed;
+  std::uint16_t slot;        // Interp: index into Compiled::names; Repeat: first of its names
+  std::uint16_t slot_count;  // Repeat: in Compiled::repeat_slots, from `slot`
+  Code code;
+  TokenKind kind;       // Leaf
+  Spacing spacing;      // Leaf
+  bool raw;             // Leaf
+  Delimiter delimiter;  // Group
+  bool dynamic;         // Group: an interpolation or repetition among its direct contents
+  bool separated;       // Repeat: the leaf at `end` separates repetitions
 };
 
 // Marks a name used more than once.

@@ -235,8 +235,9 @@ class Expander {
   Span span_;
 };
 
-// Whether the NUL-terminated `name` equals `text`.
-bool names_equal(const char* name, std::string_view text) {
+// Whether the NUL-terminated `name` equals `text` (inlined: it runs for
+// every pair of a template name and a binding until they match).
+[[gnu::always_inline]] inline bool names_equal(const char* name, std::string_view text) {
   for (char c : text) {
     if (*name++ != c) return false;
   }
@@ -300,20 +301,21 @@ void Template::expand_bindings(TokenStream& out, const Binding* bindings, std::s
     views = heap_views.data();
   }
   for (std::size_t slot = 0; slot < names.size(); ++slot) {
+    const TemplateName& name = names[slot];
     const Binding* found = nullptr;
     for (std::size_t b = 0; b < count; ++b) {
-      if (names_equal(bindings[b].name_, names[slot].text)) {
+      if (names_equal(bindings[b].name_, name.text)) {
         found = &bindings[b];
         break;
       }
     }
     if (!found) {
-      throw InternalError("template name `" + std::string(names[slot].text) + "` has no binding");
+      throw InternalError("template name `" + std::string(name.text) + "` has no binding");
     }
     View& view = views[slot];
     view = View{};
     view.movable = consume && found->rvalue() &&
-                   names[slot].single_use_depth == static_cast<std::uint8_t>(found->depth());
+                   name.single_use_depth == static_cast<std::uint8_t>(found->depth());
     switch (found->kind()) {
       case Binding::Kind::Token:
         view.token = found->token_;
