@@ -150,6 +150,46 @@ class TemplateReader {
   // Consumes the token `peek` handed out.
   void drop_peeked() { peeked_ = false; }
 
+  // Scans identifiers and punctuation other than `#` (most of a template)
+  // straight into leaves at the end of `ops`, up to the first other token,
+  // which `next` then reads; returns how many it added. The path most
+  // tokens take: no token handed over and looked at again.
+  std::size_t scan_leaves(Vec<Op>& ops) {
+    if (peeked_ || from_lexed_ || after_quote_) return 0;
+    const char* at = at_;
+    std::size_t added = 0;
+    while (true) {
+      Start start;
+      while ((start = kTemplateBytes.starts[static_cast<unsigned char>(*at)]) == Start::Space) ++at;
+      const char* const begin = at;
+      if (start == Start::Ident) {
+        do {
+          ++at;
+        } while (byte_is(at, kByteIdentContinue));
+        if (byte_is(at, kByteAfterPrefix) && is_prefix(begin, at)) {
+          at = begin;
+          break;
+        }
+        Op& op = ops.emplace_back();  // all zero: a Leaf, an Ident, Alone
+        op.text = begin;
+        op.length = static_cast<std::uint32_t>(at - begin);
+      } else if (start == Start::Punct && *at != '#') {
+        at += 1;
+        Op& op = ops.emplace_back();
+        op.text = begin;
+        op.length = 1;
+        op.kind = TokenKind::Punct;
+        // Joint when the next token is punctuation right after it.
+        if (byte_is(at, kByteJoins)) op.spacing = Spacing::Joint;
+      } else {
+        break;
+      }
+      ++added;
+    }
+    at_ = at;
+    return added;
+  }
+
  private:
   using What = ReadToken::What;
   using Start = TemplateByteStart;
@@ -332,6 +372,7 @@ class TemplateCompiler {
   bool run() {
     ReadToken token;
     while (true) {
+      level_.fixed += static_cast<std::uint32_t>(reader_.scan_leaves(out_.ops));
       reader_.next(token);
       switch (token.what) {
         case ReadToken::What::Leaf:
