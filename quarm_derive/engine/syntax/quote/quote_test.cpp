@@ -15,6 +15,7 @@
 
 #include "base/internal_error.h"
 #include "syntax/lex/lexer.h"
+#include "syntax/quote/compiled.h"
 #include "syntax/quote/quote_validate.h"
 
 namespace quarm::syntax {
@@ -255,6 +256,66 @@ TEST(Template, TextOfEitherLexerExpandsToTheLexedTokens) {
     EXPECT_EQ(kTemplates[k].expand({}), lexed(text)) << text;
     EXPECT_EQ(kTemplates[k].expand({}, 9), respan(lexed(text), 9)) << text;
   }
+}
+
+// Whether `text` compiles in one pass from its bytes (the plain subset)
+// rather than from the full lexer's tokens.
+bool compiles_from_bytes(std::string_view text) {
+  Template::Compiled compiled;
+  compile_template(text, /*nul_terminated=*/false, compiled);
+  return compiled.fully_lexed.empty();
+}
+
+// The one-pass scan makes exactly the full lexer's tokens for the plain
+// subset, and leaves everything else to the full lexer (which rejects what
+// is not Rust).
+TEST(Template, PlainScanAgreesWithTheFullLexer) {
+  static const char* const kPlain[] = {
+      "",
+      "  \n\t ",
+      "_quarm::Serializer::serialize_unit_struct(__serializer, name)",
+      "impl<'de, params> Visitor<'de> for __Visitor<ty_params> where where_ { }",
+      "a::b->c=>d..=e<<=f>>g!=h&&i||j?k#[doc(hidden)]$x @y ~z",
+      "#[x] ::# #!x #;y # * #",
+      "0 1u32 12_345usize 7_i8 x.0 \"s\" \"a\\\"b\\n\" \"\"",
+      "&'static str, <'a + 'b> +'c",
+      "[[[(({}))]]] {[()]} _ __ x1 r",
+      "&&'a x: -'b",
+  };
+  static const Template kPlainTemplates[] = {
+      Template{TemplateText(std::string_view(kPlain[0]))},
+      Template{TemplateText(std::string_view(kPlain[1]))},
+      Template{TemplateText(std::string_view(kPlain[2]))},
+      Template{TemplateText(std::string_view(kPlain[3]))},
+      Template{TemplateText(std::string_view(kPlain[4]))},
+      Template{TemplateText(std::string_view(kPlain[5]))},
+      Template{TemplateText(std::string_view(kPlain[6]))},
+      Template{TemplateText(std::string_view(kPlain[7]))},
+      Template{TemplateText(std::string_view(kPlain[8]))},
+      Template{TemplateText(std::string_view(kPlain[9]))},
+  };
+  for (std::size_t k = 0; k < std::size(kPlain); ++k) {
+    EXPECT_TRUE(compiles_from_bytes(kPlain[k])) << kPlain[k];
+    const TokenStream tokens = kPlainTemplates[k].expand({});
+    EXPECT_EQ(debug_string(tokens), debug_string(lexed(kPlain[k]))) << kPlain[k];
+    EXPECT_EQ(tokens, lexed(kPlain[k])) << kPlain[k];
+  }
+  // Outside the subset: compiled from the full lexer's tokens.
+  for (const char* text : {"a // comment", "a /* c */ b", "1.0", "1e3", "0x10", "x.0.1", "'c'",
+                           "'\\n'", "b\"x\"", "r\"x\"", "br#\"x\"#", "c\"x\"", "r#type", "b'x'",
+                           "\"s\"u8", "\"\xc3\xa9\"", "\xc3\xa9", "a\vb", "0..n"}) {
+    EXPECT_FALSE(compiles_from_bytes(text)) << text;
+  }
+  // Not Rust: rejected by the full lexer.
+  for (const char* text : {"(", ")", "(]", "\"open", "'"}) {
+    EXPECT_THROW(Template::validate(TemplateText(std::string_view(text))), InternalError) << text;
+  }
+  // Nesting as deep as the full lexer takes, and no deeper.
+  const std::size_t limit = LexLimits{}.max_depth;
+  EXPECT_TRUE(compiles_from_bytes(std::string(limit, '[') + std::string(limit, ']')));
+  EXPECT_THROW(
+      Template::validate(TemplateText(std::string(limit + 1, '[') + std::string(limit + 1, ']'))),
+      InternalError);
 }
 
 // Text given as a view (not a literal) may be followed by anything, or by

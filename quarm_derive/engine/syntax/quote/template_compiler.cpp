@@ -127,8 +127,7 @@ class TemplateReader {
     peeked_ = false;
   }
 
-  // Inlined into the compiler's loop: it runs once per token.
-  [[gnu::always_inline]] void next(ReadToken& token) {
+  void next(ReadToken& token) {
     if (peeked_) {
       peeked_ = false;
       token = peek_;
@@ -138,11 +137,9 @@ class TemplateReader {
       read_lexed_token(token);
     }
   }
-  // The same, out of line, for the few places that read ahead.
-  [[gnu::noinline]] void take(ReadToken& token) { next(token); }
   const ReadToken& peek() {
     if (!peeked_) {
-      take(peek_);
+      next(peek_);
       peeked_ = true;
     }
     return peek_;
@@ -211,8 +208,9 @@ class TemplateReader {
     token.spacing = Spacing::Alone;  // (`raw` stays false: the scan makes no raw identifier)
   }
 
-  // Scans one token from `at_` into `token`.
-  [[gnu::always_inline]] void scan(ReadToken& token) {
+  // Scans one token from `at_` into `token` (the tokens scan_leaves
+  // leaves over).
+  void scan(ReadToken& token) {
     const char* at = at_;
     Start start;
     while ((start = kTemplateBytes.starts[static_cast<unsigned char>(*at)]) == Start::Space) ++at;
@@ -495,12 +493,12 @@ class TemplateCompiler {
     collect_slots(frame.op);
     // `*`, or one punctuation token and `*`.
     ReadToken after;
-    reader_.take(after);
+    reader_.next(after);
     if (after.is_punct('*')) return true;
     if (after.what == ReadToken::What::Leaf && after.kind == TokenKind::Punct &&
         reader_.peek().is_punct('*')) {
       ReadToken star;
-      reader_.take(star);
+      reader_.next(star);
       return separate(frame.op, after);
     }
     return fail("template repetition `#(...)` must be followed by `*` or `SEP*`");
