@@ -211,6 +211,15 @@ syntax::Generics with_where_predicates_from_variants(const internals::Container&
 
 syntax::Generics with_bound(const internals::Container& cont, syntax::Generics generics,
                             const FieldFilter& filter, const syntax::Path& bound) {
+  // Without type parameters no field can ask for a bound: skip the walk over
+  // the field types (the where clause is still made, as for any bound).
+  const bool has_type_params = [&] {
+    for (const auto& param : generics.params.items) {
+      if (syntax::holds_alternative<syntax::TypeParam>(param.value)) return true;
+    }
+    return false;
+  }();
+  if (!has_type_params) return with_where_predicates(std::move(generics), {});
   FindTyParams visitor(generics);
   if (cont.data.is_enum()) {
     for (const auto& variant : cont.data.variants) {
