@@ -258,8 +258,22 @@ Optional<std::string> string_literal_value(std::string_view text) {
 }
 
 std::string debug_quoted(std::string_view value) {
-  std::string out = "\"";
+  std::string out;
+  out.reserve(value.size() + 2);
+  out += '"';
   for (std::size_t i = 0; i < value.size();) {
+    // Printable ASCII other than the quote and the backslash stands as it is:
+    // copy such a run at once.
+    std::size_t run = i;
+    while (run < value.size() && value[run] >= 0x20 && value[run] < 0x7f && value[run] != '"' &&
+           value[run] != '\\') {
+      ++run;
+    }
+    if (run != i) {
+      out.append(value.substr(i, run - i));
+      i = run;
+      continue;
+    }
     std::size_t length = 1;
     const char32_t c = unicode::decode(value, i, length);
     switch (c) {
