@@ -201,15 +201,25 @@ fn special_flags(chunk: &[u8]) -> u64 {
 }
 
 /// The index of the first byte at or after `from` that is not JSON
-/// whitespace, or `bytes.len()`. Looks at eight bytes per step, so that a
-/// line break and its indentation take a step or two.
+/// whitespace, or `bytes.len()`. Looks at eight bytes per step. Indentation
+/// is spaces, so a word of spaces costs one comparison, and a word is only
+/// checked for the other whitespace bytes when one of them comes first.
 fn skip_whitespace_from(bytes: &[u8], from: usize) -> usize {
     let mut index = from;
-    for chunk in bytes[from..].chunks_exact(8) {
+    while let Some(chunk) = bytes.get(index..index + 8) {
         let mut word = [0; 8];
         word.copy_from_slice(chunk);
         let word = u64::from_le_bytes(word);
-        let whitespace = zero_bytes(word ^ (ONES * b' ' as u64))
+        let not_space = word ^ (ONES * b' ' as u64);
+        if not_space == 0 {
+            index += 8;
+            continue;
+        }
+        let first = (not_space.trailing_zeros() / 8) as usize;
+        if !matches!(chunk[first], b'\n' | b'\t' | b'\r') {
+            return index + first;
+        }
+        let whitespace = zero_bytes(not_space)
             | zero_bytes(word ^ (ONES * b'\n' as u64))
             | zero_bytes(word ^ (ONES * b'\r' as u64))
             | zero_bytes(word ^ (ONES * b'\t' as u64));
