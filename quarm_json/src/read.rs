@@ -12,6 +12,10 @@ use std::str;
 use crate::error::{Error, ErrorCode, Found};
 use crate::number::parse::{is_number_byte, NumberError};
 
+mod scan;
+
+use scan::{find_string_special, short_plain_string_end, skip_whitespace_from};
+
 /// A 1-based line and column (columns count characters).
 #[derive(Copy, Clone, Debug, PartialEq, Eq)]
 pub struct Position {
@@ -144,107 +148,6 @@ pub trait Read<'de> {
         scratch: &mut Vec<u8>,
         parse: impl FnOnce(&[u8]) -> Result<(T, usize), NumberError>,
     ) -> Result<T, Error>;
-}
-
-/// The index of the first `"`, `\` or control byte at or after `from`, or
-/// `bytes.len()`. Scans sixteen bytes per step, as two words.
-fn find_string_special(bytes: &[u8], from: usize) -> usize {
-    let mut index = from;
-    let mut chunks = bytes[from..].chunks_exact(16);
-    for chunk in &mut chunks {
-        let (low, high) = chunk.split_at(8);
-        let flags_low = special_flags(low);
-        let flags_high = special_flags(high);
-        if flags_low | flags_high != 0 {
-            return match flags_low {
-                0 => index + 8 + (flags_high.trailing_zeros() / 8) as usize,
-                _ => index + (flags_low.trailing_zeros() / 8) as usize,
-            };
-        }
-        index += 16;
-    }
-    let rest = chunks.remainder();
-    if rest.len() >= 8 {
-        let flags = special_flags(&rest[..8]);
-        if flags != 0 {
-            return index + (flags.trailing_zeros() / 8) as usize;
-        }
-        index += 8;
-    }
-    while index < bytes.len() {
-        let byte = bytes[index];
-        if byte == b'"' || byte == b'\\' || byte < 0x20 {
-            return index;
-        }
-        index += 1;
-    }
-    index
-}
-
-/// The high bit of every byte of the eight in `chunk` that is `"`, `\` or
-/// a control byte, exact for the lowest one (borrows only flag bytes above
-/// a truly flagged one); zero when there is none.
-#[inline(always)]
-fn special_flags(chunk: &[u8]) -> u64 {
-    const QUOTES: u64 = ONES * b'"' as u64;
-    const BACKSLASHES: u64 = ONES * b'\\' as u64;
-    const SPACES: u64 = ONES * 0x20;
-    let mut word = [0; 8];
-    word.copy_from_slice(chunk);
-    let word = u64::from_le_bytes(word);
-    let quote = word ^ QUOTES;
-    let backslash = word ^ BACKSLASHES;
-    let flags = (quote.wrapping_sub(ONES) & !quote)
-        | (backslash.wrapping_sub(ONES) & !backslash)
-        | (word.wrapping_sub(SPACES) & !word);
-    flags & HIGH_BITS
-}
-
-/// The index of the first byte at or after `from` that is not JSON
-/// whitespace, or `bytes.len()`. Looks at eight bytes per step. Indentation
-/// is spaces, so a word of spaces costs one comparison, and a word is only
-/// checked for the other whitespace bytes when one of them comes first.
-fn skip_whitespace_from(bytes: &[u8], from: usize) -> usize {
-    let mut index = from;
-    while let Some(chunk) = bytes.get(index..index + 8) {
-        let mut word = [0; 8];
-        word.copy_from_slice(chunk);
-        let word = u64::from_le_bytes(word);
-        let not_space = word ^ (ONES * b' ' as u64);
-        if not_space == 0 {
-            index += 8;
-            continue;
-        }
-        let first = (not_space.trailing_zeros() / 8) as usize;
-        if !matches!(chunk[first], b'\n' | b'\t' | b'\r') {
-            return index + first;
-        }
-        let whitespace = zero_bytes(not_space)
-            | zero_bytes(word ^ (ONES * b'\n' as u64))
-            | zero_bytes(word ^ (ONES * b'\r' as u64))
-            | zero_bytes(word ^ (ONES * b'\t' as u64));
-        let other = !whitespace & HIGH_BITS;
-        if other != 0 {
-            return index + (other.trailing_zeros() / 8) as usize;
-        }
-        index += 8;
-    }
-    while let Some(b' ' | b'\n' | b'\t' | b'\r') = bytes.get(index) {
-        index += 1;
-    }
-    index
-}
-
-const ONES: u64 = 0x0101_0101_0101_0101;
-const HIGH_BITS: u64 = 0x8080_8080_8080_8080;
-
-/// The high bit of exactly the bytes of `word` that are zero (no borrow
-/// runs between bytes: each byte's low seven bits plus 0x7F stay within
-/// the byte).
-#[inline(always)]
-fn zero_bytes(word: u64) -> u64 {
-    const LOW_BITS: u64 = !HIGH_BITS;
-    !(((word & LOW_BITS) + LOW_BITS) | word | LOW_BITS)
 }
 
 /// Reads an escape after its backslash and appends what it stands for.
@@ -387,6 +290,70 @@ impl<'de> SliceRead<'de> {
         parse_escape(self, scratch)
     }
 
+    /// Reads the rest of any string, through its closing quote: lent from
+    /// the input when it has no escape, else unescaped into `scratch`.
+    #[inline(never)]
+    fn parse_any_str<'s>(
+        &'s mut self,
+        scratch: &'s mut Vec<u8>,
+    ) -> Result<Reference<'de, 's, str>, Error> {
+        let string_start = self.index;
+        let mut chunk_start = self.index;
+        let mut escaped = false;
+        scratch.clear();
+        loop {
+            self.index = find_string_special(self.slice, self.index);
+            let Some(&byte) = self.slice.get(self.index) else {
+                let error = self.fail(ErrorCode::UnterminatedString);
+                return Err(self.first_string_error(string_start, error, true));
+            };
+            match byte {
+                b'"' => {
+                    let end = self.index;
+                    self.index += 1;
+                    if !escaped {
+                        return self.borrow_str(chunk_start, end).map(Reference::Borrowed);
+                    }
+                    scratch.extend_from_slice(&self.slice[chunk_start..end]);
+                    if self.text.is_some() {
+                        debug_assert!(str::from_utf8(scratch).is_ok());
+                        // SAFETY: the input is a `str`, and `scratch` holds
+                        // pieces of it cut at ASCII bytes (quotes and
+                        // backslashes), hence whole UTF-8 sequences, and the
+                        // UTF-8 encodings of escaped characters.
+                        return Ok(Reference::Copied(unsafe {
+                            str::from_utf8_unchecked(scratch)
+                        }));
+                    }
+                    return match str::from_utf8(scratch) {
+                        Ok(s) => Ok(Reference::Copied(s)),
+                        Err(_) => {
+                            // Escapes are ASCII, so the raw string is
+                            // invalid exactly where the unescaped one is.
+                            let raw = &self.slice[string_start..end];
+                            let valid = str::from_utf8(raw).err().map_or(0, |e| e.valid_up_to());
+                            self.index = string_start + valid;
+                            Err(self.fail(ErrorCode::InvalidUtf8))
+                        }
+                    };
+                }
+                b'\\' => {
+                    scratch.extend_from_slice(&self.slice[chunk_start..self.index]);
+                    self.index += 1;
+                    if let Err(error) = self.parse_escape(scratch) {
+                        return Err(self.first_string_error(string_start, error, false));
+                    }
+                    escaped = true;
+                    chunk_start = self.index;
+                }
+                control => {
+                    let error = self.fail(ErrorCode::ControlCharacterInString(control));
+                    return Err(self.first_string_error(string_start, error, false));
+                }
+            }
+        }
+    }
+
     /// The error to report for `error`, raised inside the string that
     /// starts at `string_start`: invalid UTF-8 before it comes first in
     /// reading order, as a reader that checks bytes as they arrive sees it.
@@ -472,65 +439,20 @@ impl<'de> Read<'de> for SliceRead<'de> {
         Reference::Borrowed(&slice[self.raw_start..self.index.min(slice.len())])
     }
 
+    #[inline]
     fn parse_str<'s>(
         &'s mut self,
         scratch: &'s mut Vec<u8>,
     ) -> Result<Reference<'de, 's, str>, Error> {
-        let string_start = self.index;
-        let mut chunk_start = self.index;
-        let mut escaped = false;
-        scratch.clear();
-        loop {
-            self.index = find_string_special(self.slice, self.index);
-            let Some(&byte) = self.slice.get(self.index) else {
-                let error = self.fail(ErrorCode::UnterminatedString);
-                return Err(self.first_string_error(string_start, error, true));
-            };
-            match byte {
-                b'"' => {
-                    let end = self.index;
-                    self.index += 1;
-                    if !escaped {
-                        return self.borrow_str(chunk_start, end).map(Reference::Borrowed);
-                    }
-                    scratch.extend_from_slice(&self.slice[chunk_start..end]);
-                    if self.text.is_some() {
-                        debug_assert!(str::from_utf8(scratch).is_ok());
-                        // SAFETY: the input is a `str`, and `scratch` holds
-                        // pieces of it cut at ASCII bytes (quotes and
-                        // backslashes), hence whole UTF-8 sequences, and the
-                        // UTF-8 encodings of escaped characters.
-                        return Ok(Reference::Copied(unsafe {
-                            str::from_utf8_unchecked(scratch)
-                        }));
-                    }
-                    return match str::from_utf8(scratch) {
-                        Ok(s) => Ok(Reference::Copied(s)),
-                        Err(_) => {
-                            // Escapes are ASCII, so the raw string is
-                            // invalid exactly where the unescaped one is.
-                            let raw = &self.slice[string_start..end];
-                            let valid = str::from_utf8(raw).err().map_or(0, |e| e.valid_up_to());
-                            self.index = string_start + valid;
-                            Err(self.fail(ErrorCode::InvalidUtf8))
-                        }
-                    };
-                }
-                b'\\' => {
-                    scratch.extend_from_slice(&self.slice[chunk_start..self.index]);
-                    self.index += 1;
-                    if let Err(error) = self.parse_escape(scratch) {
-                        return Err(self.first_string_error(string_start, error, false));
-                    }
-                    escaped = true;
-                    chunk_start = self.index;
-                }
-                control => {
-                    let error = self.fail(ErrorCode::ControlCharacterInString(control));
-                    return Err(self.first_string_error(string_start, error, false));
-                }
+        // Most strings of text input are short and plain: lent at once.
+        if let (Some(end), Some(text)) = (short_plain_string_end(self.slice, self.index), self.text)
+        {
+            if let Some(string) = text.get(self.index..end) {
+                self.index = end + 1;
+                return Ok(Reference::Borrowed(string));
             }
         }
+        self.parse_any_str(scratch)
     }
 
     fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<(), Error> {
@@ -977,46 +899,6 @@ read_through_inner!(BufIoRead, io::BufRead);
 #[cfg(test)]
 mod tests {
     use super::*;
-
-    #[test]
-    fn finds_the_first_special_byte_in_every_lane() {
-        for special in [b'"', b'\\', 0x00, 0x1f] {
-            for at in 0..20 {
-                let mut bytes = vec![b'a'; 20];
-                bytes[at] = special;
-                if at + 1 < 20 {
-                    bytes[at + 1] = b'"';
-                }
-                assert_eq!(find_string_special(&bytes, 0), at, "{special:#x} at {at}");
-            }
-        }
-        let plain = "abcdefgh\u{e9}\u{7f}ijklmnopq ~".as_bytes();
-        assert_eq!(find_string_special(plain, 0), plain.len());
-        assert_eq!(find_string_special(b"ab\"cd", 3), 5);
-    }
-
-    /// Every byte value at every lane of one or two words, after whitespace
-    /// or plain text: the wide scans stop where a byte-by-byte scan does.
-    #[test]
-    fn wide_scans_agree_with_byte_by_byte_ones() {
-        let is_whitespace = |byte: u8| matches!(byte, b' ' | b'\n' | b'\t' | b'\r');
-        let is_special = |byte: u8| byte == b'"' || byte == b'\\' || byte < 0x20;
-        for byte in 0..=u8::MAX {
-            for at in 0..40 {
-                for filler in [b' ', b'\n', b'\t', b'\r'] {
-                    let mut bytes = vec![filler; 40];
-                    bytes[at] = byte;
-                    let expected = bytes.iter().position(|&b| !is_whitespace(b));
-                    let found = skip_whitespace_from(&bytes, 0);
-                    assert_eq!(found, expected.unwrap_or(40), "{byte:#x} at {at}");
-                }
-                let mut bytes = vec![b'a'; 40];
-                bytes[at] = byte;
-                let expected = bytes.iter().position(|&b| is_special(b));
-                assert_eq!(find_string_special(&bytes, 0), expected.unwrap_or(40));
-            }
-        }
-    }
 
     #[test]
     fn positions_count_lines_and_characters() {
