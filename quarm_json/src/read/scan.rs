@@ -110,24 +110,33 @@ fn special_flags(chunk: &[u8; 8]) -> u64 {
 }
 
 /// The index of the first byte at or after `from` that is not JSON
-/// whitespace, or `bytes.len()`. Looks at eight bytes per step. Indentation
-/// is spaces, so a word of spaces costs one comparison, and a word is only
-/// checked for the other whitespace bytes when one of them comes first.
+/// whitespace, or `bytes.len()`. Looks at sixteen bytes per step, without
+/// a branch for where in them the run ends. Indentation is spaces, so the
+/// bytes are only checked for the other kinds of whitespace when one of
+/// them comes first.
 pub(super) fn skip_whitespace_from(bytes: &[u8], from: usize) -> usize {
     let mut index = from;
-    while let Some(chunk) = bytes.get(index..index + 8) {
-        let chunk: &[u8; 8] = chunk.try_into().expect("a word");
-        let word = u64::from_le_bytes(*chunk);
-        let not_space = word ^ (ONES * b' ' as u64);
-        if not_space == 0 {
-            index += 8;
-            continue;
-        }
+    while let Some(block) = bytes.get(index..index + 16) {
+        let block: &[u8; 16] = block.try_into().expect("a block of 16");
+        let not_space = u128::from_le_bytes(*block) ^ (u128::MAX / 0xFF * b' ' as u128);
         let first = (not_space.trailing_zeros() / 8) as usize;
-        if !matches!(chunk[first], b'\n' | b'\t' | b'\r') {
-            return index + first;
+        match block.get(first) {
+            None => index += 16,
+            Some(b'\n' | b'\t' | b'\r') => {
+                return skip_mixed_whitespace_from(bytes, index + first);
+            }
+            Some(_) => return index + first,
         }
-        let whitespace = zero_bytes(not_space)
+    }
+    skip_mixed_whitespace_from(bytes, index)
+}
+
+/// Like `skip_whitespace_from`, for runs of all kinds of whitespace.
+fn skip_mixed_whitespace_from(bytes: &[u8], from: usize) -> usize {
+    let mut index = from;
+    while let Some(chunk) = bytes.get(index..index + 8) {
+        let word = u64::from_le_bytes(chunk.try_into().expect("a word"));
+        let whitespace = zero_bytes(word ^ (ONES * b' ' as u64))
             | zero_bytes(word ^ (ONES * b'\n' as u64))
             | zero_bytes(word ^ (ONES * b'\r' as u64))
             | zero_bytes(word ^ (ONES * b'\t' as u64));
