@@ -290,6 +290,24 @@ impl<'de> SliceRead<'de> {
         parse_escape(self, scratch)
     }
 
+    /// Reads the rest of a string that is not short and plain: lent from the
+    /// input when it has no escape, else unescaped into `scratch`.
+    #[inline(never)]
+    fn parse_long_str<'s>(
+        &'s mut self,
+        scratch: &'s mut Vec<u8>,
+    ) -> Result<Reference<'de, 's, str>, Error> {
+        let start = self.index;
+        let end = find_string_special(self.slice, start);
+        if let (Some(b'"'), Some(text)) = (self.slice.get(end), self.text) {
+            if let Some(string) = text.get(start..end) {
+                self.index = end + 1;
+                return Ok(Reference::Borrowed(string));
+            }
+        }
+        self.parse_any_str(scratch)
+    }
+
     /// Reads the rest of any string, through its closing quote: lent from
     /// the input when it has no escape, else unescaped into `scratch`.
     #[inline(never)]
@@ -452,7 +470,7 @@ impl<'de> Read<'de> for SliceRead<'de> {
                 return Ok(Reference::Borrowed(string));
             }
         }
-        self.parse_any_str(scratch)
+        self.parse_long_str(scratch)
     }
 
     fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<(), Error> {
