@@ -464,6 +464,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     }
 
     /// Consumes `:` between a key and its value.
+    #[inline(always)]
     fn parse_colon(&mut self) -> Result<()> {
         match self.skip_whitespace()? {
             Some(b':') => {
