@@ -159,7 +159,25 @@ fn parse_escape<'de, R: Read<'de> + ?Sized>(
         Some(byte) => byte,
         None => return Err(read.fail(ErrorCode::InvalidEscape(Found::End))),
     };
-    let unescaped = match byte {
+    if let Some(unescaped) = simple_escape(byte) {
+        read.discard();
+        scratch.push(unescaped);
+        return Ok(());
+    }
+    if byte != b'u' {
+        return Err(read.fail(ErrorCode::InvalidEscape(Found::Byte(byte))));
+    }
+    read.discard();
+    let ch = parse_unicode_escape(read)?;
+    scratch.extend_from_slice(ch.encode_utf8(&mut [0; 4]).as_bytes());
+    Ok(())
+}
+
+/// The byte that a one-letter escape (`\n`, `\"`, ...) after its backslash
+/// stands for; `None` for `u` and for bytes that begin no escape.
+#[inline]
+fn simple_escape(letter: u8) -> Option<u8> {
+    Some(match letter {
         b'"' => b'"',
         b'\\' => b'\\',
         b'/' => b'/',
@@ -168,18 +186,8 @@ fn parse_escape<'de, R: Read<'de> + ?Sized>(
         b'n' => b'\n',
         b'r' => b'\r',
         b't' => b'\t',
-        b'u' => {
-            read.discard();
-            let ch = parse_unicode_escape(read)?;
-            let mut buf = [0; 4];
-            scratch.extend_from_slice(ch.encode_utf8(&mut buf).as_bytes());
-            return Ok(());
-        }
-        other => return Err(read.fail(ErrorCode::InvalidEscape(Found::Byte(other)))),
-    };
-    read.discard();
-    scratch.push(unescaped);
-    Ok(())
+        _ => return None,
+    })
 }
 
 /// Reads the four hex digits after `\u` (and a second escape for a
@@ -274,20 +282,49 @@ impl<'de> SliceRead<'de> {
         }
     }
 
-    /// Reads an escape after its backslash; `\uXXXX` outside the surrogate
-    /// range straight from the slice, the rest through `parse_escape`.
+    /// Reads an escape after its backslash straight from the slice: a
+    /// one-letter escape, or `\uXXXX` (and a surrogate pair of them). Errors
+    /// are left to `parse_escape`, which finds and positions them.
+    #[inline]
     fn parse_escape(&mut self, scratch: &mut Vec<u8>) -> Result<(), Error> {
-        if self.slice.get(self.index) == Some(&b'u') {
-            let digits = self.slice.get(self.index + 1..self.index + 5);
-            if let Some(unit) = digits.and_then(hex4) {
-                if let Some(ch) = char::from_u32(u32::from(unit)) {
-                    self.index += 5;
+        match self.slice.get(self.index) {
+            Some(&letter) => {
+                if let Some(unescaped) = simple_escape(letter) {
+                    scratch.push(unescaped);
+                    self.index += 1;
+                    return Ok(());
+                }
+                if let Some((ch, len)) = self.unicode_escape_at(self.index) {
+                    self.index += len;
                     scratch.extend_from_slice(ch.encode_utf8(&mut [0; 4]).as_bytes());
                     return Ok(());
                 }
             }
+            None => {}
         }
         parse_escape(self, scratch)
+    }
+
+    /// The character of the well-formed `uXXXX` (or `uXXXX\uXXXX`, for a
+    /// surrogate pair) at `at`, and the length of that text.
+    #[inline]
+    fn unicode_escape_at(&self, at: usize) -> Option<(char, usize)> {
+        let unit = match self.slice.get(at..at + 5)? {
+            [b'u', digits @ ..] => u32::from(hex4(digits)?),
+            _ => return None,
+        };
+        if let Some(ch) = char::from_u32(unit) {
+            return Some((ch, 5));
+        }
+        let low = match self.slice.get(at + 5..at + 11)? {
+            [b'\\', b'u', digits @ ..] => u32::from(hex4(digits)?),
+            _ => return None,
+        };
+        if !(0xD800..=0xDBFF).contains(&unit) || !(0xDC00..=0xDFFF).contains(&low) {
+            return None;
+        }
+        let ch = char::from_u32(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00))?;
+        Some((ch, 11))
     }
 
     /// Reads the rest of a string that is not short and plain: lent from the
@@ -305,22 +342,25 @@ impl<'de> SliceRead<'de> {
                 return Ok(Reference::Borrowed(string));
             }
         }
-        self.parse_any_str(scratch)
+        self.parse_str_from(start, end, scratch)
     }
 
-    /// Reads the rest of any string, through its closing quote: lent from
-    /// the input when it has no escape, else unescaped into `scratch`.
+    /// Reads the rest of the string whose text starts at `string_start`,
+    /// through its closing quote, from its first special byte at `special`
+    /// on: lent from the input when it has no escape, else unescaped into
+    /// `scratch`.
     #[inline(never)]
-    fn parse_any_str<'s>(
+    fn parse_str_from<'s>(
         &'s mut self,
+        string_start: usize,
+        special: usize,
         scratch: &'s mut Vec<u8>,
     ) -> Result<Reference<'de, 's, str>, Error> {
-        let string_start = self.index;
-        let mut chunk_start = self.index;
+        let mut chunk_start = string_start;
         let mut escaped = false;
         scratch.clear();
+        self.index = special;
         loop {
-            self.index = find_string_special(self.slice, self.index);
             let Some(&byte) = self.slice.get(self.index) else {
                 let error = self.fail(ErrorCode::UnterminatedString);
                 return Err(self.first_string_error(string_start, error, true));
@@ -357,9 +397,12 @@ impl<'de> SliceRead<'de> {
                 }
                 b'\\' => {
                     scratch.extend_from_slice(&self.slice[chunk_start..self.index]);
-                    self.index += 1;
-                    if let Err(error) = self.parse_escape(scratch) {
-                        return Err(self.first_string_error(string_start, error, false));
+                    // A run of escapes is decoded in one go.
+                    while self.slice.get(self.index) == Some(&b'\\') {
+                        self.index += 1;
+                        if let Err(error) = self.parse_escape(scratch) {
+                            return Err(self.first_string_error(string_start, error, false));
+                        }
                     }
                     escaped = true;
                     chunk_start = self.index;
@@ -369,6 +412,7 @@ impl<'de> SliceRead<'de> {
                     return Err(self.first_string_error(string_start, error, false));
                 }
             }
+            self.index = find_string_special(self.slice, self.index);
         }
     }
 
@@ -499,7 +543,7 @@ impl<'de> Read<'de> for SliceRead<'de> {
                 b'\\' => {
                     self.index += 1;
                     scratch.clear();
-                    if let Err(error) = parse_escape(self, scratch) {
+                    if let Err(error) = self.parse_escape(scratch) {
                         return Err(self.first_string_error(string_start, error, false));
                     }
                 }
