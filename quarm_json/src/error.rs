@@ -238,109 +238,123 @@ pub(crate) const DEPTH_LIMIT: usize = 128;
 
 impl fmt::Display for ErrorCode {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        match self {
-            ErrorCode::Message(message) => f.write_str(message),
-            ErrorCode::Io(error) => write!(f, "I/O error: {}", error),
-            ErrorCode::ExpectedValue(found) => write!(f, "expected a value, found {}", found),
+        // Most messages are a fixed text, or a fixed text and then what was
+        // found: one table of texts and one place that writes them.
+        let (text, found): (&str, Option<&Found>) = match self {
+            ErrorCode::Message(message) => (message, None),
+            ErrorCode::Io(error) => return write!(f, "I/O error: {}", error),
+            ErrorCode::ExpectedValue(found) => ("expected a value, found ", Some(found)),
             ErrorCode::ExpectedLiteral(literal, found) => {
-                write!(f, "expected `{}`, found {}", literal, found)
+                return write!(f, "expected `{}`, found {}", literal, found);
             }
             ErrorCode::ExpectedColon(found) => {
-                write!(f, "expected `:` after an object key, found {}", found)
+                ("expected `:` after an object key, found ", Some(found))
             }
             ErrorCode::ExpectedArrayCommaOrEnd(found) => {
-                write!(f, "expected `,` or `]` in an array, found {}", found)
+                ("expected `,` or `]` in an array, found ", Some(found))
             }
             ErrorCode::ExpectedObjectCommaOrEnd(found) => {
-                write!(f, "expected `,` or `}}` in an object, found {}", found)
+                ("expected `,` or `}` in an object, found ", Some(found))
             }
             ErrorCode::ExpectedKey(found) => {
-                write!(f, "expected a string key in an object, found {}", found)
+                ("expected a string key in an object, found ", Some(found))
             }
-            ErrorCode::ExpectedEnumEnd(found) => {
-                write!(f, "expected `}}` after the content of an enum variant, found {}", found)
-            }
+            ErrorCode::ExpectedEnumEnd(found) => (
+                "expected `}` after the content of an enum variant, found ",
+                Some(found),
+            ),
             ErrorCode::TrailingCommaInArray => {
-                f.write_str("expected a value after `,`, found `]` (trailing comma)")
+                ("expected a value after `,`, found `]` (trailing comma)", None)
             }
             ErrorCode::TrailingCommaInObject => {
-                f.write_str("expected a string key after `,`, found `}` (trailing comma)")
+                ("expected a string key after `,`, found `}` (trailing comma)", None)
             }
             ErrorCode::TrailingCharacters(found) => {
-                write!(f, "expected end of input after the value, found {}", found)
+                ("expected end of input after the value, found ", Some(found))
             }
-            ErrorCode::TrailingArrayElements => f.write_str(
+            ErrorCode::TrailingArrayElements => (
                 "expected `]`, found more array elements than the target type takes",
+                None,
             ),
-            ErrorCode::TrailingObjectEntries => f.write_str(
+            ErrorCode::TrailingObjectEntries => (
                 "expected `}`, found more object entries than the target type takes",
+                None,
             ),
             ErrorCode::UnterminatedString => {
-                f.write_str("expected `\"` to end the string, found end of input")
+                ("expected `\"` to end the string, found end of input", None)
             }
-            ErrorCode::ControlCharacterInString(byte) => write!(
+            ErrorCode::ControlCharacterInString(byte) => return write!(
                 f,
                 "expected a character or an escape in a string, found control character U+{:04X} (control characters must be escaped)",
                 byte
             ),
-            ErrorCode::InvalidEscape(found) => write!(
-                f,
-                "expected one of `\"\\/bfnrtu` after `\\` in a string, found {}",
-                found
+            ErrorCode::InvalidEscape(found) => (
+                "expected one of `\"\\/bfnrtu` after `\\` in a string, found ",
+                Some(found),
             ),
             ErrorCode::InvalidUnicodeEscape(found) => {
-                write!(f, "expected four hex digits after `\\u`, found {}", found)
+                ("expected four hex digits after `\\u`, found ", Some(found))
             }
-            ErrorCode::LoneSurrogate(unit) => write!(
+            ErrorCode::LoneSurrogate(unit) => return write!(
                 f,
                 "lone surrogate `\\u{:04X}` in a string, expected a high surrogate followed by a low surrogate",
                 unit
             ),
-            ErrorCode::ExpectedLowSurrogate(high, found) => write!(
+            ErrorCode::ExpectedLowSurrogate(high, found) => return write!(
                 f,
                 "expected a low surrogate escape (`\\uDC00` to `\\uDFFF`) after `\\u{:04X}` in a string, found {}",
                 high, found
             ),
-            ErrorCode::InvalidUtf8 => f.write_str("invalid UTF-8 in a string"),
+            ErrorCode::InvalidUtf8 => ("invalid UTF-8 in a string", None),
             ErrorCode::NumberExpectedDigit(found) => {
-                write!(f, "invalid number: expected a digit, found {}", found)
+                ("invalid number: expected a digit, found ", Some(found))
             }
             ErrorCode::NumberLeadingZero => {
-                f.write_str("invalid number: expected no digit after a leading zero")
+                ("invalid number: expected no digit after a leading zero", None)
             }
-            ErrorCode::NumberUnexpected(found) => {
-                write!(f, "invalid number: expected the end of the number, found {}", found)
+            ErrorCode::NumberUnexpected(found) => (
+                "invalid number: expected the end of the number, found ",
+                Some(found),
+            ),
+            ErrorCode::NumberOutOfRange => ("number out of range of f64", None),
+            ErrorCode::NumberOutOfRangeOfF32 => ("number out of range of f32", None),
+            ErrorCode::DepthLimitExceeded => return depth_limit_exceeded(f, DEPTH_LIMIT),
+            ErrorCode::RaisedDepthLimitExceeded(limit) => {
+                return depth_limit_exceeded(f, *limit);
             }
-            ErrorCode::NumberOutOfRange => f.write_str("number out of range of f64"),
-            ErrorCode::NumberOutOfRangeOfF32 => f.write_str("number out of range of f32"),
-            ErrorCode::DepthLimitExceeded => write!(
-                f,
-                "recursion limit exceeded: arrays and objects nested deeper than {} levels",
-                DEPTH_LIMIT
-            ),
-            ErrorCode::RaisedDepthLimitExceeded(limit) => write!(
-                f,
-                "recursion limit exceeded: arrays and objects nested deeper than {} levels",
-                limit
-            ),
-            ErrorCode::StackBudgetExceeded(depth) => write!(
+            ErrorCode::StackBudgetExceeded(depth) => return write!(
                 f,
                 "recursion limit exceeded: arrays and objects nested {} levels deep used the stack budget of {} KiB",
                 depth,
                 DEEP_NESTING_STACK_BUDGET >> 10
             ),
-            ErrorCode::WideInteger(digits) => write!(f, "integer `{}` out of range", digits),
-            ErrorCode::ExpectedSeparator(found) => write!(
-                f,
-                "expected whitespace or the end of input after a value of the stream, found {}",
-                found
+            ErrorCode::WideInteger(digits) => {
+                return write!(f, "integer `{}` out of range", digits);
+            }
+            ErrorCode::ExpectedSeparator(found) => (
+                "expected whitespace or the end of input after a value of the stream, found ",
+                Some(found),
             ),
-            ErrorCode::KeyMustBeAString => f.write_str(
+            ErrorCode::KeyMustBeAString => (
                 "map key must be a string, an integer, a float, a bool, a char or a unit variant",
+                None,
             ),
-            ErrorCode::FloatKeyMustBeFinite => f.write_str("float map key must be finite"),
+            ErrorCode::FloatKeyMustBeFinite => ("float map key must be finite", None),
+        };
+        f.write_str(text)?;
+        match found {
+            Some(found) => fmt::Display::fmt(found, f),
+            None => Ok(()),
         }
     }
+}
+
+fn depth_limit_exceeded(f: &mut fmt::Formatter<'_>, limit: usize) -> fmt::Result {
+    write!(
+        f,
+        "recursion limit exceeded: arrays and objects nested deeper than {} levels",
+        limit
+    )
 }
 
 impl Error {

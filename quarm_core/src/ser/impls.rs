@@ -183,9 +183,17 @@ impl<K: Serialize, V: Serialize, H> Serialize for std::collections::HashMap<K, V
 macro_rules! tuple {
     ($($len:literal => ($($name:ident . $index:tt),+),)*) => {$(
         impl<$($name: Serialize),+> Serialize for ($($name,)+) {
+            // A match per element instead of `?`: no error conversion for the
+            // compiler to resolve and lower, in sixteen arities of up to
+            // sixteen elements.
+            #[allow(clippy::question_mark)]
             fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
                 let mut tuple = serializer.serialize_tuple($len)?;
-                $(tuple.serialize_element(&self.$index)?;)+
+                $(
+                    if let Err(error) = tuple.serialize_element(&self.$index) {
+                        return Err(error);
+                    }
+                )+
                 tuple.end()
             }
         }

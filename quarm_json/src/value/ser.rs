@@ -415,6 +415,10 @@ impl ser::SerializeStructVariant for SerializeObject {
 }
 
 /// Turns a map key into the string the JSON writer would write for it.
+///
+/// Narrow integers are written through their 64-bit form, which has the
+/// same digits: one formatting routine per width class instead of one per
+/// integer type.
 struct KeyToString;
 
 fn key_must_be_a_string() -> Error {
@@ -437,15 +441,15 @@ impl ser::Serializer for KeyToString {
     }
 
     fn serialize_i8(self, value: i8) -> Result<String> {
-        Ok(value.to_string())
+        self.serialize_i64(i64::from(value))
     }
 
     fn serialize_i16(self, value: i16) -> Result<String> {
-        Ok(value.to_string())
+        self.serialize_i64(i64::from(value))
     }
 
     fn serialize_i32(self, value: i32) -> Result<String> {
-        Ok(value.to_string())
+        self.serialize_i64(i64::from(value))
     }
 
     fn serialize_i64(self, value: i64) -> Result<String> {
@@ -457,15 +461,15 @@ impl ser::Serializer for KeyToString {
     }
 
     fn serialize_u8(self, value: u8) -> Result<String> {
-        Ok(value.to_string())
+        self.serialize_u64(u64::from(value))
     }
 
     fn serialize_u16(self, value: u16) -> Result<String> {
-        Ok(value.to_string())
+        self.serialize_u64(u64::from(value))
     }
 
     fn serialize_u32(self, value: u32) -> Result<String> {
-        Ok(value.to_string())
+        self.serialize_u64(u64::from(value))
     }
 
     fn serialize_u64(self, value: u64) -> Result<String> {

@@ -29,57 +29,81 @@ impl<'de> Deserialize<'de> for bool {
     }
 }
 
+/// The integer types, with the name their visitor expects.
+trait Integer: TryFrom<i64> + TryFrom<u64> + TryFrom<i128> + TryFrom<u128> + Copy {
+    const NAME: &'static str;
+}
+
 /// Every integer type accepts any integer the input holds, as long as the
 /// value fits; a value out of range is an invalid-value error.
+///
+/// One visitor for all twelve types: its methods are compiled once here and
+/// instantiated per type where they are used.
+struct IntegerVisitor<T>(PhantomData<T>);
+
+impl<T: Integer> Visitor<'_> for IntegerVisitor<T> {
+    type Value = T;
+
+    fn expecting(&self, formatter: &mut fmt::Formatter) -> fmt::Result {
+        formatter.write_str(T::NAME)
+    }
+
+    fn visit_i64<E: Error>(self, v: i64) -> Result<T, E> {
+        match T::try_from(v) {
+            Ok(value) => Ok(value),
+            Err(_) => Err(E::invalid_value(Unexpected::Signed(v), &self)),
+        }
+    }
+
+    fn visit_u64<E: Error>(self, v: u64) -> Result<T, E> {
+        match T::try_from(v) {
+            Ok(value) => Ok(value),
+            Err(_) => Err(E::invalid_value(Unexpected::Unsigned(v), &self)),
+        }
+    }
+
+    fn visit_i128<E: Error>(self, v: i128) -> Result<T, E> {
+        match T::try_from(v) {
+            Ok(value) => Ok(value),
+            Err(_) => Err(out_of_range_128(&v, &self)),
+        }
+    }
+
+    fn visit_u128<E: Error>(self, v: u128) -> Result<T, E> {
+        match T::try_from(v) {
+            Ok(value) => Ok(value),
+            Err(_) => Err(out_of_range_128(&v, &self)),
+        }
+    }
+}
+
 macro_rules! integer {
-    ($($ty:ident => $visitor:ident . $method:ident,)*) => {$(
-        struct $visitor;
-
-        impl Visitor<'_> for $visitor {
-            type Value = $ty;
-
-            fn expecting(&self, formatter: &mut fmt::Formatter) -> fmt::Result {
-                formatter.write_str(stringify!($ty))
-            }
-
-            fn visit_i64<E: Error>(self, v: i64) -> Result<$ty, E> {
-                $ty::try_from(v).map_err(|_| E::invalid_value(Unexpected::Signed(v), &self))
-            }
-
-            fn visit_u64<E: Error>(self, v: u64) -> Result<$ty, E> {
-                $ty::try_from(v).map_err(|_| E::invalid_value(Unexpected::Unsigned(v), &self))
-            }
-
-            fn visit_i128<E: Error>(self, v: i128) -> Result<$ty, E> {
-                $ty::try_from(v).map_err(|_| out_of_range_128(&v, &self))
-            }
-
-            fn visit_u128<E: Error>(self, v: u128) -> Result<$ty, E> {
-                $ty::try_from(v).map_err(|_| out_of_range_128(&v, &self))
-            }
+    ($($ty:ident => $method:ident,)*) => {$(
+        impl Integer for $ty {
+            const NAME: &'static str = stringify!($ty);
         }
 
         impl<'de> Deserialize<'de> for $ty {
             fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<$ty, D::Error> {
-                deserializer.$method($visitor)
+                deserializer.$method(IntegerVisitor(PhantomData))
             }
         }
     )*};
 }
 
 integer! {
-    i8 => I8Visitor.deserialize_i8,
-    i16 => I16Visitor.deserialize_i16,
-    i32 => I32Visitor.deserialize_i32,
-    i64 => I64Visitor.deserialize_i64,
-    i128 => I128Visitor.deserialize_i128,
-    isize => IsizeVisitor.deserialize_i64,
-    u8 => U8Visitor.deserialize_u8,
-    u16 => U16Visitor.deserialize_u16,
-    u32 => U32Visitor.deserialize_u32,
-    u64 => U64Visitor.deserialize_u64,
-    u128 => U128Visitor.deserialize_u128,
-    usize => UsizeVisitor.deserialize_u64,
+    i8 => deserialize_i8,
+    i16 => deserialize_i16,
+    i32 => deserialize_i32,
+    i64 => deserialize_i64,
+    i128 => deserialize_i128,
+    isize => deserialize_i64,
+    u8 => deserialize_u8,
+    u16 => deserialize_u16,
+    u32 => deserialize_u32,
+    u64 => deserialize_u64,
+    u128 => deserialize_u128,
+    usize => deserialize_u64,
 }
 
 /// The out-of-range error for a 128-bit value, which `Unexpected` cannot
@@ -216,9 +240,13 @@ macro_rules! nonzero {
         impl<'de> Deserialize<'de> for $ty {
             fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<$ty, D::Error> {
                 let value = $int::deserialize(deserializer)?;
-                $ty::new(value).ok_or_else(|| {
-                    D::Error::invalid_value($zero, &concat!("a nonzero ", stringify!($int)))
-                })
+                match $ty::new(value) {
+                    Some(nonzero) => Ok(nonzero),
+                    None => Err(D::Error::invalid_value(
+                        $zero,
+                        &concat!("a nonzero ", stringify!($int)),
+                    )),
+                }
             }
         }
     )*};

@@ -3,7 +3,24 @@
 use core::fmt;
 use core::marker::PhantomData;
 
-use crate::de::{Deserialize, Deserializer, Error, SeqAccess, Visitor};
+use crate::de::{Deserialize, Deserializer, Error, Expected, SeqAccess, Visitor};
+
+/// The element at `index` of a tuple, or the invalid-length error if the
+/// sequence ended before it.
+///
+/// One function for every element of every arity: each element in the
+/// visitors below is then one call and one match, which keeps the sixteen
+/// arities cheap to compile.
+fn next_element<'de, T: Deserialize<'de>, A: SeqAccess<'de>>(
+    seq: &mut A,
+    index: usize,
+    expected: &dyn Expected,
+) -> Result<T, A::Error> {
+    match seq.next_element()? {
+        Some(value) => Ok(value),
+        None => Err(Error::invalid_length(index, expected)),
+    }
+}
 
 macro_rules! tuple {
     ($($len:literal => $visitor:ident ($($name:ident . $index:tt),+),)*) => {$(
@@ -21,9 +38,9 @@ macro_rules! tuple {
             #[allow(non_snake_case)]
             fn visit_seq<A: SeqAccess<'de>>(self, mut seq: A) -> Result<Self::Value, A::Error> {
                 $(
-                    let $name = match seq.next_element()? {
-                        Some(value) => value,
-                        None => return Err(Error::invalid_length($index, &self)),
+                    let $name = match next_element(&mut seq, $index, &self) {
+                        Ok(value) => value,
+                        Err(error) => return Err(error),
                     };
                 )+
                 Ok(($($name,)+))
