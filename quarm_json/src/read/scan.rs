@@ -45,6 +45,7 @@ pub(super) fn short_plain_string_end(bytes: &[u8], from: usize) -> Option<usize>
 
 /// The index of the first byte at or after `from` that is not JSON
 /// whitespace, or `bytes.len()`.
+#[inline]
 pub(super) fn skip_whitespace_from(bytes: &[u8], from: usize) -> usize {
     let mut index = from;
     while let Some(block) = bytes.get(index..index + 16) {
