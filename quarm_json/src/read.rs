@@ -287,20 +287,15 @@ impl<'de> SliceRead<'de> {
     /// are left to `parse_escape`, which finds and positions them.
     #[inline]
     fn parse_escape(&mut self, scratch: &mut Vec<u8>) -> Result<(), Error> {
-        match self.slice.get(self.index) {
-            Some(&letter) => {
-                if let Some(unescaped) = simple_escape(letter) {
-                    scratch.push(unescaped);
-                    self.index += 1;
-                    return Ok(());
-                }
-                if let Some((ch, len)) = self.unicode_escape_at(self.index) {
-                    self.index += len;
-                    scratch.extend_from_slice(ch.encode_utf8(&mut [0; 4]).as_bytes());
-                    return Ok(());
-                }
-            }
-            None => {}
+        if let Some(unescaped) = self.slice.get(self.index).copied().and_then(simple_escape) {
+            scratch.push(unescaped);
+            self.index += 1;
+            return Ok(());
+        }
+        if let Some((ch, len)) = self.unicode_escape_at(self.index) {
+            self.index += len;
+            scratch.extend_from_slice(ch.encode_utf8(&mut [0; 4]).as_bytes());
+            return Ok(());
         }
         parse_escape(self, scratch)
     }
