@@ -2,7 +2,7 @@
 //! and where a run of whitespace ends, sixteen bytes per step. Each scan
 //! reads only bytes of the slice it is given: a block is a `&[u8; 16]` cut
 //! from it. On x86-64 a block is compared with SSE2 (always present there);
-//! elsewhere as a 128-bit integer, one byte lane after another.
+//! elsewhere as machine words, one byte lane after another.
 
 /// The index of the first `"`, `\` or control byte at or after `from`, or
 /// `bytes.len()`.
@@ -128,45 +128,57 @@ mod sse2 {
     }
 }
 
-/// Blocks compared as a 128-bit integer, for targets without SSE2 (and
-/// tested on all).
+/// Blocks compared as machine words, for targets without SSE2 (and tested
+/// on all).
 #[cfg(any(test, not(all(target_arch = "x86_64", target_feature = "sse2"))))]
 mod lanes {
-    const ONES: u128 = u128::MAX / 0xFF;
-    const HIGH_BITS: u128 = ONES * 0x80;
+    const ONES: u64 = 0x0101_0101_0101_0101;
+    const HIGH_BITS: u64 = 0x8080_8080_8080_8080;
 
-    /// The high bit of exactly the bytes of `word` that are zero (no carry
-    /// runs between bytes: each byte's low seven bits plus 0x7F stay
-    /// within the byte).
-    #[inline(always)]
-    fn zero_bytes(word: u128) -> u128 {
-        const LOW_BITS: u128 = !HIGH_BITS;
-        !(((word & LOW_BITS) + LOW_BITS) | word | LOW_BITS)
-    }
-
-    /// The high bit of exactly the bytes of `word` equal to `byte`.
-    #[inline(always)]
-    fn equal(word: u128, byte: u8) -> u128 {
-        zero_bytes(word ^ (ONES * byte as u128))
-    }
-
-    /// The first `"`, `\` or control byte of `block`, or 16.
+    /// The first `"`, `\\` or control byte of `block`, or 16: two words of
+    /// eight bytes.
     #[inline(always)]
     pub(super) fn first_special(block: &[u8; 16]) -> usize {
-        let word = u128::from_le_bytes(*block);
-        // A byte is below 0x20 exactly when its top three bits are clear.
-        let control = zero_bytes(word & (ONES * 0xE0));
-        let special = equal(word, b'"') | equal(word, b'\\') | control;
-        (special.trailing_zeros() / 8) as usize
+        let (low, high) = block.split_at(8);
+        let low = special_flags(low.try_into().expect("a word"));
+        if low != 0 {
+            return (low.trailing_zeros() / 8) as usize;
+        }
+        let high = special_flags(high.try_into().expect("a word"));
+        8 + (high.trailing_zeros() / 8) as usize
     }
 
-    /// The first byte of `block` that is not whitespace, or 16.
+    /// The high bit of every byte of the eight in `chunk` that is `"`, `\\`
+    /// or a control byte, exact for the lowest one (a borrow flags only
+    /// bytes above a truly flagged one); zero when there is none.
+    #[inline(always)]
+    fn special_flags(chunk: &[u8; 8]) -> u64 {
+        let word = u64::from_le_bytes(*chunk);
+        let quote = word ^ (ONES * b'"' as u64);
+        let backslash = word ^ (ONES * b'\\' as u64);
+        let flags = (quote.wrapping_sub(ONES) & !quote)
+            | (backslash.wrapping_sub(ONES) & !backslash)
+            | (word.wrapping_sub(ONES * 0x20) & !word);
+        flags & HIGH_BITS
+    }
+
+    /// The first byte of `block` that is not whitespace, or 16. Indentation
+    /// is spaces: the other kinds are looked for one byte at a time, only
+    /// when one of them comes before the first byte that is not a space.
     #[inline(always)]
     pub(super) fn first_non_whitespace(block: &[u8; 16]) -> usize {
-        let word = u128::from_le_bytes(*block);
-        let whitespace =
-            equal(word, b' ') | equal(word, b'\n') | equal(word, b'\t') | equal(word, b'\r');
-        ((!whitespace & HIGH_BITS).trailing_zeros() / 8) as usize
+        let not_space = u128::from_le_bytes(*block) ^ (u128::MAX / 0xFF * b' ' as u128);
+        let first = (not_space.trailing_zeros() / 8) as usize;
+        match block.get(first) {
+            Some(b'\n' | b'\t' | b'\r') => {
+                let rest = block[first..].iter();
+                first
+                    + rest
+                        .take_while(|&&byte| matches!(byte, b' ' | b'\n' | b'\t' | b'\r'))
+                        .count()
+            }
+            _ => first,
+        }
     }
 }
 
