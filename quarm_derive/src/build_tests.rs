@@ -92,15 +92,15 @@ fn partition_balances_sizes_and_keeps_every_source_once() {
 #[test]
 fn plan_gives_each_level_its_own_units_in_proportion_to_cost() {
     let all = sources(&[
-        ("syntax/lexer.cpp", 40),
-        ("syntax/parse.cpp", 35),
+        ("syntax/lex/lexer.cpp", 40),
+        ("syntax/parse/parse.cpp", 35),
         ("bridge/wire.cpp", 10),
         ("base/vec.cpp", 5),
         ("de/map.cpp", 60),
         ("internals/attr.cpp", 40),
         ("lib.cpp", 20),
     ]);
-    // Hot: 90 at full cost; cold: 120 at three quarters, 90.
+    // Hot: 90 at full cost; cold: 120 at 70 percent, 84.
     let group = |level, names: &[&str]| Group {
         level,
         sources: names.iter().map(|n| n.to_string()).collect(),
@@ -111,8 +111,8 @@ fn plan_gives_each_level_its_own_units_in_proportion_to_cost() {
             &[
                 "base/vec.cpp",
                 "bridge/wire.cpp",
-                "syntax/lexer.cpp",
-                "syntax/parse.cpp",
+                "syntax/lex/lexer.cpp",
+                "syntax/parse/parse.cpp",
             ],
         ),
         group(
@@ -157,8 +157,14 @@ fn plan_gives_each_level_its_own_units_in_proportion_to_cost() {
 fn the_plan_says_what_ships_and_at_which_level() {
     let plan = shipped_plan();
     for (path, ships, level) in [
-        ("syntax/lexer.cpp", true, Level::Hot),
-        ("syntax/lexer.h", true, Level::Hot),
+        ("syntax/lex/lexer.cpp", true, Level::Hot),
+        ("syntax/lex/lexer.h", true, Level::Hot),
+        ("syntax/parse/parse_type.cpp", true, Level::Hot),
+        ("syntax/quote/quote.cpp", true, Level::Hot),
+        ("syntax/ast.cpp", true, Level::Hot),
+        // Printing syntax runs a few times per derive.
+        ("syntax/print/print.cpp", true, Level::Cold),
+        ("syntax/diagnostic.cpp", true, Level::Cold),
         ("bridge/wire.cpp", true, Level::Hot),
         ("bridge/quarm_engine.h", true, Level::Hot),
         ("base/vec.cpp", true, Level::Hot),
@@ -168,10 +174,10 @@ fn the_plan_says_what_ships_and_at_which_level() {
         ("lib.cpp", true, Level::Cold),
         ("vec_extra.cpp", true, Level::Cold),
         // A folder is skipped at the top level only.
-        ("syntax/tools/kept.cpp", true, Level::Hot),
+        ("syntax/lex/tools/kept.cpp", true, Level::Hot),
         ("tools.cpp", true, Level::Cold),
         ("lib_test.cpp", false, Level::Cold),
-        ("syntax/lexer_test.cpp", false, Level::Hot),
+        ("syntax/lex/lexer_test.cpp", false, Level::Hot),
         ("tools/quarm_expand/main.cpp", false, Level::Cold),
         ("testing/golden.cpp", false, Level::Cold),
         ("fuzz/syntax_fuzz.cpp", false, Level::Cold),
@@ -183,7 +189,7 @@ fn the_plan_says_what_ships_and_at_which_level() {
         assert_eq!(plan.level_of(path), level, "{path}");
     }
     assert_eq!(plan.hot.flag, "-O1");
-    assert_eq!(plan.cold.flag, "-Og");
+    assert_eq!(plan.cold.flag, "-O0");
     assert_eq!(plan.required, ["-std=c++20", "-fPIC", "-fno-lto"]);
     assert!(plan.gcc_tuning.iter().all(|f| f.starts_with('-')));
 }

@@ -137,7 +137,7 @@ fn the_engine_builds_with_the_flags_the_compiler_takes_and_the_level_the_user_as
         assert!(!words.contains(&REFUSED), "{command}");
         assert!(words.contains(&"-fno-tree-ch"), "{command}");
         assert!(
-            words.contains(&"-O1") || words.contains(&"-Og"),
+            words.contains(&"-O1") || words.contains(&"-O0"),
             "{command}"
         );
     }

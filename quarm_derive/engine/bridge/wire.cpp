@@ -117,14 +117,18 @@ TokenTree read_record(Reader& in, std::uint32_t& children) {
   return token;
 }
 
-// Stores `value` at `at` in little-endian order. Always inlined: records
-// are written for every output token, and a call per field cost more than
-// the stores.
+// Stores `value` at `at` in little-endian order: one store on a
+// little-endian machine. Always inlined: records are written for every
+// output token, and a call per field cost more than the stores.
 [[gnu::always_inline]] inline void store_u32(std::uint8_t* at, std::uint32_t value) {
-  at[0] = static_cast<std::uint8_t>(value);
-  at[1] = static_cast<std::uint8_t>(value >> 8);
-  at[2] = static_cast<std::uint8_t>(value >> 16);
-  at[3] = static_cast<std::uint8_t>(value >> 24);
+  if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
+    std::memcpy(at, &value, 4);
+  } else {
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+    at[2] = static_cast<std::uint8_t>(value >> 16);
+    at[3] = static_cast<std::uint8_t>(value >> 24);
+  }
 }
 
 // Puts a length or count at `at`; one that does not fit is an internal error.
@@ -139,63 +143,82 @@ constexpr std::size_t kStartSize = sizeof kMagic + 4 + 4;  // magic, version, to
 
 // Calls `visit` on every token tree in order, parents before their
 // children, without recursion (the depth of a stream is not bounded here).
-// A template, so that each of the two walks (size, then records) has its
-// visit compiled into the loop instead of called per token.
+// The open levels live on the stack up to a depth few outputs pass, on the
+// heap beyond. A template, so that each of the two walks (size, then
+// records) has its visit compiled into the loop instead of called per token.
 template <typename Visit>
-void for_each_tree(const TokenStream& tokens, Visit visit) {
+Visit for_each_tree(const TokenStream& tokens, Visit visit) {
   struct Level {
-    const TokenStream* stream;
-    std::size_t next;
+    const TokenTree* next;
+    const TokenTree* end;
   };
-  Vec<Level> stack{{&tokens, 0}};
-  while (!stack.empty()) {
-    Level& level = stack.back();
-    if (level.next == level.stream->size()) {
-      stack.pop_back();
+  constexpr std::size_t kInlineLevels = 32;
+  Level inline_levels[kInlineLevels];
+  Vec<Level> heap_levels;
+  Level* levels = inline_levels;
+  std::size_t capacity = kInlineLevels;
+  std::size_t depth = 0;
+  Level level{tokens.begin(), tokens.end()};
+  while (true) {
+    if (level.next == level.end) {
+      if (depth == 0) return visit;
+      level = levels[--depth];
       continue;
     }
-    const TokenTree& token = (*level.stream)[level.next++];
+    const TokenTree& token = *level.next++;
     visit(token);
-    if (token.kind == TokenKind::Group && !token.children.empty()) {
-      stack.push_back({&token.children, 0});
+    if (token.kind != TokenKind::Group || token.children.empty()) continue;
+    if (depth == capacity) {
+      // Deeper than the stack holds: the levels move to the heap, which
+      // grows from then on.
+      heap_levels.resize(capacity * 2);
+      if (levels == inline_levels) {
+        for (std::size_t k = 0; k < depth; ++k) heap_levels[k] = inline_levels[k];
+      }
+      levels = heap_levels.data();
+      capacity = heap_levels.size();
     }
+    levels[depth++] = level;
+    level = Level{token.children.begin(), token.children.end()};
   }
 }
 
+// The wire kinds are the token kinds' own numbers.
+static_assert(static_cast<int>(TokenKind::Ident) == 0 && static_cast<int>(TokenKind::Punct) == 1 &&
+              static_cast<int>(TokenKind::Literal) == 2 && static_cast<int>(TokenKind::Group) == 3);
+
 // Writes one record at `at`: kind, flags, span, text length (or child
-// count) and text. Returns the end of the record.
-std::uint8_t* write_record(std::uint8_t* at, const TokenTree& token) {
-  std::uint8_t kind = 0;
-  std::uint8_t flags = 0;
-  std::size_t length = token.text.size();
-  switch (token.kind) {
-    case TokenKind::Ident:
-      flags = token.raw ? kFlagRaw : 0;
-      break;
-    case TokenKind::Punct:
-      if (length != 1) throw InternalError("punctuation token `" + token.text + "`");
-      kind = 1;
-      flags = token.spacing == Spacing::Joint ? kFlagJoint : 0;
-      break;
-    case TokenKind::Literal:
-      kind = 2;
-      break;
-    case TokenKind::Group:
-      kind = 3;
-      flags = static_cast<std::uint8_t>(token.delimiter);
-      length = token.children.size();
-      break;
-  }
-  at[0] = kind;
-  at[1] = flags;
+// count) and text. Returns the end of the record. Punctuation, a third of
+// all tokens, takes a path of its own.
+[[gnu::always_inline]] inline std::uint8_t* write_record(std::uint8_t* at, const TokenTree& token) {
+  const TokenKind kind = token.kind;
+  at[0] = static_cast<std::uint8_t>(kind);
   store_u32(at + 2, token.span);
+  if (kind == TokenKind::Group) {
+    at[1] = static_cast<std::uint8_t>(token.delimiter);
+    put_u32(at + 6, token.children.size());
+    return at + kMinRecordSize;
+  }
+  const std::size_t length = token.text.size();
+  const char* text = token.text.data();
+  if (kind == TokenKind::Punct) {
+    if (length != 1) throw InternalError("punctuation token `" + token.text + "`");
+    at[1] = token.spacing == Spacing::Joint ? kFlagJoint : 0;
+    store_u32(at + 6, 1);
+    at[kMinRecordSize] = static_cast<std::uint8_t>(text[0]);
+    return at + kMinRecordSize + 1;
+  }
+  at[1] = kind == TokenKind::Ident && token.raw ? kFlagRaw : 0;
   put_u32(at + 6, length);
   at += kMinRecordSize;
-  if (token.kind != TokenKind::Group && length != 0) {
-    std::memcpy(at, token.text.data(), length);
-    at += length;
+  // Texts are short (most are identifiers): a loop of byte copies costs
+  // less than a call.
+  if (length <= 16) {
+    for (std::size_t k = 0; k < length; ++k) at[k] = static_cast<std::uint8_t>(text[k]);
+  } else {
+    std::memcpy(at, text, length);
   }
-  return at;
+  return at + length;
 }
 
 }  // namespace
@@ -250,19 +273,25 @@ TokenStream decode_wire(std::span<const std::uint8_t> bytes, std::size_t max_dep
 }
 
 std::size_t encoded_wire_size(const TokenStream& tokens) {
-  std::size_t size = kStartSize;
-  for_each_tree(tokens, [&size](const TokenTree& token) {
-    size += kMinRecordSize + (token.kind == TokenKind::Group ? 0 : token.text.size());
-  });
-  return size;
+  // The sum is the walk's own copy (handed back at the end), so that it
+  // stays in a register.
+  struct Sum {
+    std::size_t size;
+    void operator()(const TokenTree& token) {
+      size += kMinRecordSize + (token.kind == TokenKind::Group ? 0 : token.text.size());
+    }
+  };
+  return for_each_tree(tokens, Sum{kStartSize}).size;
 }
 
 void encode_wire_to(const TokenStream& tokens, std::uint8_t* out) {
   std::memcpy(out, kMagic, sizeof kMagic);
   put_u32(out + sizeof kMagic, kWireVersion);
   put_u32(out + sizeof kMagic + 4, tokens.size());
-  std::uint8_t* at = out + kStartSize;
-  for_each_tree(tokens, [&at](const TokenTree& token) { at = write_record(at, token); });
+  // The position is the walk's own copy, so that it stays in a register.
+  for_each_tree(tokens, [at = out + kStartSize](const TokenTree& token) mutable {
+    at = write_record(at, token);
+  });
 }
 
 Vec<std::uint8_t> encode_wire(const TokenStream& tokens) {

@@ -101,8 +101,6 @@ TokenStream suffixed(std::size_t value, const char* suffix);
 // name, with `::` and the variant's name for a variant.
 std::string expecting_text(const internals::attr::Container& cattrs, const Parameters& params,
                            const char* description, const syntax::Ident* variant = nullptr);
-// A runtime path such as `_quarm::__private::Default` with call-site spans.
-syntax::Path runtime_path(const char* text);
 
 // `#construct` or `#construct::#variant`: the constructor of the value being
 // built (the local type when a field has a getter, else this_value).

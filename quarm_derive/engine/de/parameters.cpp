@@ -1,12 +1,12 @@
 // Parameters of one Deserialize derive: paths, generics with bounds, and the
 // lifetimes that the value borrows from the input.
 
+#include <initializer_list>
 #include <utility>
 
 #include "base/internal_error.h"
 #include "bound.h"
 #include "de/common.h"
-#include "syntax/parse/parse.h"
 #include "syntax/print/print.h"
 #include "this.h"
 
@@ -81,13 +81,34 @@ const std::string& Parameters::type_name() const {
   return this_type.segments.items.back().ident.name;
 }
 
-syntax::Path runtime_path(const char* text) {
-  auto parsed = syntax::parse_str_path(text, syntax::kCallSite);
-  if (auto* error = syntax::get_if<syntax::ParseError>(&parsed)) {
-    throw InternalError("runtime path `" + std::string(text) + "`: " + error->message());
+namespace {
+
+// `_quarm::<names>` at the call site, as the parser reads it from text.
+syntax::Path runtime_path(std::initializer_list<const char*> names) {
+  syntax::Path path;
+  path.segments.items.push_back({syntax::Ident{"_quarm", false, syntax::kCallSite}, {}});
+  for (const char* name : names) {
+    path.segments.separators.push_back(
+        syntax::Op{{syntax::Punct{':', syntax::Spacing::Joint, syntax::kCallSite},
+                    syntax::Punct{':', syntax::Spacing::Alone, syntax::kCallSite}},
+                   2});
+    path.segments.items.push_back({syntax::Ident{name, false, syntax::kCallSite}, {}});
   }
-  return syntax::get<syntax::Path>(std::move(parsed));
+  return path;
 }
+
+// `_quarm::Deserialize<'lifetime>`.
+syntax::Path deserialize_bound_path(const char* lifetime) {
+  syntax::Path path = runtime_path({"Deserialize"});
+  syntax::AngleBracketedArgs args;
+  args.lt = syntax::Punct{'<', syntax::Spacing::Alone, syntax::kCallSite};
+  args.gt = syntax::Punct{'>', syntax::Spacing::Alone, syntax::kCallSite};
+  args.args.items.push_back(syntax::GenericArgument{make_lifetime(lifetime)});
+  path.segments.items.back().arguments = std::move(args);
+  return path;
+}
+
+}  // namespace
 
 bool needs_deserialize_bound(const internals::attr::Field& field,
                              const internals::attr::Variant* variant) {
@@ -117,13 +138,12 @@ syntax::Generics build_generics(const internals::Container& cont,
   if (const auto& predicates = cont.attrs.de_bound()) {
     return bound::with_where_predicates(std::move(generics), *predicates);
   }
-  const auto default_bound = runtime_path("_quarm::__private::Default");
+  const auto default_bound = runtime_path({"__private", "Default"});
   if (cont.attrs.default_().kind == internals::Default::Default_) {
     generics = bound::with_self_bound(cont, std::move(generics), default_bound);
   }
   const auto deserialize_bound =
-      runtime_path(borrowed.kind == BorrowedLifetimes::Static ? "_quarm::Deserialize<'static>"
-                                                              : "_quarm::Deserialize<'de>");
+      deserialize_bound_path(borrowed.kind == BorrowedLifetimes::Static ? "static" : "de");
   generics =
       bound::with_bound(cont, std::move(generics), needs_deserialize_bound, deserialize_bound);
   return bound::with_bound(cont, std::move(generics), requires_default, default_bound);

@@ -7,33 +7,82 @@
 //! visitor path (`deserialize_any` with `Value`'s visitor), which other
 //! deserializers still take.
 
+use std::mem;
+
 use crate::error::{Error, ErrorCode, Found, Result, Segment};
 use crate::number::parse::ParsedNumber;
 use crate::read::{Read, Reference};
 use crate::value::{Map, Value};
 
+#[cfg(not(feature = "preserve_order"))]
+use super::key_orders::Arranged;
 use super::Deserializer;
 
 /// An array or object being read.
 struct Open {
     is_object: bool,
-    /// Where its elements (or entries' values) start in `Stacks::values`.
+    /// Where its elements start in `Stacks::values`.
     values_start: usize,
-    /// Where its keys start in `Stacks::keys`.
-    keys_start: usize,
+    /// Where its entries start in `Stacks::entries`.
+    entries_start: usize,
 }
 
-/// The finished values and keys of every open container, innermost last.
+/// The finished elements and entries of every open container, innermost
+/// last. An object's entries are kept as the pairs its map stores, so
+/// that finishing it copies them once into their own allocation.
 #[derive(Default)]
 struct Stacks {
     open: Vec<Open>,
     values: Vec<Value>,
-    keys: Vec<String>,
+    /// The entries read so far; the last one's value is null until the
+    /// value after its key is finished.
+    entries: Vec<(String, Value)>,
     /// How many of `open` are objects.
     objects_open: usize,
     /// Sorted maps: the key orders of recent objects.
     #[cfg(not(feature = "preserve_order"))]
     key_orders: super::key_orders::KeyOrders,
+}
+
+impl Stacks {
+    /// Makes a finished value the value of the entry whose key was read
+    /// last, in the innermost container, an object.
+    #[inline(always)]
+    fn set_entry_value(&mut self, value: Value) {
+        let entry = self.entries.last_mut();
+        let slot = &mut entry.expect("an entry's value follows its key").1;
+        // What is replaced is the null pushed with the key, which holds
+        // nothing: forgetting it saves a call to drop it.
+        mem::forget(mem::replace(slot, value));
+    }
+
+    /// The map of the innermost object, whose entries are those on the
+    /// stack from `open`'s start on.
+    fn finish_object(&mut self, open: &Open) -> Map {
+        let start = open.entries_start;
+        #[cfg(not(feature = "preserve_order"))]
+        match self.key_orders.arrange(&mut self.entries[start..]) {
+            Arranged::InPlace { distinct: true } => {
+                return Map::from_ascending_entries(self.entries.split_off(start));
+            }
+            Arranged::InPlace { distinct: false } => {}
+            Arranged::Order(order) => {
+                // Each entry moves once, straight into its place. The
+                // emptied ones left on the stack hold nothing (an empty
+                // key and null): forgetting them saves a drop call each.
+                let pending = &mut self.entries[start..];
+                let entries = order
+                    .iter()
+                    .map(|&at| mem::take(&mut pending[at as usize]))
+                    .collect();
+                self.entries.drain(start..).for_each(mem::forget);
+                return Map::from_ascending_entries(entries);
+            }
+        }
+        // One allocation at the exact size, one copy. Of duplicate keys
+        // the last wins, as with `insert`.
+        self.entries.split_off(start).into_iter().collect()
+    }
 }
 
 /// Arrays nested directly in arrays from the top of a value drop by the
@@ -65,7 +114,9 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                     self.leave_container();
                 }
                 let error = self.error_through_open(error, &stacks);
-                drop_in_a_loop(stacks.values);
+                let mut pending = stacks.values;
+                pending.extend(stacks.entries.into_iter().map(|(_, value)| value));
+                drop_in_a_loop(pending);
                 Err(error)
             }
         }
@@ -107,7 +158,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                         stacks.open.push(Open {
                             is_object: false,
                             values_start: stacks.values.len(),
-                            keys_start: stacks.keys.len(),
+                            entries_start: stacks.entries.len(),
                         });
                         match self.skip_whitespace()? {
                             Some(b']') => {
@@ -125,7 +176,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                         stacks.open.push(Open {
                             is_object: true,
                             values_start: stacks.values.len(),
-                            keys_start: stacks.keys.len(),
+                            entries_start: stacks.entries.len(),
                         });
                         stacks.objects_open += 1;
                         match self.skip_whitespace()? {
@@ -146,9 +197,10 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                         return Err(self.error(ErrorCode::ExpectedValue(Found::from_peek(other))))
                     }
                 };
-                match stacks.open.is_empty() {
-                    true => return Ok(scalar),
-                    false => stacks.values.push(scalar),
+                match stacks.open.last() {
+                    None => return Ok(scalar),
+                    Some(open) if open.is_object => stacks.set_entry_value(scalar),
+                    Some(_) => stacks.values.push(scalar),
                 }
             }
             // A value is finished inside the innermost container.
@@ -191,27 +243,14 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             };
             let finished = if open.is_object {
                 stacks.objects_open -= 1;
-                #[cfg(not(feature = "preserve_order"))]
-                stacks.key_orders.arrange(
-                    &mut stacks.keys[open.keys_start..],
-                    &mut stacks.values[open.values_start..],
-                );
-                // One allocation at the exact size: both drains know their
-                // length. Of duplicate keys the last wins, as with `insert`.
-                let keys = stacks.keys.drain(open.keys_start..);
-                let entries = keys.zip(stacks.values.drain(open.values_start..));
-                Value::Object(
-                    entries
-                        .collect::<Vec<(String, Value)>>()
-                        .into_iter()
-                        .collect::<Map>(),
-                )
+                Value::Object(stacks.finish_object(&open))
             } else {
                 Value::Array(take_elements(&mut stacks.values, open.values_start))
             };
-            match stacks.open.is_empty() {
-                true => return Ok(finished),
-                false => stacks.values.push(finished),
+            match stacks.open.last() {
+                None => return Ok(finished),
+                Some(open) if open.is_object => stacks.set_entry_value(finished),
+                Some(_) => stacks.values.push(finished),
             }
             next = Next::Separator;
         }
@@ -227,7 +266,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             Reference::Borrowed(text) => text.to_owned(),
             Reference::Copied(text) => text.to_owned(),
         };
-        stacks.keys.push(key);
+        stacks.entries.push((key, Value::Null));
         self.parse_colon()
     }
 
@@ -239,12 +278,12 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     fn error_through_open(&self, mut error: Error, stacks: &Stacks) -> Error {
         let position = self.read.position();
         let mut values_end = stacks.values.len();
-        let mut keys_end = stacks.keys.len();
+        let mut entries_end = stacks.entries.len();
         for open in stacks.open.iter().rev() {
             let segment = if open.is_object {
-                stacks.keys[open.keys_start..keys_end]
+                stacks.entries[open.entries_start..entries_end]
                     .last()
-                    .map(|key| Segment::Key(key.as_str().into()))
+                    .map(|(key, _)| Segment::Key(key.as_str().into()))
             } else {
                 Some(Segment::Index(values_end - open.values_start))
             };
@@ -253,7 +292,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                 None => error.with_position_if_missing(position.line, position.column),
             };
             values_end = open.values_start;
-            keys_end = open.keys_start;
+            entries_end = open.entries_start;
         }
         error
     }

@@ -64,9 +64,21 @@ fn drop_elements(mut elements: Vec<Value>, depth: usize, deeper: &mut Vec<Value>
 /// The emptied map left behind has nothing for its own drop to do.
 #[inline(never)]
 fn drop_entries(map: Map, depth: usize, deeper: &mut Vec<Value>) {
-    for mut value in map.into_values() {
-        release(&mut value, depth, deeper);
-        mem::forget(value);
+    match map.into_flat() {
+        // The usual form, walked without asking which form at each entry.
+        Ok(entries) => {
+            for (key, mut value) in entries {
+                drop(key);
+                release(&mut value, depth, deeper);
+                mem::forget(value);
+            }
+        }
+        Err(map) => {
+            for mut value in map.into_values() {
+                release(&mut value, depth, deeper);
+                mem::forget(value);
+            }
+        }
     }
 }
 

@@ -59,6 +59,19 @@ impl Map {
         mem::take(&mut self.entries)
     }
 
+    /// The entries in one vector, in the map's order, if its storage has
+    /// that form; otherwise the map itself.
+    pub(crate) fn into_flat(self) -> Result<Vec<(String, Value)>, Map> {
+        self.take_storage().into_flat().map_err(Map::from_storage)
+    }
+
+    /// The map of entries whose keys ascend strictly, taking their vector
+    /// as it is.
+    #[cfg(not(feature = "preserve_order"))]
+    pub(crate) fn from_ascending_entries(entries: Vec<(String, Value)>) -> Map {
+        Map::from_storage(Storage::from_ascending(entries))
+    }
+
     /// An empty map.
     pub fn new() -> Map {
         Map::from_storage(Storage::new())

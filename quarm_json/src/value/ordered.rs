@@ -115,6 +115,11 @@ impl<K, V> OrderedMap<K, V> {
         }
     }
 
+    /// The entries in one vector, in order (always this form).
+    pub fn into_flat(self) -> Result<Vec<(K, V)>, Self> {
+        Ok(self.entries)
+    }
+
     pub fn into_values(self) -> IntoValues<K, V> {
         IntoValues {
             inner: self.entries.into_iter(),

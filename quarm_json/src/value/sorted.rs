@@ -57,6 +57,17 @@ impl<K, V> SortedMap<K, V> {
         }
     }
 
+    /// The map of entries whose keys ascend strictly, in their vector.
+    pub fn from_ascending(entries: Vec<(K, V)>) -> Self
+    where
+        K: Ord,
+    {
+        debug_assert!(entries.windows(2).all(|pair| pair[0].0 < pair[1].0));
+        SortedMap {
+            repr: Repr::Flat(entries),
+        }
+    }
+
     pub fn len(&self) -> usize {
         match &self.repr {
             Repr::Flat(entries) => entries.len(),
@@ -96,6 +107,14 @@ impl<K, V> SortedMap<K, V> {
 
     pub fn values_mut(&mut self) -> ValuesMut<'_, K, V> {
         ValuesMut(self.iter_mut())
+    }
+
+    /// The entries in one vector, in key order, if the map has that form.
+    pub fn into_flat(self) -> Result<Vec<(K, V)>, Self> {
+        match self.repr {
+            Repr::Flat(entries) => Ok(entries),
+            repr => Err(SortedMap { repr }),
+        }
     }
 
     pub fn into_keys(self) -> IntoKeys<K, V> {

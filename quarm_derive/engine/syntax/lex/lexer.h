@@ -45,31 +45,4 @@ OneOf<TokenStream, ParseError> lex_with_span(std::string_view source, Span span)
 OneOf<TokenStream, ParseError> lex_file(std::string_view source, const SpanMaker& make_span,
                                         LexLimits limits = {});
 
-// Lexes the plain ASCII subset of Rust that token templates are written in
-// (identifiers, punctuation, delimiters, lifetimes, integers with suffixes,
-// plain string literals, whitespace) straight into trees, every token at the
-// call site, into `out`. Returns false for text outside that subset
-// (comments, floats, char, raw or prefixed literals, raw identifiers,
-// non-ASCII, unbalanced or deeply nested delimiters): lex that with
-// `lex_with_span`. Where it returns true the tokens equal
-// `lex_with_span(source, kCallSite)`.
-bool lex_plain_template(std::string_view source, TokenStream& out);
-
-// One token of the plain template subset in flat form, as a byte range of
-// the text: a group is an opening record, its contents and a closing record.
-struct PlainTemplateToken {
-  TokenKind kind;       // Group for both records of a group
-  bool close;           // the closing record of a group
-  bool joint;           // Punct: joint with the next token
-  Delimiter delimiter;  // the opening record of a group
-  std::uint32_t begin;  // byte range in the text
-  std::uint32_t end;
-  std::uint32_t children;  // the opening record of a group: its direct children
-};
-
-// Scans the plain subset as `lex_plain_template` does, into flat records
-// (for callers that build their own form of the tokens); false for text
-// outside the subset.
-bool scan_plain_template(std::string_view source, Vec<PlainTemplateToken>& out);
-
 }  // namespace quarm::syntax

@@ -190,42 +190,6 @@ TEST(Lexer, LexWithSpanGivesEveryTokenTheSpan) {
             "Group(Parenthesis [Ident(c @7)] @7) Punct(> Alone @7)");
 }
 
-TEST(Lexer, PlainTemplateLexerAgreesWithTheFullLexer) {
-  const char* const plain[] = {
-      "",
-      "  \n\t ",
-      "_quarm::Serializer::serialize_unit_struct(__serializer, #name)",
-      "impl<'de, #params> Visitor<'de> for __Visitor<#ty_params> where #where_ { }",
-      "a::b->c=>d..=e<<=f>>g!=h&&i||j?k#[doc(hidden)]$x @y ~z",
-      "#(__field #fields: #types),* #(#a);* #(#b)*",
-      "0 1u32 12_345usize 7_i8 x.0 \"s\" \"a\\\"b\\n\" \"\"",
-      "&'static str, <'a + 'b> +'c",
-      "[[[(({}))]]] {[()]} _ __ x1 r",
-      "&&'a x: -'b",
-  };
-  for (const char* text : plain) {
-    TokenStream fast;
-    ASSERT_TRUE(lex_plain_template(text, fast)) << text;
-    auto full = lex_with_span(text, kCallSite);
-    ASSERT_TRUE(syntax::holds_alternative<TokenStream>(full)) << text;
-    EXPECT_EQ(debug_string(fast), debug_string(syntax::get<TokenStream>(full))) << text;
-    EXPECT_EQ(fast, syntax::get<TokenStream>(full)) << text;
-  }
-  // Outside the subset (or not valid at all): left to the full lexer.
-  const char* const other[] = {
-      "a // comment", "a /* c */ b", "1.0",    "1e3",    "0x10",
-      "x.0.1",        "'c'",         "'\\n'",  "b\"x\"", "r\"x\"",
-      "br#\"x\"#",    "c\"x\"",      "r#type", "b'x'",   "\"s\"u8",
-      "\"\xc3\xa9\"", "\xc3\xa9",    "a\vb",   "(",      ")",
-      "(]",           "\"open",      "'",      "0..n",
-  };
-  TokenStream out;
-  for (const char* text : other) EXPECT_FALSE(lex_plain_template(text, out)) << text;
-  const std::size_t limit = LexLimits{}.max_depth;  // the full lexer's
-  EXPECT_TRUE(lex_plain_template(std::string(limit, '[') + std::string(limit, ']'), out));
-  EXPECT_FALSE(lex_plain_template(std::string(limit + 1, '[') + std::string(limit + 1, ']'), out));
-}
-
 TEST(Lexer, FileSkipsByteOrderMarkAndShebang) {
   const auto lex_file_debug = [](std::string_view text) {
     quarm::Vec<std::size_t> begins;

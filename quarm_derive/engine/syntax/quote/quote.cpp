@@ -1,261 +1,19 @@
-// Template: compiling template text into a node tree once, expanding it with
-// bindings many times.
+// Template: compiled once (template_compiler.cpp), expanded with bindings
+// many times by walking its flat operations.
 #include "syntax/quote/quote.h"
 
 #include <cstddef>
-#include <cstring>
+#include <string>
 #include <utility>
 
 #include "base/internal_error.h"
 #include "base/optional.h"
-#include "syntax/lex/lexer.h"
+#include "syntax/quote/compiled.h"
 
 namespace quarm::syntax {
-
-// ---- The compiled form -----------------------------------------------------
-
-// One template token in flat form: a group is its opening record, its
-// contents and a closing record, so a level is walked by jumping over
-// groups. Texts view the template text (or, for text only the full lexer
-// reads, the strings of its tokens, which the compiled form keeps).
-struct Template::Token {
-  std::string_view text;
-  std::uint32_t end = 0;              // opening record: one past the group's closing record
-  std::uint32_t children = 0;         // opening record: direct children
-  TokenKind kind = TokenKind::Ident;  // Group for both records of a group
-  Spacing spacing = Spacing::Alone;
-  Delimiter delimiter = Delimiter::None;
-  bool raw = false;
-  bool close = false;         // the closing record of a group
-  bool marker = false;        // a `#` that starts `#name` or `#(...)`
-  bool interpolates = false;  // opening record: a `#` marker inside, at any depth
-};
-
-struct Template::Node {
-  enum class Kind : std::uint8_t {
-    Run,     // plain tokens (groups without interpolation included), built as they are
-    Group,   // a delimited group whose contents interpolate
-    Interp,  // `#name`
-    Repeat,  // `#( ... ) SEP *`
-  };
-  Kind kind = Kind::Run;
-  // Run: the tokens [run_begin, run_end) of Compiled::tokens, one level.
-  std::uint32_t run_begin = 0;
-  std::uint32_t run_end = 0;
-  std::uint32_t run_size = 0;              // Run: top-level tokens
-  Delimiter delimiter = Delimiter::None;   // Group
-  Vec<Node> children;                      // Group, Repeat
-  std::uint16_t slot = 0;                  // Interp: index into Compiled::names
-  Vec<std::uint16_t> slots;                // Repeat: every name used in the body, nested too
-  std::uint32_t separator = kNoSeparator;  // Repeat: index into Compiled::tokens
-  std::size_t children_size_hint = 0;      // Group: top-level tokens the children produce at least
-
-  static constexpr std::uint32_t kNoSeparator = 0xFFFFFFFF;
-};
-
-struct Template::Compiled {
-  Vec<Token> tokens;        // the lexed text, flat; nodes refer to it by index
-  TokenStream fully_lexed;  // text outside the plain subset: owns the texts `tokens` view
-  Vec<Node> nodes;
-  Vec<std::string> names;  // interpolated names; nodes refer to them by index
-  // Per name: whether each value it is bound to reaches the output at most
-  // once (one use, at the repetition depth of its binding), so a temporary
-  // can be moved there instead of copied.
-  Vec<std::uint8_t> single_use_depth;  // kMultiUse, or the depth of the one use
-  std::size_t size_hint = 0;           // top-level output tokens, at least
-};
-
 namespace {
 
-using Node = Template::Node;
-using Token = Template::Token;
-
-// Top-level tokens a node list produces, counting each interpolation and
-// repetition as one: enough to reserve most of the output at once.
-std::size_t size_hint(const Vec<Node>& nodes) {
-  std::size_t n = 0;
-  for (const Node& node : nodes) {
-    n += node.kind == Node::Kind::Run ? node.run_size : 1;
-  }
-  return n;
-}
-
-bool is_punct(const Token& token, char c) {
-  return token.kind == TokenKind::Punct && token.text.size() == 1 && token.text[0] == c;
-}
-
-// Whether tokens[i] starts a marker, `#name` or `#(`, within a level that
-// ends before `end`.
-bool is_marker(const Vec<Token>& tokens, std::size_t i, std::size_t end) {
-  const Token& token = tokens[i];
-  if (i + 1 >= end || token.kind != TokenKind::Punct || token.text[0] != '#') return false;
-  const Token& next = tokens[i + 1];
-  return next.kind == TokenKind::Ident ||
-         (next.kind == TokenKind::Group && !next.close && next.delimiter == Delimiter::Parenthesis);
-}
-
-// The index after the token at `i` of a level: past the whole group for a group.
-std::size_t next_index(const Vec<Token>& tokens, std::size_t i) {
-  return tokens[i].kind == TokenKind::Group ? tokens[i].end : i + 1;
-}
-
-// Links each group's opening record to its end and marks the groups that
-// hold a marker, in one pass with a stack of open groups.
-void link_groups(Vec<Token>& tokens) {
-  Vec<std::uint32_t> open;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    Token& token = tokens[i];
-    if (token.kind == TokenKind::Group && !token.close) {
-      open.push_back(static_cast<std::uint32_t>(i));
-    } else if (token.close) {
-      Token& group = tokens[open.back()];
-      open.pop_back();
-      group.end = static_cast<std::uint32_t>(i + 1);
-      if (group.interpolates && !open.empty()) tokens[open.back()].interpolates = true;
-    } else if (is_marker(tokens, i, tokens.size())) {
-      token.marker = true;
-      if (!open.empty()) tokens[open.back()].interpolates = true;
-    }
-  }
-}
-
-// Flattens lexed trees into `out` (opening records still unlinked).
-void flatten(const TokenStream& trees, Vec<Token>& out) {
-  for (const TokenTree& tree : trees) {
-    Token& token = out.emplace_back();
-    token.kind = tree.kind;
-    if (tree.kind != TokenKind::Group) {
-      token.text = tree.text;
-      token.spacing = tree.spacing;
-      token.raw = tree.raw;
-      continue;
-    }
-    token.delimiter = tree.delimiter;
-    token.children = static_cast<std::uint32_t>(tree.children.size());
-    flatten(tree.children, out);
-    Token& close = out.emplace_back();
-    close.kind = TokenKind::Group;
-    close.close = true;
-  }
-}
-
-// Marks a name used more than once (or at no single depth).
-constexpr std::uint8_t kMultiUse = 0xFF;
-constexpr std::uint8_t kUnused = 0xFE;
-
-class Compiler {
- public:
-  Compiler(Vec<Token>& tokens, Vec<std::string>& names, Vec<std::uint8_t>& single_use_depth)
-      : tokens_(tokens), names_(names), single_use_depth_(single_use_depth) {}
-
-  // Compiles the level of tokens [begin, end) into nodes that refer to them
-  // by index; `used` collects the slots interpolated in it.
-  Vec<Node> compile(std::size_t begin, std::size_t end, Vec<std::uint16_t>& used) {
-    Vec<Node> nodes;
-    std::size_t i = begin;
-    while (i < end) {
-      const Token& token = tokens_[i];
-      if (token.marker && tokens_[i + 1].kind == TokenKind::Ident) {
-        end_run_before_marker(nodes, i);
-        const std::uint16_t slot = slot_of(tokens_[i + 1].text);
-        Node& node = nodes.emplace_back();
-        node.kind = Node::Kind::Interp;
-        node.slot = slot;
-        add_unique(used, slot);
-        std::uint8_t& use = single_use_depth_[slot];
-        use = use == kUnused ? static_cast<std::uint8_t>(depth_) : kMultiUse;
-        i += 2;
-      } else if (token.marker) {
-        end_run_before_marker(nodes, i);
-        i = compile_repetition(i, end, nodes, used);
-      } else if (token.kind == TokenKind::Group && token.interpolates) {
-        // Built in place: compiling the contents fills a list of its own.
-        Node& node = nodes.emplace_back();
-        node.kind = Node::Kind::Group;
-        node.delimiter = token.delimiter;
-        node.children = compile(i + 1, token.end - 1, used);
-        node.children_size_hint = size_hint(node.children);
-        i = token.end;
-      } else {
-        // A run of plain tokens (what ends it is never plain, so runs
-        // never follow each other).
-        Node& run = nodes.emplace_back();
-        run.run_begin = static_cast<std::uint32_t>(i);
-        std::uint32_t size = 0;
-        do {
-          i = next_index(tokens_, i);
-          ++size;
-        } while (i < end && is_plain(i));
-        run.run_end = static_cast<std::uint32_t>(i);
-        run.run_size = size;
-      }
-    }
-    return nodes;
-  }
-
- private:
-  // At `#` `( ... )`: reads the `*` or `SEP *` after the group.
-  std::size_t compile_repetition(std::size_t i, std::size_t end, Vec<Node>& nodes,
-                                 Vec<std::uint16_t>& used) {
-    const Token& body = tokens_[i + 1];
-    Node& node = nodes.emplace_back();  // in place, as a group is
-    node.kind = Node::Kind::Repeat;
-    std::size_t after = body.end;
-    if (after < end && is_punct(tokens_[after], '*')) {
-      after += 1;
-    } else if (after + 1 < end && tokens_[after].kind == TokenKind::Punct &&
-               is_punct(tokens_[after + 1], '*')) {
-      tokens_[after].spacing = Spacing::Alone;
-      node.separator = static_cast<std::uint32_t>(after);
-      after += 2;
-    } else {
-      throw InternalError("template repetition `#(...)` must be followed by `*` or `SEP*`");
-    }
-    depth_ += 1;
-    node.children = compile(i + 2, body.end - 1, node.slots);
-    depth_ -= 1;
-    for (std::uint16_t slot : node.slots) add_unique(used, slot);
-    return after;
-  }
-
-  // A punctuation token written right before `#` is lexed as joint; what
-  // follows is interpolated material, so it stands alone (as a separate
-  // token of a token-based quote would).
-  // A run before the marker at tokens[i] ends right before it.
-  void end_run_before_marker(const Vec<Node>& nodes, std::size_t i) {
-    if (nodes.empty() || nodes.back().kind != Node::Kind::Run) return;
-    Token& last = tokens_[i - 1];  // a leaf of this level, or a group's closing record
-    if (last.kind == TokenKind::Punct) last.spacing = Spacing::Alone;
-  }
-
-  // Whether tokens[i] is built as it is: neither a `#` marker nor a group
-  // that interpolates.
-  bool is_plain(std::size_t i) const {
-    const Token& token = tokens_[i];
-    return !token.marker && !(token.kind == TokenKind::Group && token.interpolates);
-  }
-
-  std::uint16_t slot_of(std::string_view name) {
-    for (std::size_t k = 0; k < names_.size(); ++k) {
-      if (names_[k] == name) return static_cast<std::uint16_t>(k);
-    }
-    names_.emplace_back(name);
-    single_use_depth_.push_back(kUnused);
-    return static_cast<std::uint16_t>(names_.size() - 1);
-  }
-
-  static void add_unique(Vec<std::uint16_t>& slots, std::uint16_t slot) {
-    for (std::uint16_t s : slots) {
-      if (s == slot) return;
-    }
-    slots.push_back(slot);
-  }
-
-  Vec<Token>& tokens_;
-  Vec<std::string>& names_;
-  Vec<std::uint8_t>& single_use_depth_;
-  std::size_t depth_ = 0;  // repetitions around the tokens being compiled
-};
+using Op = Template::Op;
 
 // A position in a token stream whose token is handed out as an rvalue:
 // inserting a range of them moves the tokens, with the room made at once.
@@ -274,78 +32,166 @@ struct MovingPosition {
 
 // What a name stands for at the current repetition depth: exactly one of
 // the four pointers is set. `movable`: the values are temporaries of the
-// call that reach the output once, so they may be moved there.
+// call that reach the output once, so they may be moved there. No default
+// values: the arrays of them on the stack are filled as they are used.
 struct View {
-  const TokenTree* token = nullptr;
-  const TokenStream* tokens = nullptr;
-  const Binding::List* list = nullptr;
-  const Binding::NestedList* nested = nullptr;
-  bool movable = false;
+  const TokenTree* token;
+  const TokenStream* tokens;
+  const Binding::List* list;
+  const Binding::NestedList* nested;
+  bool movable;
 
   bool is_scalar() const { return token || tokens; }
 };
 
-class Expander {
+// The names of a repetition that are still lists at its depth, and how
+// often it repeats; on the stack, as repetitions are expanded often and use
+// few names.
+class RepeatDrivers {
  public:
-  Expander(const Vec<Token>& tokens, const Vec<std::string>& names, View* views, Span span)
-      : tokens_(tokens), names_(names), views_(views), span_(span) {}
+  struct Driver {
+    std::uint16_t slot;
+    View outer;
+  };
 
-  void expand(const Vec<Node>& nodes, TokenStream& out) const {
-    for (const Node& node : nodes) {
-      switch (node.kind) {
-        case Node::Kind::Run:
-          build(node.run_begin, node.run_end, out);
-          break;
-        case Node::Kind::Group: {
-          // Built in place: expanding the contents never touches `out`.
-          TokenTree& group = out.emplace_back();
-          group.kind = TokenKind::Group;
-          group.delimiter = node.delimiter;
-          group.span = span_;
-          group.children.reserve(node.children_size_hint);
-          expand(node.children, group.children);
-          break;
-        }
-        case Node::Kind::Interp: {
-          interpolate(views_[node.slot], node.slot, out);
-          break;
-        }
-        case Node::Kind::Repeat:
-          repeat(node, out);
-          break;
-      }
+  RepeatDrivers(const Template::Compiled& compiled, const Op& op, const View* views) {
+    if (op.slot_count > kInline) {
+      heap_.resize(op.slot_count);
+      drivers_ = heap_.data();
     }
+    for (std::size_t k = 0; k < op.slot_count; ++k) {
+      const std::uint16_t slot = compiled.repeat_slots[op.slot + k];
+      const View& view = views[slot];
+      if (view.is_scalar()) continue;
+      const std::size_t n = view.list ? view.list->size() : view.nested->size();
+      if (count_ && *count_ != n && !unequal_) unequal_ = slot;
+      count_ = n;
+      drivers_[size_++] = Driver{slot, view};
+    }
+  }
+
+  // Throws for a repetition that cannot expand (see Template::expand).
+  void check(const Template::Compiled& compiled) const {
+    if (unequal_) {
+      throw InternalError("template repetition over lists of unequal length (`" +
+                          std::string(compiled.names[*unequal_].text) + "`)");
+    }
+    if (!count_) throw InternalError("template repetition uses no list binding");
+  }
+  // Whether the repetition can expand; how often it repeats.
+  bool valid() const { return count_ && !unequal_; }
+  std::size_t count() const { return *count_; }
+
+  // Points every driver at its element `i`.
+  void step(View* views, std::size_t i) const {
+    for (std::size_t d = 0; d < size_; ++d) {
+      const View& outer = drivers_[d].outer;
+      views[drivers_[d].slot] =
+          outer.list ? View{nullptr, &(*outer.list)[i], nullptr, nullptr, outer.movable}
+                     : View{nullptr, nullptr, &(*outer.nested)[i], nullptr, outer.movable};
+    }
+  }
+  void restore(View* views) const {
+    for (std::size_t d = 0; d < size_; ++d) views[drivers_[d].slot] = drivers_[d].outer;
   }
 
  private:
-  // Builds the plain tokens of one level, [begin, end), at the expansion's span.
-  void build(std::size_t begin, std::size_t end, TokenStream& out) const {
+  static constexpr std::size_t kInline = 8;
+  Driver inline_[kInline];
+  Vec<Driver> heap_;
+  Driver* drivers_ = inline_;
+  std::size_t size_ = 0;
+  Optional<std::size_t> count_;
+  Optional<std::uint16_t> unequal_;
+};
+
+class Expander {
+ public:
+  Expander(const Template::Compiled& compiled, View* views, Span span)
+      : compiled_(compiled), ops_(compiled.ops.data()), views_(views), span_(span) {}
+
+  // Appends the tokens of the operations [begin, end), one level, to `out`.
+  void expand(std::size_t begin, std::size_t end, TokenStream& out) const {
     for (std::size_t i = begin; i < end;) {
-      const Token& token = tokens_[i];
-      if (token.kind == TokenKind::Group) {
-        TokenTree& group = out.emplace_back();
-        group.kind = TokenKind::Group;
-        group.delimiter = token.delimiter;
-        group.span = span_;
-        group.children.reserve(token.children);
-        build(i + 1, token.end - 1, group.children);
-        i = token.end;
-      } else {
-        build_leaf(token, out);
-        i += 1;
+      const Op& op = ops_[i];
+      switch (op.code) {
+        case Op::Code::Leaf:
+          build_leaf(op, out);
+          i += 1;
+          break;
+        case Op::Code::Group: {
+          // Built in place: expanding the contents never touches `out`.
+          TokenTree& group = out.emplace_back();
+          group.kind = TokenKind::Group;
+          group.delimiter = op.delimiter;
+          group.span = span_;
+          group.children.reserve(op.dynamic ? measure(i + 1, op.end) : op.fixed);
+          expand(i + 1, op.end, group.children);
+          i = op.end;
+          break;
+        }
+        case Op::Code::Interp:
+          interpolate(op.slot, out);
+          i += 1;
+          break;
+        case Op::Code::Repeat:
+          repeat(i, out);
+          i = op.end + (op.separated ? 1 : 0);
+          break;
       }
     }
   }
 
-  void build_leaf(const Token& token, TokenStream& out) const {
-    TokenTree& leaf = out.emplace_back(token.kind, token.text, token.spacing);
-    leaf.raw = token.raw;
+  // The top-level tokens the operations [begin, end) make, so that each
+  // stream is allocated once at its final size. Misuse counts as nothing
+  // here: expanding throws for it.
+  std::size_t measure(std::size_t begin, std::size_t end) const {
+    std::size_t n = 0;
+    for (std::size_t i = begin; i < end;) {
+      const Op& op = ops_[i];
+      switch (op.code) {
+        case Op::Code::Leaf:
+          n += 1;
+          i += 1;
+          break;
+        case Op::Code::Group:
+          n += 1;
+          i = op.end;
+          break;
+        case Op::Code::Interp: {
+          const View& view = views_[op.slot];
+          n += view.token ? 1 : view.tokens ? view.tokens->size() : 0;
+          i += 1;
+          break;
+        }
+        case Op::Code::Repeat: {
+          const RepeatDrivers drivers(compiled_, op, views_);
+          if (drivers.valid()) {
+            for (std::size_t k = 0; k < drivers.count(); ++k) {
+              drivers.step(views_, k);
+              n += measure(i + 1, op.end) + (k > 0 && op.separated ? 1 : 0);
+            }
+            drivers.restore(views_);
+          }
+          i = op.end + (op.separated ? 1 : 0);
+          break;
+        }
+      }
+    }
+    return n;
+  }
+
+ private:
+  void build_leaf(const Op& op, TokenStream& out) const {
+    TokenTree& leaf = out.emplace_back(op.kind, std::string_view(op.text, op.length), op.spacing);
+    leaf.raw = op.raw;
     leaf.span = span_;
   }
 
-  void interpolate(const View& view, std::uint16_t slot, TokenStream& out) const {
+  void interpolate(std::uint16_t slot, TokenStream& out) const {
+    const View& view = views_[slot];
     if (!view.is_scalar()) {
-      throw InternalError("template name `" + names_[slot] +
+      throw InternalError("template name `" + std::string(compiled_.names[slot].text) +
                           "` is a list here; use it inside a repetition");
     }
     // A movable value is an rvalue the caller handed over for this call.
@@ -355,110 +201,56 @@ class Expander {
       } else {
         out.push_back(*view.token);
       }
-    } else if (!view.movable) {
+      return;
+    }
+    if (!view.movable) {
       out.insert(out.end(), view.tokens->begin(), view.tokens->end());
-    } else if (out.empty()) {
-      out = std::move(const_cast<TokenStream&>(*view.tokens));
+      return;
+    }
+    auto& owned = const_cast<TokenStream&>(*view.tokens);
+    // Taking the whole stream saves moving its tokens where its storage is
+    // as large as the room made for the output.
+    if (out.empty() && owned.capacity() >= out.capacity()) {
+      out = std::move(owned);
     } else {
-      auto& owned = const_cast<TokenStream&>(*view.tokens);
       out.insert(out.end(), MovingPosition{owned.begin()}, MovingPosition{owned.end()});
     }
   }
 
-  void repeat(const Node& node, TokenStream& out) const {
-    // The drivers are the names that are still lists at this depth (on the
-    // stack: repetitions are expanded often and use few names).
-    struct Driver {
-      std::uint16_t slot = 0;
-      View outer;
-    };
-    constexpr std::size_t kInlineDrivers = 8;
-    Driver inline_drivers[kInlineDrivers];
-    Vec<Driver> heap_drivers;
-    Driver* drivers = inline_drivers;
-    if (node.slots.size() > kInlineDrivers) {
-      heap_drivers.resize(node.slots.size());
-      drivers = heap_drivers.data();
+  void repeat(std::size_t at, TokenStream& out) const {
+    const Op& op = ops_[at];
+    const RepeatDrivers drivers(compiled_, op, views_);
+    drivers.check(compiled_);
+    for (std::size_t k = 0; k < drivers.count(); ++k) {
+      if (k > 0 && op.separated) build_leaf(ops_[op.end], out);
+      drivers.step(views_, k);
+      expand(at + 1, op.end, out);
     }
-    std::size_t driver_count = 0;
-    Optional<std::size_t> count;
-    for (std::uint16_t slot : node.slots) {
-      const View& view = views_[slot];
-      if (view.is_scalar()) continue;
-      std::size_t n = view.list ? view.list->size() : view.nested->size();
-      if (count && *count != n) {
-        throw InternalError("template repetition over lists of unequal length (`" + names_[slot] +
-                            "`)");
-      }
-      count = n;
-      drivers[driver_count++] = Driver{slot, view};
-    }
-    if (!count) throw InternalError("template repetition uses no list binding");
-    for (std::size_t i = 0; i < *count; ++i) {
-      if (i > 0 && node.separator != Node::kNoSeparator) build_leaf(tokens_[node.separator], out);
-      for (std::size_t d = 0; d < driver_count; ++d) {
-        const View& outer = drivers[d].outer;
-        views_[drivers[d].slot] =
-            outer.list ? View{nullptr, &(*outer.list)[i], nullptr, nullptr, outer.movable}
-                       : View{nullptr, nullptr, &(*outer.nested)[i], nullptr, outer.movable};
-      }
-      expand(node.children, out);
-    }
-    for (std::size_t d = 0; d < driver_count; ++d) views_[drivers[d].slot] = drivers[d].outer;
+    drivers.restore(views_);
   }
 
-  const Vec<Token>& tokens_;
-  const Vec<std::string>& names_;
+  const Template::Compiled& compiled_;
+  const Op* ops_;
   View* views_;
   Span span_;
 };
+
+// Whether the NUL-terminated `name` equals `text` (inlined: it runs for
+// every pair of a template name and a binding until they match).
+[[gnu::always_inline]] inline bool names_equal(const char* name, std::string_view text) {
+  for (char c : text) {
+    if (*name++ != c) return false;
+  }
+  return *name == '\0';
+}
 
 }  // namespace
 
 // ---- Template --------------------------------------------------------------
 
-namespace {
-
-// Templates are lexed on first use, so this is on the path of every first
-// derive: the plain subset templates are written in takes a fast lexer, and
-// anything else the full one.
-Template::Compiled compile(std::string_view text) {
-  Template::Compiled compiled;
-  Vec<PlainTemplateToken> plain;
-  if (scan_plain_template(text, plain)) {
-    compiled.tokens.resize(plain.size());
-    for (std::size_t k = 0; k < plain.size(); ++k) {
-      const PlainTemplateToken& flat = plain[k];
-      Token& token = compiled.tokens[k];
-      token.kind = flat.kind;
-      token.close = flat.close;
-      token.delimiter = flat.delimiter;
-      token.children = flat.children;
-      token.spacing = flat.joint ? Spacing::Joint : Spacing::Alone;
-      if (flat.kind != TokenKind::Group)
-        token.text = text.substr(flat.begin, flat.end - flat.begin);
-    }
-  } else {
-    auto lexed = lex_with_span(text, kCallSite);
-    if (auto* error = syntax::get_if<ParseError>(&lexed)) {
-      throw InternalError("template does not lex: " + error->message() + " in `" +
-                          std::string(text) + "`");
-    }
-    compiled.fully_lexed = syntax::get<TokenStream>(std::move(lexed));
-    flatten(compiled.fully_lexed, compiled.tokens);
-  }
-  link_groups(compiled.tokens);
-  Vec<std::uint16_t> used;
-  compiled.nodes = Compiler(compiled.tokens, compiled.names, compiled.single_use_depth)
-                       .compile(0, compiled.tokens.size(), used);
-  compiled.size_hint = size_hint(compiled.nodes);
-  return compiled;
-}
-
-}  // namespace
-
 void Template::validate(TemplateText text) {
-  compile(text.text());
+  Compiled compiled;
+  compile_template(text.text(), text.nul_terminated(), compiled);
 }
 
 // The first expansion compiles the text and publishes the result with a
@@ -469,7 +261,13 @@ void Template::validate(TemplateText text) {
 // includes this header, and std::atomic_ref the whole of <atomic> here.)
 const Template::Compiled& Template::compiled() const {
   if (const Compiled* done = __atomic_load_n(&compiled_, __ATOMIC_ACQUIRE)) return *done;
-  const Compiled* fresh = new Compiled(compile(text_));
+  Compiled* fresh = new Compiled;
+  try {
+    compile_template(text_, nul_terminated_, *fresh);
+  } catch (...) {
+    delete fresh;
+    throw;
+  }
   const Compiled* expected = nullptr;
   if (__atomic_compare_exchange_n(&compiled_, &expected, fresh, /*weak=*/false, __ATOMIC_ACQ_REL,
                                   __ATOMIC_ACQUIRE)) {
@@ -493,7 +291,7 @@ void Template::expand_into(TokenStream& out, const Binding* bindings, std::size_
 void Template::expand_bindings(TokenStream& out, const Binding* bindings, std::size_t count,
                                Span span, bool consume) const {
   const Compiled& compiled = this->compiled();
-  const Vec<std::string>& names = compiled.names;
+  const auto& names = compiled.names;
   constexpr std::size_t kInlineViews = 16;
   View inline_views[kInlineViews];
   Vec<View> heap_views;
@@ -503,18 +301,21 @@ void Template::expand_bindings(TokenStream& out, const Binding* bindings, std::s
     views = heap_views.data();
   }
   for (std::size_t slot = 0; slot < names.size(); ++slot) {
+    const TemplateName& name = names[slot];
     const Binding* found = nullptr;
     for (std::size_t b = 0; b < count; ++b) {
-      if (std::strcmp(bindings[b].name_, names[slot].c_str()) == 0) {
+      if (names_equal(bindings[b].name_, name.text)) {
         found = &bindings[b];
         break;
       }
     }
-    if (!found) throw InternalError("template name `" + names[slot] + "` has no binding");
+    if (!found) {
+      throw InternalError("template name `" + std::string(name.text) + "` has no binding");
+    }
     View& view = views[slot];
     view = View{};
     view.movable = consume && found->rvalue() &&
-                   compiled.single_use_depth[slot] == static_cast<std::uint8_t>(found->depth());
+                   name.single_use_depth == static_cast<std::uint8_t>(found->depth());
     switch (found->kind()) {
       case Binding::Kind::Token:
         view.token = found->token_;
@@ -530,8 +331,10 @@ void Template::expand_bindings(TokenStream& out, const Binding* bindings, std::s
         break;
     }
   }
-  out.reserve(out.size() + compiled.size_hint);
-  Expander(compiled.tokens, names, views, span).expand(compiled.nodes, out);
+  const Expander expander(compiled, views, span);
+  const std::size_t ops = compiled.ops.size();
+  out.reserve(out.size() + (compiled.top_dynamic ? expander.measure(0, ops) : compiled.top_fixed));
+  expander.expand(0, ops, out);
 }
 
 }  // namespace quarm::syntax

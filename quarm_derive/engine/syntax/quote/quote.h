@@ -12,12 +12,12 @@
 // (as in `#[doc(hidden)]`) is a plain `#` token. Templates are read as
 // tokens, so whitespace between `#` and what follows does not matter.
 //
-// A template is lexed and compiled on its first expansion, once per process
-// and safely when several threads expand it at once; a derive thus lexes
-// only the templates it uses. The compiled form is flat token records that
-// view the text (so the text must outlive the Template, as a literal does);
-// each expansion builds the template's own tokens straight from them, so
-// compiling makes no token trees. Make each Template a `static const`: its
+// A template is compiled on its first expansion, once per process and
+// safely when several threads expand it at once; a derive thus compiles
+// only the templates it uses. Compiling is one pass over the text into flat
+// operations that view it (so the text must outlive the Template, as a
+// literal does); each expansion builds the template's own tokens straight
+// from them, so compiling makes no token trees. Make each Template a `static const`: its
 // constructor only records the text, so the object is constant-initialised
 // (no guard, no destructor at exit), and the compiled form it points to is
 // never freed (a Template on the stack would leak it; to check text, call
@@ -43,12 +43,15 @@ class TemplateText {
  public:
   template <std::size_t N>
   constexpr TemplateText(const char (&text)[N])  // NOLINT: implicit from literals by design
-      : text_(text, N - 1) {}
+      : text_(text, N - 1), nul_terminated_(true) {}
   constexpr explicit TemplateText(std::string_view text) : text_(text) {}
   constexpr std::string_view text() const { return text_; }
+  // Whether a NUL byte follows the text (a literal's does).
+  constexpr bool nul_terminated() const { return nul_terminated_; }
 
  private:
   std::string_view text_;
+  bool nul_terminated_ = false;
 };
 
 // The value bound to a template name: one token or token sequence, a list
@@ -125,7 +128,8 @@ class Binding {
 class Template {
  public:
   // Records the text; it is lexed and compiled on the first expansion.
-  constexpr explicit Template(TemplateText text) : text_(text.text()) {}
+  constexpr explicit Template(TemplateText text)
+      : text_(text.text()), nul_terminated_(text.nul_terminated()) {}
   Template(const Template&) = delete;
   Template& operator=(const Template&) = delete;
 
@@ -145,9 +149,8 @@ class Template {
   // where the first expansion of a Template of that text would.
   static void validate(TemplateText text);
 
-  struct Compiled;  // token runs, groups, interpolations, repetitions; names
-  struct Node;
-  struct Token;
+  struct Compiled;  // flat operations and the names they use (compiled.h)
+  struct Op;
 
  private:
   const Compiled& compiled() const;
@@ -155,6 +158,7 @@ class Template {
                        bool consume) const;
 
   std::string_view text_;
+  bool nul_terminated_;
   // Null until the first expansion publishes the compiled form (atomically,
   // see quote.cpp); mutable as compiling is invisible to users.
   mutable const Compiled* compiled_ = nullptr;

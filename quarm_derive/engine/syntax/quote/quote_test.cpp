@@ -15,6 +15,7 @@
 
 #include "base/internal_error.h"
 #include "syntax/lex/lexer.h"
+#include "syntax/quote/compiled.h"
 #include "syntax/quote/quote_validate.h"
 
 namespace quarm::syntax {
@@ -255,6 +256,148 @@ TEST(Template, TextOfEitherLexerExpandsToTheLexedTokens) {
     EXPECT_EQ(kTemplates[k].expand({}), lexed(text)) << text;
     EXPECT_EQ(kTemplates[k].expand({}, 9), respan(lexed(text), 9)) << text;
   }
+}
+
+// Whether `text` compiles in one pass from its bytes (the plain subset)
+// rather than from the full lexer's tokens.
+bool compiles_from_bytes(std::string_view text) {
+  Template::Compiled compiled;
+  compile_template(text, /*nul_terminated=*/false, compiled);
+  return compiled.fully_lexed.empty();
+}
+
+// The one-pass scan makes exactly the full lexer's tokens for the plain
+// subset, and leaves everything else to the full lexer (which rejects what
+// is not Rust).
+TEST(Template, PlainScanAgreesWithTheFullLexer) {
+  static const char* const kPlain[] = {
+      "",
+      "  \n\t ",
+      "_quarm::Serializer::serialize_unit_struct(__serializer, name)",
+      "impl<'de, params> Visitor<'de> for __Visitor<ty_params> where where_ { }",
+      "a::b->c=>d..=e<<=f>>g!=h&&i||j?k#[doc(hidden)]$x @y ~z",
+      "#[x] ::# #!x #;y # * #",
+      "0 1u32 12_345usize 7_i8 x.0 \"s\" \"a\\\"b\\n\" \"\"",
+      "&'static str, <'a + 'b> +'c",
+      "[[[(({}))]]] {[()]} _ __ x1 r",
+      "&&'a x: -'b",
+  };
+  static const Template kPlainTemplates[] = {
+      Template{TemplateText(std::string_view(kPlain[0]))},
+      Template{TemplateText(std::string_view(kPlain[1]))},
+      Template{TemplateText(std::string_view(kPlain[2]))},
+      Template{TemplateText(std::string_view(kPlain[3]))},
+      Template{TemplateText(std::string_view(kPlain[4]))},
+      Template{TemplateText(std::string_view(kPlain[5]))},
+      Template{TemplateText(std::string_view(kPlain[6]))},
+      Template{TemplateText(std::string_view(kPlain[7]))},
+      Template{TemplateText(std::string_view(kPlain[8]))},
+      Template{TemplateText(std::string_view(kPlain[9]))},
+  };
+  for (std::size_t k = 0; k < std::size(kPlain); ++k) {
+    EXPECT_TRUE(compiles_from_bytes(kPlain[k])) << kPlain[k];
+    const TokenStream tokens = kPlainTemplates[k].expand({});
+    EXPECT_EQ(debug_string(tokens), debug_string(lexed(kPlain[k]))) << kPlain[k];
+    EXPECT_EQ(tokens, lexed(kPlain[k])) << kPlain[k];
+  }
+  // Outside the subset: compiled from the full lexer's tokens.
+  for (const char* text : {"a // comment", "a /* c */ b", "1.0", "1e3", "0x10", "x.0.1", "'c'",
+                           "'\\n'", "b\"x\"", "r\"x\"", "br#\"x\"#", "c\"x\"", "r#type", "b'x'",
+                           "\"s\"u8", "\"\xc3\xa9\"", "\xc3\xa9", "a\vb", "0..n"}) {
+    EXPECT_FALSE(compiles_from_bytes(text)) << text;
+  }
+  // Not Rust: rejected by the full lexer.
+  for (const char* text : {"(", ")", "(]", "\"open", "'"}) {
+    EXPECT_THROW(Template::validate(TemplateText(std::string_view(text))), InternalError) << text;
+  }
+  // Nesting as deep as the full lexer takes, and no deeper.
+  const std::size_t limit = LexLimits{}.max_depth;
+  EXPECT_TRUE(compiles_from_bytes(std::string(limit, '[') + std::string(limit, ']')));
+  EXPECT_THROW(
+      Template::validate(TemplateText(std::string(limit + 1, '[') + std::string(limit + 1, ']'))),
+      InternalError);
+}
+
+// Text given as a view (not a literal) may be followed by anything, or by
+// nothing at all: the scan reads a copy that ends where the view does. (A
+// scan past the end would read outside the buffers below, which the
+// sanitizer build reports.)
+TEST(Template, TextOfAViewEndsWhereTheViewEnds) {
+  static const std::string kSource = "a + bc(d) e";
+  static const quarm::Vec<char> kUnterminated{'x', ' ', '+', 'y', 'z'};
+  // An array that is not a string literal: its last byte is not NUL.
+  static const char kArray[4] = {'a', ' ', 'b', 'c'};
+  static const Template kTemplates[] = {
+      Template{TemplateText(std::string_view(kSource).substr(0, 5))},  // "a + b"
+      Template{TemplateText(std::string_view(kSource).substr(0, 3))},  // "a +"
+      Template{TemplateText(std::string_view(kSource).substr(4, 5))},  // "bc(d)"
+      Template{TemplateText(std::string_view(kUnterminated.data(), kUnterminated.size()))},
+      Template{kArray},  // "a b"
+  };
+  expect_tokens(kTemplates[0].expand({}), "a + b");
+  EXPECT_EQ(kTemplates[1].expand({}), lexed("a +"));  // `+` alone, not joint to what follows
+  expect_tokens(kTemplates[2].expand({}), "bc(d)");
+  expect_tokens(kTemplates[3].expand({}), "x +yz");
+  expect_tokens(kTemplates[4].expand({}), "a b");
+}
+
+// Deep nesting and many names take the compiler's heap paths, and text that
+// leaves the plain subset after markers is compiled again from the full
+// lexer's tokens: each expands as the text with the bindings in place.
+TEST(Template, DeepNestingManyNamesAndLateFallBackExpandAsWritten) {
+  constexpr int kDepth = 40;
+  constexpr int kNames = 20;
+  static const std::string kDeep =
+      "f" + std::string(kDepth, '(') + "#x" + std::string(kDepth, ')') + " #x";
+  std::string many = "#(";
+  for (int k = 0; k < kNames; ++k) many += " #n" + std::to_string(k);
+  many += " ),* #s0 #s1 #s2 #s3 #s4 #s5 #s6 #s7 #s8 #s9";
+  static const std::string kMany = many;
+  static const Template kDeepTemplate{TemplateText(std::string_view(kDeep))};
+  static const Template kManyTemplate{TemplateText(std::string_view(kMany))};
+  static const Template kLateComment{"#(#a),* x /* c */ #b"};
+  static const Template kLateChar{"&#b 'c' #(#a)*"};
+
+  expect_tokens(kDeepTemplate.expand({{"x", lexed("y")}}),
+                "f" + std::string(kDepth, '(') + "y" + std::string(kDepth, ')') + " y");
+
+  quarm::Vec<Binding::List> lists(kNames);
+  quarm::Vec<std::string> names;
+  for (int k = 0; k < kNames; ++k) names.push_back("n" + std::to_string(k));
+  for (int k = 0; k < 10; ++k) names.push_back("s" + std::to_string(k));
+  quarm::Vec<TokenStream> scalars;
+  for (int k = 0; k < 10; ++k) scalars.push_back(lexed("t" + std::to_string(k)));
+  for (int k = 0; k < kNames; ++k) {
+    lists[k] = Binding::List{lexed("a" + std::to_string(k)), lexed("b" + std::to_string(k))};
+  }
+  std::string expected;
+  for (const char* row : {"a", "b"}) {
+    if (!expected.empty()) expected += ",";
+    for (int k = 0; k < kNames; ++k) expected += " " + std::string(row) + std::to_string(k);
+  }
+  for (int k = 0; k < 10; ++k) expected += " t" + std::to_string(k);
+  // Bindings cannot be copied into a Vec: they are made in place in one
+  // array (they need no destruction).
+  constexpr int kBindings = kNames + 10;
+  alignas(Binding) unsigned char storage[kBindings * sizeof(Binding)];
+  Binding* all = reinterpret_cast<Binding*>(storage);
+  for (int k = 0; k < kBindings; ++k) {
+    if (k < kNames) {
+      new (all + k) Binding(names[k].c_str(), lists[k]);
+    } else {
+      new (all + k) Binding(names[k].c_str(), scalars[k - kNames]);
+    }
+  }
+  TokenStream out;
+  kManyTemplate.expand_into(out, all, kBindings);
+  expect_tokens(out, expected);
+
+  const Binding::List items{lexed("1"), lexed("2")};
+  expect_tokens(kLateComment.expand({{"a", items}, {"b", lexed("y")}}), "1, 2 x y");
+  // Punctuation before a marker stands alone on this path too.
+  const TokenStream late = kLateChar.expand({{"a", items}, {"b", lexed("y")}});
+  expect_tokens(late, "& y 'c' 1 2");
+  EXPECT_EQ(late[0].spacing, Spacing::Alone);
 }
 
 TEST(Template, InterpolationInsideNestedGroupsOfEitherLexer) {
