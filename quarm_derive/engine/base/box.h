@@ -63,7 +63,7 @@ template <class T>
 Box<T>::Box() : ptr_(new T()) {}
 
 template <class T>
-Box<T>::Box(T&& value) : ptr_(new T(std::move(value))) {}
+Box<T>::Box(T&& value) : ptr_(new T(static_cast<T&&>(value))) {}
 
 template <class T>
 Box<T>::Box(const T& value) : ptr_(new T(value)) {}

@@ -17,23 +17,23 @@ template <class R, class... Args>
 class FunctionRef<R(Args...)> {
  public:
   template <class F>
-  requires(!std::is_same_v<std::remove_cvref_t<F>, FunctionRef> &&
+  requires(!__is_same(std::remove_cvref_t<F>, FunctionRef) &&
            !std::is_function_v<std::remove_reference_t<F>>)
       FunctionRef(F&& callable)  // NOLINT: implicit like the callable it refers to
       : call_([](Target target, Args... args) -> R {
           return (*static_cast<std::remove_reference_t<F>*>(target.object))(
-              std::forward<Args>(args)...);
+              static_cast<Args&&>(args)...);
         }) {
     target_.object = const_cast<void*>(static_cast<const void*>(&callable));
   }
   FunctionRef(R (*function)(Args...))  // NOLINT: implicit like the function it refers to
       : call_([](Target target, Args... args) -> R {
-          return target.function(std::forward<Args>(args)...);
+          return target.function(static_cast<Args&&>(args)...);
         }) {
     target_.function = function;
   }
 
-  R operator()(Args... args) const { return call_(target_, std::forward<Args>(args)...); }
+  R operator()(Args... args) const { return call_(target_, static_cast<Args&&>(args)...); }
 
  private:
   union Target {

@@ -29,7 +29,7 @@ template <class T, class... Ts>
 constexpr std::size_t index_of() {
   std::size_t found = kNotListed;
   std::size_t i = 0;
-  ((std::is_same_v<T, Ts> && found == kNotListed ? (found = i, ++i) : ++i), ...);
+  ((__is_same(T, Ts) && found == kNotListed ? (found = i, ++i) : ++i), ...);
   return found;
 }
 
@@ -75,7 +75,7 @@ class OneOf {
   OneOf& operator=(OneOf&& other) noexcept;
   template <class T>
   OneOf& operator=(T&& value) requires listed<std::remove_cvref_t<T>> {
-    emplace<std::remove_cvref_t<T>>(std::forward<T>(value));
+    emplace<std::remove_cvref_t<T>>(static_cast<T&&>(value));
     return *this;
   }
   ~OneOf() { destroy(); }
@@ -119,7 +119,7 @@ template <class... Ts>
 template <class T>
 OneOf<Ts...>::OneOf(T&& value) requires listed<std::remove_cvref_t<T>> {
   using U = std::remove_cvref_t<T>;
-  ::new (static_cast<void*>(storage_)) U(std::forward<T>(value));
+  ::new (static_cast<void*>(storage_)) U(static_cast<T&&>(value));
   index_ = static_cast<unsigned char>(index_of<U>);
 }
 
@@ -136,7 +136,7 @@ OneOf<Ts...>& OneOf<Ts...>::operator=(const OneOf& other) {
 template <class... Ts>
 OneOf<Ts...>& OneOf<Ts...>::operator=(OneOf&& other) noexcept {
   if (this != &other) {
-    OneOf moved(std::move(other));
+    OneOf moved(static_cast<OneOf&&>(other));
     destroy();
     move_from(moved);
   }
@@ -147,9 +147,9 @@ template <class... Ts>
 template <class T, class... Args>
 T& OneOf<Ts...>::emplace(Args&&... args) {
   static_assert(listed<T>);
-  T value(std::forward<Args>(args)...);
+  T value(static_cast<Args&&>(args)...);
   destroy();
-  ::new (static_cast<void*>(storage_)) T(std::move(value));
+  ::new (static_cast<void*>(storage_)) T(static_cast<T&&>(value));
   index_ = static_cast<unsigned char>(index_of<T>);
   return *as<T>();
 }
@@ -171,8 +171,9 @@ void OneOf<Ts...>::copy_from(const OneOf& other) {
 template <class... Ts>
 void OneOf<Ts...>::move_from(OneOf& other) {
   std::size_t i = 0;
-  ((other.index_ == i++ ? void(::new (static_cast<void*>(storage_)) Ts(std::move(*other.as<Ts>())))
-                        : void()),
+  ((other.index_ == i++
+        ? void(::new (static_cast<void*>(storage_)) Ts(static_cast<Ts&&>(*other.as<Ts>())))
+        : void()),
    ...);
   index_ = other.index_;
 }
@@ -204,10 +205,21 @@ const T& get(const OneOf<Ts...>& v) {
 }
 template <class T, class... Ts>
 T&& get(OneOf<Ts...>&& v) {
-  return std::move(get<T>(v));
+  return static_cast<T&&>(get<T>(v));
 }
 
 namespace one_of_detail {
+
+// A visit whose calls return nothing is one function that tests the tag
+// against each alternative in turn; one that returns a value walks the
+// alternatives recursively, so the result needs no temporary.
+template <class... Ts, class F, class V>
+void visit_each(F& f, V& v) {
+  const std::size_t held = v.index();
+  std::size_t i = 0;
+  // Stops at the first match.
+  (void)(((held == i++) && (void(f(*v.template as<Ts>())), true)) || ...);
+}
 
 template <std::size_t I, class First, class... Rest, class F, class V>
 decltype(auto) visit_from(F& f, V& v) {
@@ -223,11 +235,21 @@ decltype(auto) visit_from(F& f, V& v) {
 
 template <class F, class... Ts>
 decltype(auto) visit(F&& f, OneOf<Ts...>& v) {
-  return one_of_detail::visit_from<0, Ts...>(f, v);
+  using First = typename one_of_detail::FirstOf<Ts...>::type;
+  if constexpr (__is_same(decltype(f(*v.template as<First>())), void)) {
+    one_of_detail::visit_each<Ts...>(f, v);
+  } else {
+    return one_of_detail::visit_from<0, Ts...>(f, v);
+  }
 }
 template <class F, class... Ts>
 decltype(auto) visit(F&& f, const OneOf<Ts...>& v) {
-  return one_of_detail::visit_from<0, Ts...>(f, v);
+  using First = typename one_of_detail::FirstOf<Ts...>::type;
+  if constexpr (__is_same(decltype(f(*v.template as<First>())), void)) {
+    one_of_detail::visit_each<Ts...>(f, v);
+  } else {
+    return one_of_detail::visit_from<0, Ts...>(f, v);
+  }
 }
 
 }  // namespace quarm

@@ -49,6 +49,31 @@ TEST_F(OneOfTest, EachAlternativeIsHeldReadAndVisited) {
   EXPECT_EQ(get_if<int>(none), nullptr);
 }
 
+// Visitors that return nothing take their own path: each alternative must
+// reach the call exactly once, through a const and a mutable value alike.
+TEST_F(OneOfTest, VisitorsWithoutAResultSeeTheHeldAlternative) {
+  Value values[] = {Value(3), Value(Tracked("t")), Value(std::string("s"))};
+  const char* const seen_as[] = {"int 3", "tracked t", "string s"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::string seen;
+    visit([&seen](const auto& held) { seen += describe(Value(held)) + ";"; },
+          std::as_const(values[i]));
+    EXPECT_EQ(seen, std::string(seen_as[i]) + ";");
+    // The mutable visit hands out the stored value itself.
+    visit(
+        [](auto& held) {
+          using T = std::remove_cvref_t<decltype(held)>;
+          if constexpr (std::is_same_v<T, int>) held += 1;
+          if constexpr (std::is_same_v<T, Tracked>) held.value += "!";
+          if constexpr (std::is_same_v<T, std::string>) held += "!";
+        },
+        values[i]);
+  }
+  EXPECT_EQ(describe(values[0]), "int 4");
+  EXPECT_EQ(describe(values[1]), "tracked t!");
+  EXPECT_EQ(describe(values[2]), "string s!");
+}
+
 TEST_F(OneOfTest, ReadingAnotherAlternativeIsAnInternalError) {
   Value v = std::string("s");
   EXPECT_THROW(get<int>(v), InternalError);

@@ -22,9 +22,9 @@ inline constexpr NoneType kNone{0};
 template <class T>
 class Optional {
   template <class U>
-  static constexpr bool kConverts =
-      std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, Optional> &&
-      !std::is_same_v<std::remove_cvref_t<U>, NoneType>;
+  static constexpr bool kConverts = __is_constructible(T, U&&) &&
+                                    !__is_same(std::remove_cvref_t<U>, Optional) &&
+                                    !__is_same(std::remove_cvref_t<U>, NoneType);
 
  public:
   // The members that construct, assign or destroy a T are defined below the
@@ -61,7 +61,7 @@ class Optional {
   }
   T&& operator*() && {
     QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
-    return std::move(value_);
+    return static_cast<T&&>(value_);
   }
   T* operator->() {
     QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
@@ -74,11 +74,11 @@ class Optional {
 
   template <class U>
   T value_or(U&& fallback) const& {
-    return engaged_ ? value_ : static_cast<T>(std::forward<U>(fallback));
+    return engaged_ ? value_ : static_cast<T>(static_cast<U&&>(fallback));
   }
   template <class U>
   T value_or(U&& fallback) && {
-    return engaged_ ? std::move(value_) : static_cast<T>(std::forward<U>(fallback));
+    return engaged_ ? static_cast<T&&>(value_) : static_cast<T>(static_cast<U&&>(fallback));
   }
 
   template <class... Args>
@@ -94,7 +94,7 @@ class Optional {
  private:
   template <class U>
   void construct(U&& value) {
-    ::new (static_cast<void*>(&value_)) T(std::forward<U>(value));
+    ::new (static_cast<void*>(&value_)) T(static_cast<U&&>(value));
     engaged_ = true;
   }
 
@@ -110,7 +110,7 @@ class Optional {
 template <class T>
 template <class U>
 Optional<T>::Optional(U&& value) requires kConverts<U> {
-  construct(std::forward<U>(value));
+  construct(static_cast<U&&>(value));
 }
 
 template <class T>
@@ -120,14 +120,14 @@ Optional<T>::Optional(const Optional& other) : empty_() {
 
 template <class T>
 Optional<T>::Optional(Optional&& other) noexcept : empty_() {
-  if (other.engaged_) construct(std::move(other.value_));
+  if (other.engaged_) construct(static_cast<T&&>(other.value_));
 }
 
 template <class T>
 Optional<T>& Optional<T>::operator=(const Optional& other) {
   if (this != &other) {
     Optional copy(other);
-    *this = std::move(copy);
+    *this = static_cast<Optional&&>(copy);
   }
   return *this;
 }
@@ -138,10 +138,10 @@ Optional<T>& Optional<T>::operator=(Optional&& other) noexcept {
   if (!other.engaged_) {
     reset();
   } else if (engaged_) {
-    T taken(std::move(other.value_));
-    value_ = std::move(taken);
+    T taken(static_cast<T&&>(other.value_));
+    value_ = static_cast<T&&>(taken);
   } else {
-    construct(std::move(other.value_));
+    construct(static_cast<T&&>(other.value_));
   }
   return *this;
 }
@@ -149,11 +149,11 @@ Optional<T>& Optional<T>::operator=(Optional&& other) noexcept {
 template <class T>
 template <class U>
 Optional<T>& Optional<T>::operator=(U&& value) requires kConverts<U> {
-  T made(std::forward<U>(value));
+  T made(static_cast<U&&>(value));
   if (engaged_) {
-    value_ = std::move(made);
+    value_ = static_cast<T&&>(made);
   } else {
-    construct(std::move(made));
+    construct(static_cast<T&&>(made));
   }
   return *this;
 }
@@ -166,9 +166,9 @@ Optional<T>::~Optional() {
 template <class T>
 template <class... Args>
 T& Optional<T>::emplace(Args&&... args) {
-  T made(std::forward<Args>(args)...);
+  T made(static_cast<Args&&>(args)...);
   reset();
-  construct(std::move(made));
+  construct(static_cast<T&&>(made));
   return value_;
 }
 

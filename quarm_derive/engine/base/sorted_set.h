@@ -73,10 +73,11 @@ class SortedSet {
     std::size_t a = 0;
     std::size_t b = 0;
     while (a < items_.size() && b < waiting.size()) {
-      merged.push_back(std::move(Less()(waiting[b], items_[a]) ? waiting[b++] : items_[a++]));
+      merged.push_back(
+          static_cast<T&&>(Less()(waiting[b], items_[a]) ? waiting[b++] : items_[a++]));
     }
-    while (a < items_.size()) merged.push_back(std::move(items_[a++]));
-    while (b < waiting.size()) merged.push_back(std::move(waiting[b++]));
+    while (a < items_.size()) merged.push_back(static_cast<T&&>(items_[a++]));
+    while (b < waiting.size()) merged.push_back(static_cast<T&&>(waiting[b++]));
     items_.swap(merged);
   }
 
@@ -110,17 +111,17 @@ class SortedSet {
         std::size_t right = middle;
         while (left < middle && right < high) {
           merged.push_back(
-              std::move(Less()(items[right], items[left]) ? items[right++] : items[left++]));
+              static_cast<T&&>(Less()(items[right], items[left]) ? items[right++] : items[left++]));
         }
-        while (left < middle) merged.push_back(std::move(items[left++]));
-        while (right < high) merged.push_back(std::move(items[right++]));
+        while (left < middle) merged.push_back(static_cast<T&&>(items[left++]));
+        while (right < high) merged.push_back(static_cast<T&&>(items[right++]));
       }
       items.swap(merged);
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
       if (kept > 0 && !Less()(items[kept - 1], items[i])) continue;
-      if (kept != i) items[kept] = std::move(items[i]);
+      if (kept != i) items[kept] = static_cast<T&&>(items[i]);
       ++kept;
     }
     while (items.size() > kept) items.pop_back();

@@ -62,11 +62,11 @@ void erase(VecStorage& storage, std::size_t first, std::size_t last, const VecEl
 
 template <class T>
 void relocate(void* to, void* from, std::size_t count) {
-  static_assert(std::is_nothrow_move_constructible_v<T>, "Vec elements move without throwing");
+  static_assert(__is_nothrow_constructible(T, T &&), "Vec elements move without throwing");
   T* source = static_cast<T*>(from);
   T* target = static_cast<T*>(to);
   for (std::size_t i = 0; i < count; ++i) {
-    ::new (static_cast<void*>(target + i)) T(std::move(source[i]));
+    ::new (static_cast<void*>(target + i)) T(static_cast<T&&>(source[i]));
     source[i].~T();
   }
 }
@@ -90,12 +90,22 @@ void destroy(void* first, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) elements[i].~T();
 }
 
+// The traits are the compilers' built-ins: the standard ones instantiate a
+// chain of helper templates for every element type in every unit.
+template <class T>
+inline constexpr bool kTriviallyDestructible =
+#if defined(__clang__)
+    __is_trivially_destructible(T);
+#else
+    __has_trivial_destructor(T);
+#endif
+
 template <class T>
 inline constexpr VecElementOps kOps{
     sizeof(T),
-    std::is_trivially_copyable_v<T> ? nullptr : &relocate<T>,
-    std::is_trivially_copyable_v<T> ? nullptr : &copy<T>,
-    std::is_trivially_destructible_v<T> ? nullptr : &destroy<T>,
+    __is_trivially_copyable(T) ? nullptr : &relocate<T>,
+    __is_trivially_copyable(T) ? nullptr : &copy<T>,
+    kTriviallyDestructible<T> ? nullptr : &destroy<T>,
 };
 
 }  // namespace vec_detail
@@ -114,16 +124,16 @@ class Vec {
   using const_iterator = const T*;
 
   Vec() noexcept = default;
-  Vec(const Vec& other) { vec_detail::copy_from(storage_, other.storage_, ops()); }
+  Vec(const Vec& other) { vec_detail::copy_from(storage_, other.storage_, vec_detail::kOps<T>); }
   Vec(Vec&& other) noexcept : storage_(other.storage_) { other.storage_ = VecStorage{}; }
   Vec(std::initializer_list<T> values) { append_copies(values.begin(), values.size()); }
   explicit Vec(std::size_t count) { resize(count); }
   template <class Iterator>
-  requires(!std::is_integral_v<Iterator>) Vec(Iterator first, Iterator last) {
+  Vec(Iterator first, Iterator last) {
     append_range(first, last);
   }
   ~Vec() {
-    if (storage_.data != nullptr) vec_detail::release(storage_, ops());
+    if (storage_.data != nullptr) vec_detail::release(storage_, vec_detail::kOps<T>);
   }
 
   // The assignments are defined below the class, so they are not implicitly
@@ -141,51 +151,53 @@ class Vec {
   std::size_t capacity() const { return storage_.capacity; }
   bool empty() const { return storage_.size == 0; }
 
+  // The accessors read the storage directly instead of calling each other,
+  // so a use instantiates (and, unoptimised, calls) one member, not a chain.
   T* data() { return static_cast<T*>(storage_.data); }
   const T* data() const { return static_cast<const T*>(storage_.data); }
-  T* begin() { return data(); }
-  T* end() { return data() + storage_.size; }
-  const T* begin() const { return data(); }
-  const T* end() const { return data() + storage_.size; }
-  const T* cbegin() const { return begin(); }
-  const T* cend() const { return end(); }
+  T* begin() { return static_cast<T*>(storage_.data); }
+  T* end() { return static_cast<T*>(storage_.data) + storage_.size; }
+  const T* begin() const { return static_cast<const T*>(storage_.data); }
+  const T* end() const { return static_cast<const T*>(storage_.data) + storage_.size; }
+  const T* cbegin() const { return static_cast<const T*>(storage_.data); }
+  const T* cend() const { return static_cast<const T*>(storage_.data) + storage_.size; }
 
   T& operator[](std::size_t i) {
     QUARM_DCHECK_INDEX(i, storage_.size, "Vec");
-    return data()[i];
+    return static_cast<T*>(storage_.data)[i];
   }
   const T& operator[](std::size_t i) const {
     QUARM_DCHECK_INDEX(i, storage_.size, "Vec");
-    return data()[i];
+    return static_cast<T*>(storage_.data)[i];
   }
   T& front() {
     QUARM_DCHECK(storage_.size != 0, "Vec", "front() of an empty Vec");
-    return data()[0];
+    return static_cast<T*>(storage_.data)[0];
   }
   const T& front() const {
     QUARM_DCHECK(storage_.size != 0, "Vec", "front() of an empty Vec");
-    return data()[0];
+    return static_cast<T*>(storage_.data)[0];
   }
   T& back() {
     QUARM_DCHECK(storage_.size != 0, "Vec", "back() of an empty Vec");
-    return data()[storage_.size - 1];
+    return static_cast<T*>(storage_.data)[storage_.size - 1];
   }
   const T& back() const {
     QUARM_DCHECK(storage_.size != 0, "Vec", "back() of an empty Vec");
-    return data()[storage_.size - 1];
+    return static_cast<T*>(storage_.data)[storage_.size - 1];
   }
 
   void reserve(std::size_t capacity) {
-    if (capacity > storage_.capacity) vec_detail::reserve(storage_, capacity, ops());
+    if (capacity > storage_.capacity) vec_detail::reserve(storage_, capacity, vec_detail::kOps<T>);
   }
-  void clear() { vec_detail::truncate(storage_, 0, ops()); }
+  void clear() { vec_detail::truncate(storage_, 0, vec_detail::kOps<T>); }
   void pop_back() {
     QUARM_DCHECK(storage_.size != 0, "Vec", "pop_back() of an empty Vec");
-    vec_detail::truncate(storage_, storage_.size - 1, ops());
+    vec_detail::truncate(storage_, storage_.size - 1, vec_detail::kOps<T>);
   }
   void resize(std::size_t size) {
     if (size <= storage_.size) {
-      vec_detail::truncate(storage_, size, ops());
+      vec_detail::truncate(storage_, size, vec_detail::kOps<T>);
       return;
     }
     reserve(size);
@@ -193,7 +205,7 @@ class Vec {
   }
   void resize(std::size_t size, const T& value) {
     if (size <= storage_.size) {
-      vec_detail::truncate(storage_, size, ops());
+      vec_detail::truncate(storage_, size, vec_detail::kOps<T>);
       return;
     }
     reserve(size);
@@ -206,15 +218,15 @@ class Vec {
   }
 
   void push_back(const T& value) { emplace_back(value); }
-  void push_back(T&& value) { emplace_back(std::move(value)); }
+  void push_back(T&& value) { emplace_back(static_cast<T&&>(value)); }
   // The arguments may refer into this Vec: when the storage must grow, the
   // new element is made before the old ones move.
   template <class... Args>
   T& emplace_back(Args&&... args) {
     if (storage_.size == storage_.capacity)
-      return emplace_back_growing(std::forward<Args>(args)...);
-    T* slot = data() + storage_.size;
-    ::new (static_cast<void*>(slot)) T(std::forward<Args>(args)...);
+      return emplace_back_growing(static_cast<Args&&>(args)...);
+    T* slot = static_cast<T*>(storage_.data) + storage_.size;
+    ::new (static_cast<void*>(slot)) T(static_cast<Args&&>(args)...);
     ++storage_.size;
     return *slot;
   }
@@ -224,12 +236,11 @@ class Vec {
   T* insert(const T* position, const T& value) { return insert(position, Vec{value}); }
   T* insert(const T* position, T&& value) {
     Vec one;
-    one.emplace_back(std::move(value));
-    return insert(position, std::move(one));
+    one.emplace_back(static_cast<T&&>(value));
+    return insert(position, static_cast<Vec&&>(one));
   }
   template <class Iterator>
-  requires(!std::is_integral_v<Iterator>) T* insert(const T* position, Iterator first,
-                                                    Iterator last) {
+  T* insert(const T* position, Iterator first, Iterator last) {
     // Appending from elsewhere (the common case) constructs in place.
     if (position == end() && !points_into_this(first)) {
       const std::size_t index = size();
@@ -244,7 +255,8 @@ class Vec {
   T* erase(const T* position) { return erase(position, position + 1); }
   T* erase(const T* first, const T* last) {
     const std::size_t index = static_cast<std::size_t>(first - begin());
-    vec_detail::erase(storage_, index, static_cast<std::size_t>(last - begin()), ops());
+    vec_detail::erase(storage_, index, static_cast<std::size_t>(last - begin()),
+                      vec_detail::kOps<T>);
     return begin() + index;
   }
   template <class Iterator>
@@ -254,19 +266,19 @@ class Vec {
   }
 
   friend bool operator==(const Vec& a, const Vec& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (!(a[i] == b[i])) return false;
+    if (a.storage_.size != b.storage_.size) return false;
+    const T* x = a.begin();
+    const T* y = b.begin();
+    for (std::size_t i = 0; i < a.storage_.size; ++i) {
+      if (!(x[i] == y[i])) return false;
     }
     return true;
   }
 
  private:
-  static const VecElementOps& ops() { return vec_detail::kOps<T>; }
-
   T* insert(const T* position, Vec&& values) {
     const std::size_t index = static_cast<std::size_t>(position - begin());
-    vec_detail::splice(storage_, index, values.storage_, ops());
+    vec_detail::splice(storage_, index, values.storage_, vec_detail::kOps<T>);
     return begin() + index;
   }
 
@@ -274,38 +286,40 @@ class Vec {
   template <class Iterator>
   void append_range(Iterator first, Iterator last) {
     if constexpr (requires { last - first; }) {
-      const std::size_t needed = size() + static_cast<std::size_t>(last - first);
-      if (needed > capacity()) vec_detail::grow_for(storage_, needed, ops());
+      const std::size_t needed = storage_.size + static_cast<std::size_t>(last - first);
+      if (needed > storage_.capacity) vec_detail::grow_for(storage_, needed, vec_detail::kOps<T>);
     }
     for (; first != last; ++first) emplace_back(*first);
   }
 
   // Whether an iterator that is (or wraps) a pointer points into this Vec's
-  // storage, whose growth would invalidate it.
+  // storage, whose growth would invalidate it. The end counts too: a
+  // reverse iterator from the end wraps the end pointer and reads the
+  // element before it.
   template <class Iterator>
   bool points_into_this(const Iterator& it) const {
     const void* address = nullptr;
-    if constexpr (std::is_pointer_v<Iterator>) {
+    if constexpr (requires { static_cast<const void*>(it); }) {
       address = it;
-    } else if constexpr (requires { it.base(); }) {
-      if constexpr (std::is_pointer_v<decltype(it.base())>) address = it.base();
+    } else if constexpr (requires { static_cast<const void*>(it.base()); }) {
+      address = it.base();
     }
     const auto first = reinterpret_cast<std::uintptr_t>(storage_.data);
     const auto p = reinterpret_cast<std::uintptr_t>(address);
-    return p >= first && p - first < storage_.size * sizeof(T);
+    return address != nullptr && p >= first && p - first <= storage_.size * sizeof(T);
   }
 
   void append_copies(const T* values, std::size_t count) {
     VecStorage from{const_cast<T*>(values), count, count};
-    vec_detail::copy_from(storage_, from, ops());
+    vec_detail::copy_from(storage_, from, vec_detail::kOps<T>);
   }
 
   template <class... Args>
   T& emplace_back_growing(Args&&... args) {
-    T made(std::forward<Args>(args)...);
-    vec_detail::grow_for_one(storage_, ops());
-    T* slot = data() + storage_.size;
-    ::new (static_cast<void*>(slot)) T(std::move(made));
+    T made(static_cast<Args&&>(args)...);
+    vec_detail::grow_for_one(storage_, vec_detail::kOps<T>);
+    T* slot = static_cast<T*>(storage_.data) + storage_.size;
+    ::new (static_cast<void*>(slot)) T(static_cast<T&&>(made));
     ++storage_.size;
     return *slot;
   }
@@ -325,7 +339,7 @@ Vec<T>& Vec<T>::operator=(const Vec& other) {
 template <class T>
 Vec<T>& Vec<T>::operator=(Vec&& other) noexcept {
   if (this != &other) {
-    Vec taken(std::move(other));
+    Vec taken(static_cast<Vec&&>(other));
     swap(taken);
   }
   return *this;

@@ -82,6 +82,25 @@ TEST_F(VecTest, MoveIteratorsMoveTheElementsOut) {
   EXPECT_TRUE(from[0].value.empty());
 }
 
+// A move iterator over the Vec's own storage is recognised through the
+// pointer it wraps: the elements are taken before the storage grows.
+TEST_F(VecTest, MoveIteratorsOverItselfSurviveGrowth) {
+  Vec<Tracked> v = tracked({"a", "b", "c", "d"});
+  ASSERT_EQ(v.size(), v.capacity());
+  v.insert(v.end(), std::make_move_iterator(v.begin() + 1), std::make_move_iterator(v.begin() + 3));
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_EQ(joined(v), "a,,,d,b,c,");
+}
+
+// A reverse iterator from the end wraps the end pointer, one past the
+// storage, and still reads from it.
+TEST_F(VecTest, ReverseIteratorsOverItselfSurviveGrowth) {
+  Vec<Tracked> v = tracked({"a", "b", "c", "d"});
+  ASSERT_EQ(v.size(), v.capacity());
+  v.insert(v.end(), std::make_reverse_iterator(v.end()), std::make_reverse_iterator(v.begin()));
+  EXPECT_EQ(joined(v), "a,b,c,d,d,c,b,a,");
+}
+
 TEST_F(VecTest, EraseResizeAndPopKeepTheRestInOrder) {
   Vec<Tracked> v = tracked({"a", "b", "c", "d", "e"});
   v.erase(v.begin() + 1, v.begin() + 3);
