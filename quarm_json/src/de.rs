@@ -299,6 +299,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     }
 
     /// Reads a string whose opening quote was peeked.
+    #[inline(always)]
     fn parse_str(&mut self) -> Result<Reference<'de, '_, str>> {
         self.read.discard();
         self.read.parse_str(&mut self.scratch)
@@ -464,6 +465,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     }
 
     /// Consumes `:` between a key and its value.
+    #[inline(always)]
     fn parse_colon(&mut self) -> Result<()> {
         match self.skip_whitespace()? {
             Some(b':') => {

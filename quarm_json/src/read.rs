@@ -12,6 +12,10 @@ use std::str;
 use crate::error::{Error, ErrorCode, Found};
 use crate::number::parse::{is_number_byte, NumberError};
 
+mod scan;
+
+use scan::{find_string_special, short_plain_string_end, skip_whitespace_from};
+
 /// A 1-based line and column (columns count characters).
 #[derive(Copy, Clone, Debug, PartialEq, Eq)]
 pub struct Position {
@@ -146,97 +150,6 @@ pub trait Read<'de> {
     ) -> Result<T, Error>;
 }
 
-/// The index of the first `"`, `\` or control byte at or after `from`, or
-/// `bytes.len()`. Scans sixteen bytes per step, as two words.
-fn find_string_special(bytes: &[u8], from: usize) -> usize {
-    let mut index = from;
-    let mut chunks = bytes[from..].chunks_exact(16);
-    for chunk in &mut chunks {
-        let (low, high) = chunk.split_at(8);
-        let flags_low = special_flags(low);
-        let flags_high = special_flags(high);
-        if flags_low | flags_high != 0 {
-            return match flags_low {
-                0 => index + 8 + (flags_high.trailing_zeros() / 8) as usize,
-                _ => index + (flags_low.trailing_zeros() / 8) as usize,
-            };
-        }
-        index += 16;
-    }
-    let rest = chunks.remainder();
-    if rest.len() >= 8 {
-        let flags = special_flags(&rest[..8]);
-        if flags != 0 {
-            return index + (flags.trailing_zeros() / 8) as usize;
-        }
-        index += 8;
-    }
-    while index < bytes.len() {
-        let byte = bytes[index];
-        if byte == b'"' || byte == b'\\' || byte < 0x20 {
-            return index;
-        }
-        index += 1;
-    }
-    index
-}
-
-/// The high bit of every byte of the eight in `chunk` that is `"`, `\` or
-/// a control byte, exact for the lowest one (borrows only flag bytes above
-/// a truly flagged one); zero when there is none.
-#[inline(always)]
-fn special_flags(chunk: &[u8]) -> u64 {
-    const QUOTES: u64 = ONES * b'"' as u64;
-    const BACKSLASHES: u64 = ONES * b'\\' as u64;
-    const SPACES: u64 = ONES * 0x20;
-    let mut word = [0; 8];
-    word.copy_from_slice(chunk);
-    let word = u64::from_le_bytes(word);
-    let quote = word ^ QUOTES;
-    let backslash = word ^ BACKSLASHES;
-    let flags = (quote.wrapping_sub(ONES) & !quote)
-        | (backslash.wrapping_sub(ONES) & !backslash)
-        | (word.wrapping_sub(SPACES) & !word);
-    flags & HIGH_BITS
-}
-
-/// The index of the first byte at or after `from` that is not JSON
-/// whitespace, or `bytes.len()`. Looks at eight bytes per step, so that a
-/// line break and its indentation take a step or two.
-fn skip_whitespace_from(bytes: &[u8], from: usize) -> usize {
-    let mut index = from;
-    for chunk in bytes[from..].chunks_exact(8) {
-        let mut word = [0; 8];
-        word.copy_from_slice(chunk);
-        let word = u64::from_le_bytes(word);
-        let whitespace = zero_bytes(word ^ (ONES * b' ' as u64))
-            | zero_bytes(word ^ (ONES * b'\n' as u64))
-            | zero_bytes(word ^ (ONES * b'\r' as u64))
-            | zero_bytes(word ^ (ONES * b'\t' as u64));
-        let other = !whitespace & HIGH_BITS;
-        if other != 0 {
-            return index + (other.trailing_zeros() / 8) as usize;
-        }
-        index += 8;
-    }
-    while let Some(b' ' | b'\n' | b'\t' | b'\r') = bytes.get(index) {
-        index += 1;
-    }
-    index
-}
-
-const ONES: u64 = 0x0101_0101_0101_0101;
-const HIGH_BITS: u64 = 0x8080_8080_8080_8080;
-
-/// The high bit of exactly the bytes of `word` that are zero (no borrow
-/// runs between bytes: each byte's low seven bits plus 0x7F stay within
-/// the byte).
-#[inline(always)]
-fn zero_bytes(word: u64) -> u64 {
-    const LOW_BITS: u64 = !HIGH_BITS;
-    !(((word & LOW_BITS) + LOW_BITS) | word | LOW_BITS)
-}
-
 /// Reads an escape after its backslash and appends what it stands for.
 fn parse_escape<'de, R: Read<'de> + ?Sized>(
     read: &mut R,
@@ -246,7 +159,25 @@ fn parse_escape<'de, R: Read<'de> + ?Sized>(
         Some(byte) => byte,
         None => return Err(read.fail(ErrorCode::InvalidEscape(Found::End))),
     };
-    let unescaped = match byte {
+    if let Some(unescaped) = simple_escape(byte) {
+        read.discard();
+        scratch.push(unescaped);
+        return Ok(());
+    }
+    if byte != b'u' {
+        return Err(read.fail(ErrorCode::InvalidEscape(Found::Byte(byte))));
+    }
+    read.discard();
+    let ch = parse_unicode_escape(read)?;
+    scratch.extend_from_slice(ch.encode_utf8(&mut [0; 4]).as_bytes());
+    Ok(())
+}
+
+/// The byte that a one-letter escape (`\n`, `\"`, ...) after its backslash
+/// stands for; `None` for `u` and for bytes that begin no escape.
+#[inline]
+fn simple_escape(letter: u8) -> Option<u8> {
+    Some(match letter {
         b'"' => b'"',
         b'\\' => b'\\',
         b'/' => b'/',
@@ -255,18 +186,8 @@ fn parse_escape<'de, R: Read<'de> + ?Sized>(
         b'n' => b'\n',
         b'r' => b'\r',
         b't' => b'\t',
-        b'u' => {
-            read.discard();
-            let ch = parse_unicode_escape(read)?;
-            let mut buf = [0; 4];
-            scratch.extend_from_slice(ch.encode_utf8(&mut buf).as_bytes());
-            return Ok(());
-        }
-        other => return Err(read.fail(ErrorCode::InvalidEscape(Found::Byte(other)))),
-    };
-    read.discard();
-    scratch.push(unescaped);
-    Ok(())
+        _ => return None,
+    })
 }
 
 /// Reads the four hex digits after `\u` (and a second escape for a
@@ -361,20 +282,133 @@ impl<'de> SliceRead<'de> {
         }
     }
 
-    /// Reads an escape after its backslash; `\uXXXX` outside the surrogate
-    /// range straight from the slice, the rest through `parse_escape`.
+    /// Reads an escape after its backslash straight from the slice: a
+    /// one-letter escape, or `\uXXXX` (and a surrogate pair of them). Errors
+    /// are left to `parse_escape`, which finds and positions them.
+    #[inline]
     fn parse_escape(&mut self, scratch: &mut Vec<u8>) -> Result<(), Error> {
-        if self.slice.get(self.index) == Some(&b'u') {
-            let digits = self.slice.get(self.index + 1..self.index + 5);
-            if let Some(unit) = digits.and_then(hex4) {
-                if let Some(ch) = char::from_u32(u32::from(unit)) {
-                    self.index += 5;
-                    scratch.extend_from_slice(ch.encode_utf8(&mut [0; 4]).as_bytes());
-                    return Ok(());
-                }
-            }
+        if let Some(unescaped) = self.slice.get(self.index).copied().and_then(simple_escape) {
+            scratch.push(unescaped);
+            self.index += 1;
+            return Ok(());
+        }
+        if let Some((ch, len)) = self.unicode_escape_at(self.index) {
+            self.index += len;
+            scratch.extend_from_slice(ch.encode_utf8(&mut [0; 4]).as_bytes());
+            return Ok(());
         }
         parse_escape(self, scratch)
+    }
+
+    /// The character of the well-formed `uXXXX` (or `uXXXX\uXXXX`, for a
+    /// surrogate pair) at `at`, and the length of that text.
+    #[inline]
+    fn unicode_escape_at(&self, at: usize) -> Option<(char, usize)> {
+        let unit = match self.slice.get(at..at + 5)? {
+            [b'u', digits @ ..] => u32::from(hex4(digits)?),
+            _ => return None,
+        };
+        if let Some(ch) = char::from_u32(unit) {
+            return Some((ch, 5));
+        }
+        let low = match self.slice.get(at + 5..at + 11)? {
+            [b'\\', b'u', digits @ ..] => u32::from(hex4(digits)?),
+            _ => return None,
+        };
+        if !(0xD800..=0xDBFF).contains(&unit) || !(0xDC00..=0xDFFF).contains(&low) {
+            return None;
+        }
+        let ch = char::from_u32(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00))?;
+        Some((ch, 11))
+    }
+
+    /// Reads the rest of a string that is not short and plain: lent from the
+    /// input when it has no escape, else unescaped into `scratch`.
+    #[inline(never)]
+    fn parse_long_str<'s>(
+        &'s mut self,
+        scratch: &'s mut Vec<u8>,
+    ) -> Result<Reference<'de, 's, str>, Error> {
+        let start = self.index;
+        let end = find_string_special(self.slice, start);
+        if let (Some(b'"'), Some(text)) = (self.slice.get(end), self.text) {
+            if let Some(string) = text.get(start..end) {
+                self.index = end + 1;
+                return Ok(Reference::Borrowed(string));
+            }
+        }
+        self.parse_str_from(start, end, scratch)
+    }
+
+    /// Reads the rest of the string whose text starts at `string_start`,
+    /// through its closing quote, from its first special byte at `special`
+    /// on: lent from the input when it has no escape, else unescaped into
+    /// `scratch`.
+    #[inline(never)]
+    fn parse_str_from<'s>(
+        &'s mut self,
+        string_start: usize,
+        special: usize,
+        scratch: &'s mut Vec<u8>,
+    ) -> Result<Reference<'de, 's, str>, Error> {
+        let mut chunk_start = string_start;
+        let mut escaped = false;
+        scratch.clear();
+        self.index = special;
+        loop {
+            let Some(&byte) = self.slice.get(self.index) else {
+                let error = self.fail(ErrorCode::UnterminatedString);
+                return Err(self.first_string_error(string_start, error, true));
+            };
+            match byte {
+                b'"' => {
+                    let end = self.index;
+                    self.index += 1;
+                    if !escaped {
+                        return self.borrow_str(chunk_start, end).map(Reference::Borrowed);
+                    }
+                    scratch.extend_from_slice(&self.slice[chunk_start..end]);
+                    if self.text.is_some() {
+                        debug_assert!(str::from_utf8(scratch).is_ok());
+                        // SAFETY: the input is a `str`, and `scratch` holds
+                        // pieces of it cut at ASCII bytes (quotes and
+                        // backslashes), hence whole UTF-8 sequences, and the
+                        // UTF-8 encodings of escaped characters.
+                        return Ok(Reference::Copied(unsafe {
+                            str::from_utf8_unchecked(scratch)
+                        }));
+                    }
+                    return match str::from_utf8(scratch) {
+                        Ok(s) => Ok(Reference::Copied(s)),
+                        Err(_) => {
+                            // Escapes are ASCII, so the raw string is
+                            // invalid exactly where the unescaped one is.
+                            let raw = &self.slice[string_start..end];
+                            let valid = str::from_utf8(raw).err().map_or(0, |e| e.valid_up_to());
+                            self.index = string_start + valid;
+                            Err(self.fail(ErrorCode::InvalidUtf8))
+                        }
+                    };
+                }
+                b'\\' => {
+                    scratch.extend_from_slice(&self.slice[chunk_start..self.index]);
+                    // A run of escapes is decoded in one go.
+                    while self.slice.get(self.index) == Some(&b'\\') {
+                        self.index += 1;
+                        if let Err(error) = self.parse_escape(scratch) {
+                            return Err(self.first_string_error(string_start, error, false));
+                        }
+                    }
+                    escaped = true;
+                    chunk_start = self.index;
+                }
+                control => {
+                    let error = self.fail(ErrorCode::ControlCharacterInString(control));
+                    return Err(self.first_string_error(string_start, error, false));
+                }
+            }
+            self.index = find_string_special(self.slice, self.index);
+        }
     }
 
     /// The error to report for `error`, raised inside the string that
@@ -462,65 +496,20 @@ impl<'de> Read<'de> for SliceRead<'de> {
         Reference::Borrowed(&slice[self.raw_start..self.index.min(slice.len())])
     }
 
+    #[inline]
     fn parse_str<'s>(
         &'s mut self,
         scratch: &'s mut Vec<u8>,
     ) -> Result<Reference<'de, 's, str>, Error> {
-        let string_start = self.index;
-        let mut chunk_start = self.index;
-        let mut escaped = false;
-        scratch.clear();
-        loop {
-            self.index = find_string_special(self.slice, self.index);
-            let Some(&byte) = self.slice.get(self.index) else {
-                let error = self.fail(ErrorCode::UnterminatedString);
-                return Err(self.first_string_error(string_start, error, true));
-            };
-            match byte {
-                b'"' => {
-                    let end = self.index;
-                    self.index += 1;
-                    if !escaped {
-                        return self.borrow_str(chunk_start, end).map(Reference::Borrowed);
-                    }
-                    scratch.extend_from_slice(&self.slice[chunk_start..end]);
-                    if self.text.is_some() {
-                        debug_assert!(str::from_utf8(scratch).is_ok());
-                        // SAFETY: the input is a `str`, and `scratch` holds
-                        // pieces of it cut at ASCII bytes (quotes and
-                        // backslashes), hence whole UTF-8 sequences, and the
-                        // UTF-8 encodings of escaped characters.
-                        return Ok(Reference::Copied(unsafe {
-                            str::from_utf8_unchecked(scratch)
-                        }));
-                    }
-                    return match str::from_utf8(scratch) {
-                        Ok(s) => Ok(Reference::Copied(s)),
-                        Err(_) => {
-                            // Escapes are ASCII, so the raw string is
-                            // invalid exactly where the unescaped one is.
-                            let raw = &self.slice[string_start..end];
-                            let valid = str::from_utf8(raw).err().map_or(0, |e| e.valid_up_to());
-                            self.index = string_start + valid;
-                            Err(self.fail(ErrorCode::InvalidUtf8))
-                        }
-                    };
-                }
-                b'\\' => {
-                    scratch.extend_from_slice(&self.slice[chunk_start..self.index]);
-                    self.index += 1;
-                    if let Err(error) = self.parse_escape(scratch) {
-                        return Err(self.first_string_error(string_start, error, false));
-                    }
-                    escaped = true;
-                    chunk_start = self.index;
-                }
-                control => {
-                    let error = self.fail(ErrorCode::ControlCharacterInString(control));
-                    return Err(self.first_string_error(string_start, error, false));
-                }
+        // Most strings of text input are short and plain: lent at once.
+        if let (Some(end), Some(text)) = (short_plain_string_end(self.slice, self.index), self.text)
+        {
+            if let Some(string) = text.get(self.index..end) {
+                self.index = end + 1;
+                return Ok(Reference::Borrowed(string));
             }
         }
+        self.parse_long_str(scratch)
     }
 
     fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<(), Error> {
@@ -549,7 +538,7 @@ impl<'de> Read<'de> for SliceRead<'de> {
                 b'\\' => {
                     self.index += 1;
                     scratch.clear();
-                    if let Err(error) = parse_escape(self, scratch) {
+                    if let Err(error) = self.parse_escape(scratch) {
                         return Err(self.first_string_error(string_start, error, false));
                     }
                 }
@@ -967,46 +956,6 @@ read_through_inner!(BufIoRead, io::BufRead);
 #[cfg(test)]
 mod tests {
     use super::*;
-
-    #[test]
-    fn finds_the_first_special_byte_in_every_lane() {
-        for special in [b'"', b'\\', 0x00, 0x1f] {
-            for at in 0..20 {
-                let mut bytes = vec![b'a'; 20];
-                bytes[at] = special;
-                if at + 1 < 20 {
-                    bytes[at + 1] = b'"';
-                }
-                assert_eq!(find_string_special(&bytes, 0), at, "{special:#x} at {at}");
-            }
-        }
-        let plain = "abcdefgh\u{e9}\u{7f}ijklmnopq ~".as_bytes();
-        assert_eq!(find_string_special(plain, 0), plain.len());
-        assert_eq!(find_string_special(b"ab\"cd", 3), 5);
-    }
-
-    /// Every byte value at every lane of one or two words, after whitespace
-    /// or plain text: the wide scans stop where a byte-by-byte scan does.
-    #[test]
-    fn wide_scans_agree_with_byte_by_byte_ones() {
-        let is_whitespace = |byte: u8| matches!(byte, b' ' | b'\n' | b'\t' | b'\r');
-        let is_special = |byte: u8| byte == b'"' || byte == b'\\' || byte < 0x20;
-        for byte in 0..=u8::MAX {
-            for at in 0..40 {
-                for filler in [b' ', b'\n', b'\t', b'\r'] {
-                    let mut bytes = vec![filler; 40];
-                    bytes[at] = byte;
-                    let expected = bytes.iter().position(|&b| !is_whitespace(b));
-                    let found = skip_whitespace_from(&bytes, 0);
-                    assert_eq!(found, expected.unwrap_or(40), "{byte:#x} at {at}");
-                }
-                let mut bytes = vec![b'a'; 40];
-                bytes[at] = byte;
-                let expected = bytes.iter().position(|&b| is_special(b));
-                assert_eq!(find_string_special(&bytes, 0), expected.unwrap_or(40));
-            }
-        }
-    }
 
     #[test]
     fn positions_count_lines_and_characters() {
