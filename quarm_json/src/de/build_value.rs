@@ -124,6 +124,9 @@ impl<'de, R: Read<'de>> Deserializer<R> {
 
     fn build_into(&mut self, stacks: &mut Stacks) -> Result<Value> {
         let mut next = Next::Value;
+        // Whether the innermost open container is an object: read for every
+        // finished value, so kept here rather than looked up on the stack.
+        let mut in_object = false;
         loop {
             if let Next::Value = next {
                 let scalar = match self.skip_whitespace()? {
@@ -167,7 +170,10 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                                 stacks.open.pop();
                                 Value::Array(Vec::new())
                             }
-                            _ => continue,
+                            _ => {
+                                in_object = false;
+                                continue;
+                            }
                         }
                     }
                     Some(b'{') => {
@@ -189,6 +195,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                             }
                             first => {
                                 self.read_key(first, stacks)?;
+                                in_object = true;
                                 continue;
                             }
                         }
@@ -197,17 +204,17 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                         return Err(self.error(ErrorCode::ExpectedValue(Found::from_peek(other))))
                     }
                 };
-                match stacks.open.last() {
-                    None => return Ok(scalar),
-                    Some(open) if open.is_object => stacks.set_entry_value(scalar),
-                    Some(_) => stacks.values.push(scalar),
+                if stacks.open.is_empty() {
+                    return Ok(scalar);
+                }
+                if in_object {
+                    stacks.set_entry_value(scalar);
+                } else {
+                    stacks.values.push(scalar);
                 }
             }
             // A value is finished inside the innermost container.
-            let Some(open) = stacks.open.last() else {
-                unreachable!("a finished value outside any container returns")
-            };
-            let is_object = open.is_object;
+            let is_object = in_object;
             match self.skip_whitespace()? {
                 Some(b',') => {
                     self.read.discard();
@@ -249,8 +256,14 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             };
             match stacks.open.last() {
                 None => return Ok(finished),
-                Some(open) if open.is_object => stacks.set_entry_value(finished),
-                Some(_) => stacks.values.push(finished),
+                Some(open) if open.is_object => {
+                    in_object = true;
+                    stacks.set_entry_value(finished);
+                }
+                Some(_) => {
+                    in_object = false;
+                    stacks.values.push(finished);
+                }
             }
             next = Next::Separator;
         }
