@@ -171,6 +171,19 @@ class FindTyParams {
 
 }  // namespace
 
+syntax::Path runtime_path(std::initializer_list<const char*> names) {
+  syntax::Path path;
+  path.segments.items.push_back({syntax::Ident{"_quarm", false, syntax::kCallSite}, {}});
+  for (const char* name : names) {
+    path.segments.separators.push_back(
+        syntax::Op{{syntax::Punct{':', syntax::Spacing::Joint, syntax::kCallSite},
+                    syntax::Punct{':', syntax::Spacing::Alone, syntax::kCallSite}},
+                   2});
+    path.segments.items.push_back({syntax::Ident{name, false, syntax::kCallSite}, {}});
+  }
+  return path;
+}
+
 syntax::Generics without_defaults(const syntax::Generics& generics) {
   syntax::Generics out = generics;
   for (auto& param : out.params.items) {

@@ -3,6 +3,7 @@
 // type parameters that the relevant fields use.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 #include "base/function_ref.h"
@@ -33,6 +34,10 @@ syntax::Generics with_bound(const internals::Container& cont, syntax::Generics g
 syntax::Generics with_self_bound(const internals::Container& cont, syntax::Generics generics,
                                  const syntax::Path& bound);
 syntax::Generics with_lifetime_bound(const syntax::Generics& generics, std::string_view lifetime);
+
+// `_quarm::<names>` at the call site, as the parser reads it from text: the
+// path of a runtime trait that a bound names.
+syntax::Path runtime_path(std::initializer_list<const char*> names);
 
 // `S<'a, T, N>` (`S<>` without parameters): every parameter by its name.
 syntax::Type type_of_item(const internals::Container& cont);

@@ -1,7 +1,6 @@
 // Parameters of one Deserialize derive: paths, generics with bounds, and the
 // lifetimes that the value borrows from the input.
 
-#include <initializer_list>
 #include <utility>
 
 #include "base/internal_error.h"
@@ -28,6 +27,17 @@ syntax::Generics with_leading_param(syntax::Generics generics, syntax::LifetimeP
   if (!generics.lt) generics.lt = syntax::Punct{'<'};
   if (!generics.gt) generics.gt = syntax::Punct{'>'};
   return generics;
+}
+
+// `_quarm::Deserialize<'lifetime>`.
+syntax::Path deserialize_bound_path(const char* lifetime) {
+  syntax::Path path = bound::runtime_path({"Deserialize"});
+  syntax::AngleBracketedArgs args;
+  args.lt = syntax::Punct{'<', syntax::Spacing::Alone, syntax::kCallSite};
+  args.gt = syntax::Punct{'>', syntax::Spacing::Alone, syntax::kCallSite};
+  args.args.items.push_back(syntax::GenericArgument{make_lifetime(lifetime)});
+  path.segments.items.back().arguments = std::move(args);
+  return path;
 }
 
 }  // namespace
@@ -81,35 +91,6 @@ const std::string& Parameters::type_name() const {
   return this_type.segments.items.back().ident.name;
 }
 
-namespace {
-
-// `_quarm::<names>` at the call site, as the parser reads it from text.
-syntax::Path runtime_path(std::initializer_list<const char*> names) {
-  syntax::Path path;
-  path.segments.items.push_back({syntax::Ident{"_quarm", false, syntax::kCallSite}, {}});
-  for (const char* name : names) {
-    path.segments.separators.push_back(
-        syntax::Op{{syntax::Punct{':', syntax::Spacing::Joint, syntax::kCallSite},
-                    syntax::Punct{':', syntax::Spacing::Alone, syntax::kCallSite}},
-                   2});
-    path.segments.items.push_back({syntax::Ident{name, false, syntax::kCallSite}, {}});
-  }
-  return path;
-}
-
-// `_quarm::Deserialize<'lifetime>`.
-syntax::Path deserialize_bound_path(const char* lifetime) {
-  syntax::Path path = runtime_path({"Deserialize"});
-  syntax::AngleBracketedArgs args;
-  args.lt = syntax::Punct{'<', syntax::Spacing::Alone, syntax::kCallSite};
-  args.gt = syntax::Punct{'>', syntax::Spacing::Alone, syntax::kCallSite};
-  args.args.items.push_back(syntax::GenericArgument{make_lifetime(lifetime)});
-  path.segments.items.back().arguments = std::move(args);
-  return path;
-}
-
-}  // namespace
-
 bool needs_deserialize_bound(const internals::attr::Field& field,
                              const internals::attr::Variant* variant) {
   if (field.skip_deserializing() || field.deserialize_with() || field.de_bound()) return false;
@@ -138,7 +119,7 @@ syntax::Generics build_generics(const internals::Container& cont,
   if (const auto& predicates = cont.attrs.de_bound()) {
     return bound::with_where_predicates(std::move(generics), *predicates);
   }
-  const auto default_bound = runtime_path({"__private", "Default"});
+  const auto default_bound = bound::runtime_path({"__private", "Default"});
   if (cont.attrs.default_().kind == internals::Default::Default_) {
     generics = bound::with_self_bound(cont, std::move(generics), default_bound);
   }

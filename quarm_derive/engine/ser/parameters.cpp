@@ -11,22 +11,6 @@
 
 namespace quarm::ser {
 
-namespace {
-
-// `_quarm::Serialize`: the inferred bound, also under a custom crate path.
-syntax::Path serialize_bound() {
-  syntax::Path path;
-  path.segments.items.push_back({syntax::Ident{"_quarm", false, syntax::kCallSite}, {}});
-  path.segments.separators.push_back(
-      syntax::Op{{syntax::Punct{':', syntax::Spacing::Joint, syntax::kCallSite},
-                  syntax::Punct{':', syntax::Spacing::Alone, syntax::kCallSite}},
-                 2});
-  path.segments.items.push_back({syntax::Ident{"Serialize", false, syntax::kCallSite}, {}});
-  return path;
-}
-
-}  // namespace
-
 Parameters::Parameters(const internals::Container& cont)
     : self_var{cont.attrs.remote() ? "__self" : "self", false, syntax::kCallSite},
       this_type(quarm::this_type(cont)),
@@ -56,7 +40,8 @@ syntax::Generics build_generics(const internals::Container& cont) {
   if (const auto& predicates = cont.attrs.ser_bound()) {
     return bound::with_where_predicates(std::move(generics), *predicates);
   }
-  return bound::with_bound(cont, std::move(generics), needs_serialize_bound, serialize_bound());
+  return bound::with_bound(cont, std::move(generics), needs_serialize_bound,
+                           bound::runtime_path({"Serialize"}));
 }
 
 bool needs_serialize_bound(const internals::attr::Field& field,
