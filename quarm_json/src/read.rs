@@ -208,12 +208,18 @@ fn parse_unicode_escape<'de, R: Read<'de> + ?Sized>(read: &mut R) -> Result<char
             if !(0xDC00..=0xDFFF).contains(&second) {
                 return Err(read.fail(ErrorCode::LoneSurrogate(first)));
             }
-            0x10000 + (((first as u32) - 0xD800) << 10) + ((second as u32) - 0xDC00)
+            surrogate_pair(first.into(), second.into())
         }
         0xDC00..=0xDFFF => return Err(read.fail(ErrorCode::LoneSurrogate(first))),
         other => other as u32,
     };
     char::from_u32(code_point).ok_or_else(|| read.fail(ErrorCode::LoneSurrogate(first)))
+}
+
+/// The code point of a high and a low surrogate.
+#[inline]
+fn surrogate_pair(high: u32, low: u32) -> u32 {
+    0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00)
 }
 
 fn parse_hex4<'de, R: Read<'de> + ?Sized>(read: &mut R) -> Result<u16, Error> {
@@ -242,7 +248,6 @@ fn hex4(digits: &[u8]) -> Option<u16> {
     })
 }
 
-/// Reads from a byte slice; strings without escapes are lent from it.
 /// Input from a byte slice or a string; strings without escapes are lent
 /// from it.
 pub struct SliceRead<'de> {
@@ -318,7 +323,7 @@ impl<'de> SliceRead<'de> {
         if !(0xD800..=0xDBFF).contains(&unit) || !(0xDC00..=0xDFFF).contains(&low) {
             return None;
         }
-        let ch = char::from_u32(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00))?;
+        let ch = char::from_u32(surrogate_pair(unit, low))?;
         Some((ch, 11))
     }
 
