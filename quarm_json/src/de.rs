@@ -784,6 +784,22 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
             .map_err(|error| self.fix_position(error))
     }
 
+    /// A string without the dispatch of `deserialize_any`.
+    fn deserialize_str<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        if self.skip_whitespace()? != Some(b'"') {
+            return self.deserialize_any(visitor);
+        }
+        let result = match self.parse_str()? {
+            Reference::Borrowed(text) => visitor.visit_borrowed_str(text),
+            Reference::Copied(text) => visitor.visit_str(text),
+        };
+        result.map_err(|error| self.fix_position(error))
+    }
+
+    fn deserialize_string<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_str(visitor)
+    }
+
     /// `null` without the dispatch of `deserialize_any`.
     fn deserialize_unit<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         if self.skip_whitespace()? != Some(b'n') {
@@ -950,7 +966,7 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
     }
 
     forward_to_deserialize_any! {
-        deserialize_char deserialize_str deserialize_string
+        deserialize_char
         deserialize_seq deserialize_map deserialize_identifier deserialize_unit_struct
         deserialize_tuple deserialize_tuple_struct deserialize_struct
     }

@@ -48,7 +48,12 @@ fn find_string_special_in_tail(bytes: &[u8], from: usize) -> usize {
 pub(super) fn short_plain_string_end(bytes: &[u8], from: usize) -> Option<usize> {
     let block = bytes.get(from..from + 16)?;
     let at = first_special_in_block(block.try_into().expect("a block of 16"));
-    (block.get(at) == Some(&b'"')).then_some(from + at)
+    if at < 16 {
+        return (block[at] == b'"').then_some(from + at);
+    }
+    let block = bytes.get(from + 16..from + 32)?;
+    let at = first_special_in_block(block.try_into().expect("a block of 16"));
+    (block.get(at) == Some(&b'"')).then_some(from + 16 + at)
 }
 
 /// The index of the first byte at or after `from` that is not JSON
