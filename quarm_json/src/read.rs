@@ -90,8 +90,7 @@ pub trait Read<'de> {
     /// (consuming nothing) otherwise, or where the source cannot tell
     /// without consuming.
     #[inline]
-    fn eat(&mut self, bytes: &[u8]) -> bool {
-        let _ = bytes;
+    fn eat(&mut self, _bytes: &[u8]) -> bool {
         false
     }
 
