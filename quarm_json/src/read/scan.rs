@@ -42,8 +42,10 @@ fn find_string_special_in_tail(bytes: &[u8], from: usize) -> usize {
 }
 
 /// The index of the closing quote of the string whose text starts at
-/// `from`, when it comes within sixteen bytes and no escape or control byte
+/// `from`, when it comes within 32 bytes and no escape or control byte
 /// comes before it; `None` otherwise (the string is then read in full).
+/// The second block is read only when the first holds no special byte, so
+/// that the many shorter strings pay for one.
 #[inline(always)]
 pub(super) fn short_plain_string_end(bytes: &[u8], from: usize) -> Option<usize> {
     let block = bytes.get(from..from + 16)?;
