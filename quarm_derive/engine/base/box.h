@@ -27,27 +27,27 @@ class Box {
   Box& operator=(Box&& other) noexcept;
   ~Box();
 
-  T& operator*() {
+  T& operator*() noexcept {
     QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
     return *ptr_;
   }
-  const T& operator*() const {
+  const T& operator*() const noexcept {
     QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
     return *ptr_;
   }
-  T* operator->() {
+  T* operator->() noexcept {
     QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
     return ptr_;
   }
-  const T* operator->() const {
+  const T* operator->() const noexcept {
     QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
     return ptr_;
   }
-  T& get() {
+  T& get() noexcept {
     QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
     return *ptr_;
   }
-  const T& get() const {
+  const T& get() const noexcept {
     QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
     return *ptr_;
   }

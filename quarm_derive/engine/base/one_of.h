@@ -80,21 +80,23 @@ class OneOf {
   }
   ~OneOf() { destroy(); }
 
-  std::size_t index() const { return index_; }
+  std::size_t index() const noexcept { return index_; }
 
   template <class T, class... Args>
   T& emplace(Args&&... args);
 
   // The held T; it must be the alternative held (checked in debug builds).
+  // The built-in launder: std::launder is a function template of its own,
+  // one more function per alternative when compiled without optimisation.
   template <class T>
-  T* as() {
+  T* as() noexcept {
     QUARM_DCHECK(index_ == index_of<T>, "OneOf", kWrongAlternative);
-    return std::launder(reinterpret_cast<T*>(storage_));
+    return __builtin_launder(reinterpret_cast<T*>(storage_));
   }
   template <class T>
-  const T* as() const {
+  const T* as() const noexcept {
     QUARM_DCHECK(index_ == index_of<T>, "OneOf", kWrongAlternative);
-    return std::launder(reinterpret_cast<const T*>(storage_));
+    return __builtin_launder(reinterpret_cast<const T*>(storage_));
   }
 
  private:
@@ -154,16 +156,21 @@ T& OneOf<Ts...>::emplace(Args&&... args) {
   return *as<T>();
 }
 
+// These three test the tag themselves, so they read the storage directly
+// rather than through as<T>(), which would be one more function per
+// alternative when compiled without optimisation.
 template <class... Ts>
 void OneOf<Ts...>::destroy() {
   std::size_t i = 0;
-  ((index_ == i++ ? as<Ts>()->~Ts() : void()), ...);
+  ((index_ == i++ ? __builtin_launder(reinterpret_cast<Ts*>(storage_))->~Ts() : void()), ...);
 }
 
 template <class... Ts>
 void OneOf<Ts...>::copy_from(const OneOf& other) {
   std::size_t i = 0;
-  ((other.index_ == i++ ? void(::new (static_cast<void*>(storage_)) Ts(*other.as<Ts>())) : void()),
+  ((other.index_ == i++ ? void(::new (static_cast<void*>(storage_)) Ts(
+                              *__builtin_launder(reinterpret_cast<const Ts*>(other.storage_))))
+                        : void()),
    ...);
   index_ = other.index_;
 }
@@ -171,25 +178,25 @@ void OneOf<Ts...>::copy_from(const OneOf& other) {
 template <class... Ts>
 void OneOf<Ts...>::move_from(OneOf& other) {
   std::size_t i = 0;
-  ((other.index_ == i++
-        ? void(::new (static_cast<void*>(storage_)) Ts(static_cast<Ts&&>(*other.as<Ts>())))
-        : void()),
+  ((other.index_ == i++ ? void(::new (static_cast<void*>(storage_)) Ts(static_cast<Ts&&>(
+                              *__builtin_launder(reinterpret_cast<Ts*>(other.storage_)))))
+                        : void()),
    ...);
   index_ = other.index_;
 }
 
 template <class T, class... Ts>
-bool holds_alternative(const OneOf<Ts...>& v) {
+bool holds_alternative(const OneOf<Ts...>& v) noexcept {
   static_assert(OneOf<Ts...>::template listed<T>);
   return v.index() == OneOf<Ts...>::template index_of<T>;
 }
 
 template <class T, class... Ts>
-T* get_if(OneOf<Ts...>* v) {
+T* get_if(OneOf<Ts...>* v) noexcept {
   return v != nullptr && holds_alternative<T>(*v) ? v->template as<T>() : nullptr;
 }
 template <class T, class... Ts>
-const T* get_if(const OneOf<Ts...>* v) {
+const T* get_if(const OneOf<Ts...>* v) noexcept {
   return v != nullptr && holds_alternative<T>(*v) ? v->template as<T>() : nullptr;
 }
 

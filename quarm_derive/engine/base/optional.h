@@ -48,26 +48,26 @@ class Optional {
   Optional& operator=(U&& value) requires kConverts<U>;
   ~Optional();
 
-  bool has_value() const { return engaged_; }
-  explicit operator bool() const { return engaged_; }
+  bool has_value() const noexcept { return engaged_; }
+  explicit operator bool() const noexcept { return engaged_; }
 
-  T& operator*() & {
+  T& operator*() & noexcept {
     QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
     return value_;
   }
-  const T& operator*() const& {
+  const T& operator*() const& noexcept {
     QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
     return value_;
   }
-  T&& operator*() && {
+  T&& operator*() && noexcept {
     QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
     return static_cast<T&&>(value_);
   }
-  T* operator->() {
+  T* operator->() noexcept {
     QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
     return &value_;
   }
-  const T* operator->() const {
+  const T* operator->() const noexcept {
     QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
     return &value_;
   }
@@ -107,20 +107,28 @@ class Optional {
   bool engaged_ = false;
 };
 
+// The constructors build the value in place themselves rather than through
+// construct(): unoptimised, that would be one more function per type and
+// argument form.
 template <class T>
 template <class U>
-Optional<T>::Optional(U&& value) requires kConverts<U> {
-  construct(static_cast<U&&>(value));
-}
+Optional<T>::Optional(U&& value) requires kConverts<U> : value_(static_cast<U&&>(value)),
+                                                         engaged_(true) {}
 
 template <class T>
 Optional<T>::Optional(const Optional& other) : empty_() {
-  if (other.engaged_) construct(other.value_);
+  if (other.engaged_) {
+    ::new (static_cast<void*>(&value_)) T(other.value_);
+    engaged_ = true;
+  }
 }
 
 template <class T>
 Optional<T>::Optional(Optional&& other) noexcept : empty_() {
-  if (other.engaged_) construct(static_cast<T&&>(other.value_));
+  if (other.engaged_) {
+    ::new (static_cast<void*>(&value_)) T(static_cast<T&&>(other.value_));
+    engaged_ = true;
+  }
 }
 
 template <class T>

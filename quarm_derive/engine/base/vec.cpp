@@ -60,14 +60,15 @@ void grow_for(VecStorage& storage, std::size_t needed, const VecElementOps& ops)
   if (needed > storage.capacity) reallocate(storage, grown_capacity(storage, needed), ops);
 }
 
-void copy_from(VecStorage& storage, const VecStorage& from, const VecElementOps& ops) {
+void copy_from(VecStorage& storage, const VecStorage& from, const VecElementOps& ops,
+               VecCopyElements copy) {
   if (from.size == 0) return;
   void* data = allocate(from.size, ops);
-  if (ops.copy == nullptr) {
+  if (copy == nullptr) {
     std::memcpy(data, from.data, from.size * ops.size);
   } else {
     try {
-      ops.copy(data, from.data, from.size);
+      copy(data, from.data, from.size);
     } catch (...) {
       ::operator delete(data);
       throw;

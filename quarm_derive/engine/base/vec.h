@@ -25,17 +25,21 @@
 namespace quarm {
 
 // What the shared code needs to know about an element type. A null function
-// means the operation is a plain byte copy (trivially copyable types) or
+// means the operation is a plain byte move (trivially copyable types) or
 // nothing at all (trivially destructible types).
 struct VecElementOps {
   std::size_t size;
   // Move-constructs `count` elements from `from` into `to` and destroys the
   // originals; the ranges do not overlap.
   void (*relocate)(void* to, void* from, std::size_t count);
-  // Copy-constructs `count` elements; on an exception, destroys the ones made.
-  void (*copy)(void* to, const void* from, std::size_t count);
   void (*destroy)(void* first, std::size_t count);
 };
+
+// Copy-constructs `count` elements; on an exception, destroys the ones made.
+// Null for a plain byte copy. Not part of VecElementOps: only the Vecs that
+// are copied instantiate it (and so their element type's copy constructor,
+// with the copies of all its members).
+using VecCopyElements = void (*)(void* to, const void* from, std::size_t count);
 
 // The storage of every Vec: a pointer, a size and a capacity, in elements.
 struct VecStorage {
@@ -51,7 +55,8 @@ void reserve(VecStorage& storage, std::size_t capacity, const VecElementOps& ops
 void grow_for_one(VecStorage& storage, const VecElementOps& ops);
 // Grows geometrically to room for at least `needed` elements.
 void grow_for(VecStorage& storage, std::size_t needed, const VecElementOps& ops);
-void copy_from(VecStorage& storage, const VecStorage& from, const VecElementOps& ops);
+void copy_from(VecStorage& storage, const VecStorage& from, const VecElementOps& ops,
+               VecCopyElements copy);
 void release(VecStorage& storage, const VecElementOps& ops);
 // Destroys the elements from `size` on and keeps the storage.
 void truncate(VecStorage& storage, std::size_t size, const VecElementOps& ops);
@@ -104,9 +109,11 @@ template <class T>
 inline constexpr VecElementOps kOps{
     sizeof(T),
     __is_trivially_copyable(T) ? nullptr : &relocate<T>,
-    __is_trivially_copyable(T) ? nullptr : &copy<T>,
     kTriviallyDestructible<T> ? nullptr : &destroy<T>,
 };
+
+template <class T>
+inline constexpr VecCopyElements kCopy = __is_trivially_copyable(T) ? nullptr : &copy<T>;
 
 }  // namespace vec_detail
 
@@ -124,7 +131,9 @@ class Vec {
   using const_iterator = const T*;
 
   Vec() noexcept = default;
-  Vec(const Vec& other) { vec_detail::copy_from(storage_, other.storage_, vec_detail::kOps<T>); }
+  Vec(const Vec& other) {
+    vec_detail::copy_from(storage_, other.storage_, vec_detail::kOps<T>, vec_detail::kCopy<T>);
+  }
   Vec(Vec&& other) noexcept : storage_(other.storage_) { other.storage_ = VecStorage{}; }
   Vec(std::initializer_list<T> values) { append_copies(values.begin(), values.size()); }
   explicit Vec(std::size_t count) { resize(count); }
@@ -147,42 +156,42 @@ class Vec {
     return *this;
   }
 
-  std::size_t size() const { return storage_.size; }
-  std::size_t capacity() const { return storage_.capacity; }
-  bool empty() const { return storage_.size == 0; }
+  std::size_t size() const noexcept { return storage_.size; }
+  std::size_t capacity() const noexcept { return storage_.capacity; }
+  bool empty() const noexcept { return storage_.size == 0; }
 
   // The accessors read the storage directly instead of calling each other,
   // so a use instantiates (and, unoptimised, calls) one member, not a chain.
-  T* data() { return static_cast<T*>(storage_.data); }
-  const T* data() const { return static_cast<const T*>(storage_.data); }
-  T* begin() { return static_cast<T*>(storage_.data); }
-  T* end() { return static_cast<T*>(storage_.data) + storage_.size; }
-  const T* begin() const { return static_cast<const T*>(storage_.data); }
-  const T* end() const { return static_cast<const T*>(storage_.data) + storage_.size; }
-  const T* cbegin() const { return static_cast<const T*>(storage_.data); }
-  const T* cend() const { return static_cast<const T*>(storage_.data) + storage_.size; }
+  T* data() noexcept { return static_cast<T*>(storage_.data); }
+  const T* data() const noexcept { return static_cast<const T*>(storage_.data); }
+  T* begin() noexcept { return static_cast<T*>(storage_.data); }
+  T* end() noexcept { return static_cast<T*>(storage_.data) + storage_.size; }
+  const T* begin() const noexcept { return static_cast<const T*>(storage_.data); }
+  const T* end() const noexcept { return static_cast<const T*>(storage_.data) + storage_.size; }
+  const T* cbegin() const noexcept { return static_cast<const T*>(storage_.data); }
+  const T* cend() const noexcept { return static_cast<const T*>(storage_.data) + storage_.size; }
 
-  T& operator[](std::size_t i) {
+  T& operator[](std::size_t i) noexcept {
     QUARM_DCHECK_INDEX(i, storage_.size, "Vec");
     return static_cast<T*>(storage_.data)[i];
   }
-  const T& operator[](std::size_t i) const {
+  const T& operator[](std::size_t i) const noexcept {
     QUARM_DCHECK_INDEX(i, storage_.size, "Vec");
     return static_cast<T*>(storage_.data)[i];
   }
-  T& front() {
+  T& front() noexcept {
     QUARM_DCHECK(storage_.size != 0, "Vec", "front() of an empty Vec");
     return static_cast<T*>(storage_.data)[0];
   }
-  const T& front() const {
+  const T& front() const noexcept {
     QUARM_DCHECK(storage_.size != 0, "Vec", "front() of an empty Vec");
     return static_cast<T*>(storage_.data)[0];
   }
-  T& back() {
+  T& back() noexcept {
     QUARM_DCHECK(storage_.size != 0, "Vec", "back() of an empty Vec");
     return static_cast<T*>(storage_.data)[storage_.size - 1];
   }
-  const T& back() const {
+  const T& back() const noexcept {
     QUARM_DCHECK(storage_.size != 0, "Vec", "back() of an empty Vec");
     return static_cast<T*>(storage_.data)[storage_.size - 1];
   }
@@ -311,7 +320,7 @@ class Vec {
 
   void append_copies(const T* values, std::size_t count) {
     VecStorage from{const_cast<T*>(values), count, count};
-    vec_detail::copy_from(storage_, from, vec_detail::kOps<T>);
+    vec_detail::copy_from(storage_, from, vec_detail::kOps<T>, vec_detail::kCopy<T>);
   }
 
   template <class... Args>
