@@ -27,27 +27,27 @@ class Box {
   Box& operator=(Box&& other) noexcept;
   ~Box();
 
-  T& operator*() noexcept {
+  T& operator*() {
     QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
     return *ptr_;
   }
-  const T& operator*() const noexcept {
+  const T& operator*() const {
     QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
     return *ptr_;
   }
-  T* operator->() noexcept {
+  T* operator->() {
     QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
     return ptr_;
   }
-  const T* operator->() const noexcept {
+  const T* operator->() const {
     QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
     return ptr_;
   }
-  T& get() noexcept {
+  T& get() {
     QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
     return *ptr_;
   }
-  const T& get() const noexcept {
+  const T& get() const {
     QUARM_DCHECK(ptr_ != nullptr, "Box", kMovedFrom);
     return *ptr_;
   }

@@ -80,7 +80,7 @@ class OneOf {
   }
   ~OneOf() { destroy(); }
 
-  std::size_t index() const noexcept { return index_; }
+  std::size_t index() const { return index_; }
 
   template <class T, class... Args>
   T& emplace(Args&&... args);
@@ -89,12 +89,12 @@ class OneOf {
   // The built-in launder: std::launder is a function template of its own,
   // one more function per alternative when compiled without optimisation.
   template <class T>
-  T* as() noexcept {
+  T* as() {
     QUARM_DCHECK(index_ == index_of<T>, "OneOf", kWrongAlternative);
     return __builtin_launder(reinterpret_cast<T*>(storage_));
   }
   template <class T>
-  const T* as() const noexcept {
+  const T* as() const {
     QUARM_DCHECK(index_ == index_of<T>, "OneOf", kWrongAlternative);
     return __builtin_launder(reinterpret_cast<const T*>(storage_));
   }
@@ -186,17 +186,17 @@ void OneOf<Ts...>::move_from(OneOf& other) {
 }
 
 template <class T, class... Ts>
-bool holds_alternative(const OneOf<Ts...>& v) noexcept {
+bool holds_alternative(const OneOf<Ts...>& v) {
   static_assert(OneOf<Ts...>::template listed<T>);
   return v.index() == OneOf<Ts...>::template index_of<T>;
 }
 
 template <class T, class... Ts>
-T* get_if(OneOf<Ts...>* v) noexcept {
+T* get_if(OneOf<Ts...>* v) {
   return v != nullptr && holds_alternative<T>(*v) ? v->template as<T>() : nullptr;
 }
 template <class T, class... Ts>
-const T* get_if(const OneOf<Ts...>* v) noexcept {
+const T* get_if(const OneOf<Ts...>* v) {
   return v != nullptr && holds_alternative<T>(*v) ? v->template as<T>() : nullptr;
 }
 

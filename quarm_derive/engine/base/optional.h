@@ -48,26 +48,26 @@ class Optional {
   Optional& operator=(U&& value) requires kConverts<U>;
   ~Optional();
 
-  bool has_value() const noexcept { return engaged_; }
-  explicit operator bool() const noexcept { return engaged_; }
+  bool has_value() const { return engaged_; }
+  explicit operator bool() const { return engaged_; }
 
-  T& operator*() & noexcept {
+  T& operator*() & {
     QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
     return value_;
   }
-  const T& operator*() const& noexcept {
+  const T& operator*() const& {
     QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
     return value_;
   }
-  T&& operator*() && noexcept {
+  T&& operator*() && {
     QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
     return static_cast<T&&>(value_);
   }
-  T* operator->() noexcept {
+  T* operator->() {
     QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
     return &value_;
   }
-  const T* operator->() const noexcept {
+  const T* operator->() const {
     QUARM_DCHECK(engaged_, "Optional", "read of an empty Optional");
     return &value_;
   }

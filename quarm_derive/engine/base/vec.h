@@ -156,42 +156,42 @@ class Vec {
     return *this;
   }
 
-  std::size_t size() const noexcept { return storage_.size; }
-  std::size_t capacity() const noexcept { return storage_.capacity; }
-  bool empty() const noexcept { return storage_.size == 0; }
+  std::size_t size() const { return storage_.size; }
+  std::size_t capacity() const { return storage_.capacity; }
+  bool empty() const { return storage_.size == 0; }
 
   // The accessors read the storage directly instead of calling each other,
   // so a use instantiates (and, unoptimised, calls) one member, not a chain.
-  T* data() noexcept { return static_cast<T*>(storage_.data); }
-  const T* data() const noexcept { return static_cast<const T*>(storage_.data); }
-  T* begin() noexcept { return static_cast<T*>(storage_.data); }
-  T* end() noexcept { return static_cast<T*>(storage_.data) + storage_.size; }
-  const T* begin() const noexcept { return static_cast<const T*>(storage_.data); }
-  const T* end() const noexcept { return static_cast<const T*>(storage_.data) + storage_.size; }
-  const T* cbegin() const noexcept { return static_cast<const T*>(storage_.data); }
-  const T* cend() const noexcept { return static_cast<const T*>(storage_.data) + storage_.size; }
+  T* data() { return static_cast<T*>(storage_.data); }
+  const T* data() const { return static_cast<const T*>(storage_.data); }
+  T* begin() { return static_cast<T*>(storage_.data); }
+  T* end() { return static_cast<T*>(storage_.data) + storage_.size; }
+  const T* begin() const { return static_cast<const T*>(storage_.data); }
+  const T* end() const { return static_cast<const T*>(storage_.data) + storage_.size; }
+  const T* cbegin() const { return static_cast<const T*>(storage_.data); }
+  const T* cend() const { return static_cast<const T*>(storage_.data) + storage_.size; }
 
-  T& operator[](std::size_t i) noexcept {
+  T& operator[](std::size_t i) {
     QUARM_DCHECK_INDEX(i, storage_.size, "Vec");
     return static_cast<T*>(storage_.data)[i];
   }
-  const T& operator[](std::size_t i) const noexcept {
+  const T& operator[](std::size_t i) const {
     QUARM_DCHECK_INDEX(i, storage_.size, "Vec");
     return static_cast<T*>(storage_.data)[i];
   }
-  T& front() noexcept {
+  T& front() {
     QUARM_DCHECK(storage_.size != 0, "Vec", "front() of an empty Vec");
     return static_cast<T*>(storage_.data)[0];
   }
-  const T& front() const noexcept {
+  const T& front() const {
     QUARM_DCHECK(storage_.size != 0, "Vec", "front() of an empty Vec");
     return static_cast<T*>(storage_.data)[0];
   }
-  T& back() noexcept {
+  T& back() {
     QUARM_DCHECK(storage_.size != 0, "Vec", "back() of an empty Vec");
     return static_cast<T*>(storage_.data)[storage_.size - 1];
   }
-  const T& back() const noexcept {
+  const T& back() const {
     QUARM_DCHECK(storage_.size != 0, "Vec", "back() of an empty Vec");
     return static_cast<T*>(storage_.data)[storage_.size - 1];
   }

@@ -73,21 +73,21 @@ class Binding {
   using List = Vec<TokenStream>;
   using NestedList = Vec<List>;
 
-  constexpr Binding(const char* name, const TokenStream& tokens) noexcept
+  constexpr Binding(const char* name, const TokenStream& tokens)
       : name_(name), tokens_(&tokens), tag_(tag(Kind::Tokens, false)) {}
-  constexpr Binding(const char* name, TokenStream&& tokens) noexcept
+  constexpr Binding(const char* name, TokenStream&& tokens)
       : name_(name), tokens_(&tokens), tag_(tag(Kind::Tokens, true)) {}
-  constexpr Binding(const char* name, const TokenTree& token) noexcept
+  constexpr Binding(const char* name, const TokenTree& token)
       : name_(name), token_(&token), tag_(tag(Kind::Token, false)) {}
-  constexpr Binding(const char* name, TokenTree&& token) noexcept
+  constexpr Binding(const char* name, TokenTree&& token)
       : name_(name), token_(&token), tag_(tag(Kind::Token, true)) {}
-  constexpr Binding(const char* name, const List& list) noexcept
+  constexpr Binding(const char* name, const List& list)
       : name_(name), list_(&list), tag_(tag(Kind::List, false)) {}
-  constexpr Binding(const char* name, List&& list) noexcept
+  constexpr Binding(const char* name, List&& list)
       : name_(name), list_(&list), tag_(tag(Kind::List, true)) {}
-  constexpr Binding(const char* name, const NestedList& nested) noexcept
+  constexpr Binding(const char* name, const NestedList& nested)
       : name_(name), nested_(&nested), tag_(tag(Kind::NestedList, false)) {}
-  constexpr Binding(const char* name, NestedList&& nested) noexcept
+  constexpr Binding(const char* name, NestedList&& nested)
       : name_(name), nested_(&nested), tag_(tag(Kind::NestedList, true)) {}
   Binding(const Binding&) = delete;
   Binding& operator=(const Binding&) = delete;
