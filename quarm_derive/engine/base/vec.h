@@ -35,11 +35,15 @@ struct VecElementOps {
   void (*destroy)(void* first, std::size_t count);
 };
 
-// Copy-constructs `count` elements; on an exception, destroys the ones made.
-// Null for a plain byte copy. Not part of VecElementOps: only the Vecs that
-// are copied instantiate it (and so their element type's copy constructor,
-// with the copies of all its members).
-using VecCopyElements = void (*)(void* to, const void* from, std::size_t count);
+// What copying needs: apart from VecElementOps, so that only the Vecs that
+// are copied instantiate an element copy (and with it the element type's
+// copy constructor and the copies of all its members).
+struct VecCopyOps {
+  std::size_t size;
+  // Copy-constructs `count` elements; on an exception, destroys the ones
+  // made. Null for a plain byte copy (trivially copyable types).
+  void (*copy)(void* to, const void* from, std::size_t count);
+};
 
 // The storage of every Vec: a pointer, a size and a capacity, in elements.
 struct VecStorage {
@@ -55,8 +59,7 @@ void reserve(VecStorage& storage, std::size_t capacity, const VecElementOps& ops
 void grow_for_one(VecStorage& storage, const VecElementOps& ops);
 // Grows geometrically to room for at least `needed` elements.
 void grow_for(VecStorage& storage, std::size_t needed, const VecElementOps& ops);
-void copy_from(VecStorage& storage, const VecStorage& from, const VecElementOps& ops,
-               VecCopyElements copy);
+void copy_from(VecStorage& storage, const VecStorage& from, const VecCopyOps& ops);
 void release(VecStorage& storage, const VecElementOps& ops);
 // Destroys the elements from `size` on and keeps the storage.
 void truncate(VecStorage& storage, std::size_t size, const VecElementOps& ops);
@@ -113,7 +116,7 @@ inline constexpr VecElementOps kOps{
 };
 
 template <class T>
-inline constexpr VecCopyElements kCopy = __is_trivially_copyable(T) ? nullptr : &copy<T>;
+inline constexpr VecCopyOps kCopyOps{sizeof(T), __is_trivially_copyable(T) ? nullptr : &copy<T>};
 
 }  // namespace vec_detail
 
@@ -132,7 +135,7 @@ class Vec {
 
   Vec() noexcept = default;
   Vec(const Vec& other) {
-    vec_detail::copy_from(storage_, other.storage_, vec_detail::kOps<T>, vec_detail::kCopy<T>);
+    vec_detail::copy_from(storage_, other.storage_, vec_detail::kCopyOps<T>);
   }
   Vec(Vec&& other) noexcept : storage_(other.storage_) { other.storage_ = VecStorage{}; }
   Vec(std::initializer_list<T> values) { append_copies(values.begin(), values.size()); }
@@ -320,7 +323,7 @@ class Vec {
 
   void append_copies(const T* values, std::size_t count) {
     VecStorage from{const_cast<T*>(values), count, count};
-    vec_detail::copy_from(storage_, from, vec_detail::kOps<T>, vec_detail::kCopy<T>);
+    vec_detail::copy_from(storage_, from, vec_detail::kCopyOps<T>);
   }
 
   template <class... Args>
