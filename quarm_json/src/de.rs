@@ -298,6 +298,17 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         Ok(())
     }
 
+    /// `parse_literal` for the targets that expect the literal: the whole
+    /// literal compared at once where the source can, so that only a
+    /// mismatch takes the byte loop (which finds the error).
+    #[inline]
+    fn parse_expected_literal(&mut self, literal: &'static str) -> Result<()> {
+        if self.read.eat(literal.as_bytes()) {
+            return Ok(());
+        }
+        self.parse_literal(literal)
+    }
+
     /// Reads a string whose opening quote was peeked.
     #[inline(always)]
     fn parse_str(&mut self) -> Result<Reference<'de, '_, str>> {
@@ -755,6 +766,51 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
         result.map_err(|error| self.fix_position(error))
     }
 
+    /// `true` and `false` without the dispatch of `deserialize_any`.
+    fn deserialize_bool<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        let value = match self.skip_whitespace()? {
+            Some(b't') => {
+                self.parse_expected_literal("true")?;
+                true
+            }
+            Some(b'f') => {
+                self.parse_expected_literal("false")?;
+                false
+            }
+            _ => return self.deserialize_any(visitor),
+        };
+        visitor
+            .visit_bool(value)
+            .map_err(|error| self.fix_position(error))
+    }
+
+    /// A string without the dispatch of `deserialize_any`.
+    fn deserialize_str<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        if self.skip_whitespace()? != Some(b'"') {
+            return self.deserialize_any(visitor);
+        }
+        let result = match self.parse_str()? {
+            Reference::Borrowed(text) => visitor.visit_borrowed_str(text),
+            Reference::Copied(text) => visitor.visit_str(text),
+        };
+        result.map_err(|error| self.fix_position(error))
+    }
+
+    fn deserialize_string<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_str(visitor)
+    }
+
+    /// `null` without the dispatch of `deserialize_any`.
+    fn deserialize_unit<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        if self.skip_whitespace()? != Some(b'n') {
+            return self.deserialize_any(visitor);
+        }
+        self.parse_expected_literal("null")?;
+        visitor
+            .visit_unit()
+            .map_err(|error| self.fix_position(error))
+    }
+
     fn deserialize_i8<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         self.deserialize_integer(visitor)
     }
@@ -831,7 +887,7 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
 
     fn deserialize_option<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         let result = if self.skip_whitespace()? == Some(b'n') {
-            self.parse_literal("null")?;
+            self.parse_expected_literal("null")?;
             visitor.visit_none()
         } else {
             visitor.visit_some(&mut *self)
@@ -910,7 +966,7 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
     }
 
     forward_to_deserialize_any! {
-        deserialize_bool deserialize_char deserialize_str deserialize_string deserialize_unit
+        deserialize_char
         deserialize_seq deserialize_map deserialize_identifier deserialize_unit_struct
         deserialize_tuple deserialize_tuple_struct deserialize_struct
     }

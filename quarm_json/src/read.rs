@@ -86,6 +86,14 @@ pub trait Read<'de> {
     /// Consumes the byte that `peek` returned.
     fn discard(&mut self);
 
+    /// Consumes `bytes` if the input goes on with exactly them; `false`
+    /// (consuming nothing) otherwise, or where the source cannot tell
+    /// without consuming.
+    #[inline]
+    fn eat(&mut self, _bytes: &[u8]) -> bool {
+        false
+    }
+
     /// Consumes whitespace and returns the next byte without consuming it.
     #[inline]
     fn skip_whitespace(&mut self) -> Result<Option<u8>, Error> {
@@ -467,6 +475,16 @@ impl<'de> Read<'de> for SliceRead<'de> {
     }
 
     #[inline]
+    fn eat(&mut self, bytes: &[u8]) -> bool {
+        let next = self.slice.get(self.index..self.index + bytes.len());
+        let found = next == Some(bytes);
+        if found {
+            self.index += bytes.len();
+        }
+        found
+    }
+
+    #[inline]
     fn skip_whitespace(&mut self) -> Result<Option<u8>, Error> {
         let index = self.index;
         match self.slice.get(index) {
@@ -555,6 +573,7 @@ impl<'de> Read<'de> for SliceRead<'de> {
         }
     }
 
+    #[inline]
     fn read_number<T>(
         &mut self,
         _scratch: &mut Vec<u8>,

@@ -304,6 +304,72 @@ fn random_documents_read_alike_from_every_source() {
     assert!((500..2500).contains(&parsed), "{parsed} of 3000 parsed");
 }
 
+/// The typed targets of literals and integers (`bool`, `()`, options of
+/// them, integers of several widths, sequences of them) on a table of
+/// scalars, damaged literals and integers of every length, alone, between
+/// whitespace and in arrays, and every prefix of each: the slice's whole
+/// literal compares and its eight-digit integer steps give what the
+/// one-byte reader gives.
+#[test]
+fn literals_and_integers_read_alike_into_typed_targets() {
+    fn check_all(bytes: &[u8]) {
+        let _ = agree::<bool>(bytes);
+        let _ = agree::<()>(bytes);
+        let _ = agree::<Option<bool>>(bytes);
+        let _ = agree::<Option<()>>(bytes);
+        let _ = agree::<u64>(bytes);
+        let _ = agree::<i64>(bytes);
+        let _ = agree::<u8>(bytes);
+        let _ = agree::<i128>(bytes);
+        let _ = agree::<Option<u64>>(bytes);
+        let _ = agree::<Vec<Option<bool>>>(bytes);
+        let _ = agree::<Vec<()>>(bytes);
+        let _ = agree::<Vec<u64>>(bytes);
+        let _ = agree::<Vec<i64>>(bytes);
+    }
+    let mut scalars: Vec<String> = [
+        "true", "false", "null", "tru", "fals", "nul", "truex", "nullnull", "trUe", "trux",
+        "falsy", "nulL", "f", "t", "n", "\"true\"", "0", "-0", "01", "-", "1.5", "2e3", "1E-2",
+        "255", "256", "-1",
+    ]
+    .iter()
+    .map(|text| text.to_string())
+    .collect();
+    for len in 1..=22 {
+        let digits: String = "98765432109876543210987".chars().take(len).collect();
+        scalars.push(digits.clone());
+        scalars.push(format!("-{digits}"));
+        scalars.push(format!("{digits}.5"));
+        scalars.push(format!("{digits}x"));
+    }
+    for scalar in &scalars {
+        for document in [
+            scalar.clone(),
+            format!(" \n  {scalar}\n "),
+            format!("[{scalar}]"),
+            format!("[ {scalar} , {scalar} ]"),
+            format!("[{scalar},null,true]"),
+        ] {
+            let bytes = document.as_bytes();
+            for end in 0..=bytes.len() {
+                check_all(&bytes[..end]);
+            }
+        }
+    }
+    // The values themselves, against the standard library's parse (of the
+    // texts that JSON allows: no leading zeros).
+    for scalar in &scalars {
+        let digits = scalar.trim_start_matches('-');
+        if digits.len() > 1 && digits.starts_with('0') {
+            continue;
+        }
+        if let Ok(expected) = scalar.parse::<i128>() {
+            let read = quarm_json::from_str::<i128>(scalar).ok();
+            assert_eq!(read, Some(expected), "{scalar}");
+        }
+    }
+}
+
 /// The benchmark document `name`; `None` where the documents are not shipped.
 fn document(name: &str) -> Option<Vec<u8>> {
     let path = data::path(&format!("json-benchmark-data/{name}"))?;

@@ -98,6 +98,9 @@ pub(crate) fn parse_number_prefix(text: &[u8]) -> Result<(ParsedNumber, usize), 
 /// (`ErrorCode::WideInteger`). Only the general path can meet one, so the
 /// common path costs nothing extra.
 pub(crate) fn parse_integer_prefix(text: &[u8]) -> Result<(ParsedNumber, usize), NumberError> {
+    if let Some(parsed) = parse_plain_integer(text) {
+        return Ok(parsed);
+    }
     if let Some(parsed) = parse_plain_number(text) {
         return Ok(parsed);
     }
@@ -341,6 +344,49 @@ fn parse_plain_number(text: &[u8]) -> Option<(ParsedNumber, usize)> {
     Some((number, index))
 }
 
+/// The common case of integer targets: an integer of at most 18 digits
+/// (below 2^63 either way), without fraction or exponent, its first sixteen
+/// digits read eight at a time where the input has them. `None` sends
+/// everything else to the paths that read any number.
+#[inline(always)]
+fn parse_plain_integer(text: &[u8]) -> Option<(ParsedNumber, usize)> {
+    let negative = text.first() == Some(&b'-');
+    let start = usize::from(negative);
+    let mut index = start;
+    let mut mantissa = 0u64;
+    match text.get(index) {
+        Some(b'0') => index += 1,
+        Some(b'1'..=b'9') => {
+            for _ in 0..2 {
+                match eight_bytes_at(text, index) {
+                    Some(word) if is_eight_digits(word) => {
+                        mantissa = mantissa * 100_000_000 + eight_digits_value(word);
+                        index += 8;
+                    }
+                    _ => break,
+                }
+            }
+            while let Some(&digit @ b'0'..=b'9') = text.get(index) {
+                if index - start == 18 {
+                    return None;
+                }
+                mantissa = mantissa * 10 + u64::from(digit - b'0');
+                index += 1;
+            }
+        }
+        _ => return None,
+    }
+    if text.get(index).is_some_and(|&next| is_number_byte(next)) {
+        return None;
+    }
+    let number = if negative {
+        ParsedNumber::NegInt(-(mantissa as i64))
+    } else {
+        ParsedNumber::PosInt(mantissa)
+    };
+    Some((number, index))
+}
+
 /// Below this, eight more digits cannot overflow a `u64`.
 const EIGHT_DIGITS_FIT: u64 = 10_000_000_000;
 
@@ -509,6 +555,44 @@ mod tests {
         for (text, expected) in cases {
             assert_eq!(parse(text), Ok(expected), "{text}");
         }
+    }
+
+    /// The integer fast path gives what the general path gives, on every
+    /// prefix of integers of every length up to 22 digits (signed, with
+    /// leading zeros, digits that overflow) and whatever may follow them.
+    #[test]
+    fn the_integer_fast_path_agrees_with_the_general_path() {
+        let followers = [
+            "", ",", "]", " ", ".5", ".", "e3", "E-1", "x", "-", "+", "0", "9",
+        ];
+        let mut state = 0x2545_F491_4F6C_DD1Du64;
+        let mut digit = || {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            char::from(b'0' + (state % 10) as u8)
+        };
+        let mut checked = 0;
+        for len in 1..=22 {
+            for first in ['0', '1', '5', '9'] {
+                for sign in ["", "-"] {
+                    let digits: String = std::iter::once(first)
+                        .chain((1..len).map(|_| digit()))
+                        .collect();
+                    for follower in followers {
+                        let text = format!("{sign}{digits}{follower}");
+                        for cut in 0..=text.len() {
+                            let prefix = &text.as_bytes()[..cut];
+                            let fast = format!("{:?}", parse_integer_prefix(prefix));
+                            let general = format!("{:?}", parse_integer_in_full(prefix));
+                            assert_eq!(fast, general, "{:?}", &text[..cut]);
+                            checked += 1;
+                        }
+                    }
+                }
+            }
+        }
+        assert!(checked > 20_000, "{checked}");
     }
 
     #[test]

@@ -9,6 +9,14 @@
 #[inline]
 pub(super) fn find_string_special(bytes: &[u8], from: usize) -> usize {
     let mut index = from;
+    // Long runs two blocks a step, with one test for both.
+    while let Some(pair) = bytes.get(index..index + 32) {
+        let at = first_special_in_pair(pair.try_into().expect("two blocks of 16"));
+        if at < 32 {
+            return index + at;
+        }
+        index += 32;
+    }
     while let Some(block) = bytes.get(index..index + 16) {
         let at = first_special_in_block(block.try_into().expect("a block of 16"));
         if at < 16 {
@@ -34,13 +42,20 @@ fn find_string_special_in_tail(bytes: &[u8], from: usize) -> usize {
 }
 
 /// The index of the closing quote of the string whose text starts at
-/// `from`, when it comes within sixteen bytes and no escape or control byte
+/// `from`, when it comes within 32 bytes and no escape or control byte
 /// comes before it; `None` otherwise (the string is then read in full).
+/// The second block is read only when the first holds no special byte, so
+/// that the many shorter strings pay for one.
 #[inline(always)]
 pub(super) fn short_plain_string_end(bytes: &[u8], from: usize) -> Option<usize> {
     let block = bytes.get(from..from + 16)?;
     let at = first_special_in_block(block.try_into().expect("a block of 16"));
-    (block.get(at) == Some(&b'"')).then_some(from + at)
+    if at < 16 {
+        return (block[at] == b'"').then_some(from + at);
+    }
+    let block = bytes.get(from + 16..from + 32)?;
+    let at = first_special_in_block(block.try_into().expect("a block of 16"));
+    (block.get(at) == Some(&b'"')).then_some(from + 16 + at)
 }
 
 /// The index of the first byte at or after `from` that is not JSON
@@ -71,10 +86,12 @@ fn is_string_special(byte: u8) -> bool {
 #[cfg(not(all(target_arch = "x86_64", target_feature = "sse2")))]
 use lanes::{
     first_non_whitespace as first_non_whitespace_in_block, first_special as first_special_in_block,
+    first_special_in_pair,
 };
 #[cfg(all(target_arch = "x86_64", target_feature = "sse2"))]
 use sse2::{
     first_non_whitespace as first_non_whitespace_in_block, first_special as first_special_in_block,
+    first_special_in_pair,
 };
 
 /// Blocks compared as one SSE2 register: a comparison sets the lanes where
@@ -89,6 +106,23 @@ mod sse2 {
     /// The first `"`, `\` or control byte of `block`, or 16.
     #[inline(always)]
     pub(super) fn first_special(block: &[u8; 16]) -> usize {
+        // Bit 16 stands for "none in the block".
+        (special_mask(block) | 1 << 16).trailing_zeros() as usize
+    }
+
+    /// The first `"`, `\` or control byte of `pair`, or 32.
+    #[inline(always)]
+    pub(super) fn first_special_in_pair(pair: &[u8; 32]) -> usize {
+        let (low, high) = pair.split_at(16);
+        let low = special_mask(low.try_into().expect("a block of 16"));
+        let high = special_mask(high.try_into().expect("a block of 16"));
+        // Bits 0-15 for the first block, 16-31 for the second: none is 32.
+        (u64::from(low | high << 16) | 1 << 32).trailing_zeros() as usize
+    }
+
+    /// Bit `i` set where byte `i` of `block` is `"`, `\` or a control byte.
+    #[inline(always)]
+    fn special_mask(block: &[u8; 16]) -> u32 {
         // SAFETY: `block` refers to sixteen readable bytes, exactly what the
         // unaligned load reads (it needs no alignment); the other
         // intrinsics compute on registers only. SSE2, which they need, is
@@ -103,8 +137,8 @@ mod sse2 {
             let control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, highest_control), highest_control);
             _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, backslash), control))
         };
-        // Bit 16 stands for "none in the block".
-        (mask as u32 | 1 << 16).trailing_zeros() as usize
+        // The mask has the top bits of sixteen lanes: bits 16 and up are 0.
+        mask as u32
     }
 
     /// The first byte of `block` that is not whitespace, or 16.
@@ -146,6 +180,16 @@ mod lanes {
         }
         let high = special_flags(high.try_into().expect("a word"));
         8 + (high.trailing_zeros() / 8) as usize
+    }
+
+    /// The first `"`, `\\` or control byte of `pair`, or 32.
+    #[inline(always)]
+    pub(super) fn first_special_in_pair(pair: &[u8; 32]) -> usize {
+        let (low, high) = pair.split_at(16);
+        match first_special(low.try_into().expect("a block of 16")) {
+            16 => 16 + first_special(high.try_into().expect("a block of 16")),
+            at => at,
+        }
     }
 
     /// The high bit of every byte of the eight in `chunk` that is `"`, `\\`
@@ -203,13 +247,14 @@ mod tests {
         assert_eq!(find_string_special(b"ab\"cd", 3), 5);
     }
 
-    /// Every byte value at every lane of three blocks, after whitespace or
-    /// plain text, from starts at several lanes: the wide scans stop where
-    /// a byte-by-byte scan does.
+    /// Every byte value at every lane of five blocks, after whitespace or
+    /// plain text, from starts at several lanes (so that runs take pairs
+    /// of blocks, single blocks and the tail): the wide scans stop where a
+    /// byte-by-byte scan does.
     #[test]
     fn wide_scans_agree_with_byte_by_byte_ones() {
         let is_whitespace = |byte: u8| matches!(byte, b' ' | b'\n' | b'\t' | b'\r');
-        const LEN: usize = 48;
+        const LEN: usize = 80;
         for byte in 0..=u8::MAX {
             for at in 0..LEN {
                 for filler in [b' ', b'\n', b'\t', b'\r'] {
@@ -283,6 +328,30 @@ mod tests {
                         let expected = expected.unwrap_or(16);
                         assert_eq!(lanes::first_non_whitespace(&block), expected, "{block:?}");
                         assert_eq!(first_non_whitespace_in_block(&block), expected);
+                    }
+                }
+            }
+        }
+    }
+
+    /// Every byte value in every lane of a pair of blocks, alone and
+    /// before a second byte that stops the scan in either block: both forms
+    /// of the pair scan find the first byte that stops them.
+    #[test]
+    fn pair_scans_find_the_first_stopping_byte() {
+        for byte in 0..=u8::MAX {
+            for at in 0..32 {
+                for second in [None, Some(b'"'), Some(b'\\'), Some(0x00), Some(0x1f)] {
+                    for second_at in [15, 16, 31] {
+                        let mut pair = [0xC3u8; 32];
+                        pair[at] = byte;
+                        if let Some(second) = second.filter(|_| at < second_at) {
+                            pair[second_at] = second;
+                        }
+                        let expected = pair.iter().position(|&b| is_string_special(b));
+                        let expected = expected.unwrap_or(32);
+                        assert_eq!(lanes::first_special_in_pair(&pair), expected, "{pair:?}");
+                        assert_eq!(first_special_in_pair(&pair), expected, "{pair:?}");
                     }
                 }
             }

@@ -10,14 +10,22 @@ use crate::de::{Deserialize, Deserializer, Error, Unexpected, Visitor};
 
 struct StringVisitor;
 
-impl Visitor<'_> for StringVisitor {
+impl<'de> Visitor<'de> for StringVisitor {
     type Value = String;
 
     fn expecting(&self, formatter: &mut fmt::Formatter) -> fmt::Result {
         formatter.write_str("a string")
     }
 
+    // Both inline: a string field's value is one exact-size copy made
+    // where the parser has the text at hand.
+    #[inline]
     fn visit_str<E: Error>(self, v: &str) -> Result<String, E> {
+        Ok(v.to_owned())
+    }
+
+    #[inline]
+    fn visit_borrowed_str<E: Error>(self, v: &'de str) -> Result<String, E> {
         Ok(v.to_owned())
     }
 
