@@ -33,22 +33,17 @@ impl Compiler {
     /// `CXX` (or its host forms), else `c++`; flags from `CPPFLAGS` and
     /// `CXXFLAGS` (or their host forms).
     pub fn from_env(host: &str, plan: &Plan) -> Result<Compiler, Failure> {
-        let (var, text, origin) = match env::for_host("CXX", host) {
-            Some(set) if !set.value.trim().is_empty() => {
-                let origin = format!("{}=`{}`", set.name, set.value);
-                (set.name, set.value, origin)
-            }
-            _ => (
-                "CXX".to_string(),
-                "c++".to_string(),
-                "the default `c++`".to_string(),
+        let (command, origin) = match env::for_host("CXX", host) {
+            Some(set) if !words::trim(&set.value).is_empty() => (
+                split_var(&set.name, &set.value)?,
+                format!("{}=`{}`", set.name, set.value),
             ),
+            _ => (vec!["c++".to_string()], "the default `c++`".to_string()),
         };
-        let command = split_var(&var, &text)?;
         let mut user_flags = Vec::new();
         for var in &["CPPFLAGS", "CXXFLAGS"] {
             if let Some(set) = env::for_host(var, host) {
-                user_flags.extend(split_var(&set.name, &set.value)?);
+                user_flags.append(&mut split_var(&set.name, &set.value)?);
             }
         }
         Ok(Compiler {
@@ -67,47 +62,44 @@ impl Compiler {
         flags::unit_flags(level, &self.tuning, &self.user_flags, &self.required)
     }
 
-    /// A command compiling the engine `sources` (relative to `engine`, in
-    /// order) as one unit to `object`, with `flags`. The unit has no file of
-    /// its own: the last source is the compiler's input and the others are
-    /// `-include`d before it, in order, which is the same text as a file
-    /// including them all. So the command and the preprocessed text name
-    /// only files under `engine` and the object, and a compiler cache hits
-    /// for any target directory; relative paths in the user's flags keep
-    /// meaning what they meant (the working directory is cargo's). Nothing
-    /// is read from stdin, and stdout is dropped: cargo reads the build
-    /// script's stdout.
+    /// The command line (program first) compiling the engine `sources`
+    /// (relative to `engine`, in order) as one unit to `object`, with
+    /// `flags`. The unit has no file of its own: the last source is the
+    /// compiler's input and the others are `-include`d before it, in order,
+    /// which is the same text as a file including them all. So the command
+    /// and the preprocessed text name only files under `engine` and the
+    /// object, and a compiler cache hits for any target directory; relative
+    /// paths in the user's flags keep meaning what they meant (the working
+    /// directory is cargo's).
     pub fn compile(
         &self,
         flags: &[String],
         engine: &Path,
         sources: &[String],
         object: &Path,
-    ) -> Command {
-        let mut command = Command::new(&self.command[0]);
-        command
-            .args(&self.command[1..])
-            .args(flags)
-            .arg("-I")
-            .arg(engine);
+    ) -> Vec<String> {
+        let mut words = self.command.clone();
+        words.extend_from_slice(flags);
+        words.push("-I".to_string());
+        words.push(text(engine));
         if let Some((last, first)) = sources.split_last() {
             for source in first {
-                command.arg("-include").arg(engine.join(source));
+                words.push("-include".to_string());
+                words.push(text(&engine.join(source)));
             }
-            command.arg("-c").arg(engine.join(last));
+            words.push("-c".to_string());
+            words.push(text(&engine.join(last)));
         }
-        command
-            .arg("-o")
-            .arg(object)
-            .stdin(Stdio::null())
-            .stdout(Stdio::null());
-        command
+        words.push("-o".to_string());
+        words.push(text(object));
+        words
     }
 
     /// Whether the flags (or the command, as in `CXX="clang++ -stdlib=libc++"`)
     /// select LLVM's C++ library, which the macro must then link.
     pub fn uses_libcxx(&self) -> bool {
-        self.command.iter().any(selects_libcxx) || self.user_flags.iter().any(selects_libcxx)
+        words::contains(&self.command, "-stdlib=libc++")
+            || words::contains(&self.user_flags, "-stdlib=libc++")
     }
 
     /// Checks the compiler before any unit starts, so that a missing
@@ -119,42 +111,40 @@ impl Compiler {
     /// the units. For GCC the plan's tuning flags are tried first; the ones
     /// it refuses are dropped, and one warning names them.
     pub fn probe(&mut self, dir: &Path, plan: &Plan) -> Result<(), Failure> {
-        for (name, text) in [("identify.cpp", IDENTIFY), ("probe.cpp", PROBE)] {
-            fs::write(dir.join(name), text).map_err(|e| Failure::unwritable(dir, &e))?;
-        }
-        let mut identify = self.command_line();
-        identify
-            .args(self.user_flags.as_slice())
-            .args(&self.required);
-        let output = identify
-            .args(["-E", "-P"])
-            .arg(dir.join("identify.cpp"))
-            .arg("-o")
-            .arg(dir.join("identify.i"))
-            .output()
-            .map_err(|e| self.cannot_run(&e))?;
+        let identify = dir.join("identify.cpp");
+        let preprocessed = dir.join("identify.i");
+        let probe = dir.join("probe.cpp");
+        write(&identify, IDENTIFY, dir)?;
+        write(&probe, PROBE, dir)?;
+        let mut words = self.command.clone();
+        words.extend_from_slice(&self.user_flags);
+        words.extend_from_slice(&self.required);
+        words.push("-E".to_string());
+        words.push("-P".to_string());
+        words.push(text(&identify));
+        words.push("-o".to_string());
+        words.push(text(&preprocessed));
+        let output = self.run(&words)?;
         if !output.status.success() {
             return Err(self.not_cxx20(&output));
         }
-        let preprocessed = fs::read_to_string(dir.join("identify.i")).unwrap_or_default();
-        (self.family, self.version) = flags::read_identity(&preprocessed);
+        let identity = fs::read_to_string(&preprocessed).unwrap_or_default();
+        (self.family, self.version) = flags::read_identity(&identity);
 
         let mut tuning = flags::tuning_candidates(self.family, &self.user_flags, &plan.gcc_tuning);
         let mut dropped = Vec::new();
         loop {
             self.tuning = tuning.clone();
-            let mut check = self.command_line();
-            check.args(self.unit_flags(&plan.hot.flag));
+            let mut words = self.command.clone();
+            words.append(&mut self.unit_flags(&plan.hot.flag));
             if !tuning.is_empty() {
                 // GCC refuses an unknown flag outright; a warning about one
                 // (a value out of range) counts as a refusal too.
-                check.arg("-Werror");
+                words.push("-Werror".to_string());
             }
-            let output = check
-                .arg("-fsyntax-only")
-                .arg(dir.join("probe.cpp"))
-                .output()
-                .map_err(|e| self.cannot_run(&e))?;
+            words.push("-fsyntax-only".to_string());
+            words.push(text(&probe));
+            let output = self.run(&words)?;
             if output.status.success() {
                 break;
             }
@@ -163,40 +153,37 @@ impl Compiler {
             }
             // Drop what the compiler names; when it names none of them,
             // all of them, and check that it compiles at all.
-            let named = flags::named_in(&String::from_utf8_lossy(&output.stderr), &tuning);
-            let refused = if named.is_empty() {
-                tuning.clone()
-            } else {
-                named
-            };
-            let mut kept = Vec::new();
-            for flag in tuning {
-                if !refused.contains(&flag) {
-                    kept.push(flag);
+            let mut refused = flags::named_in(&String::from_utf8_lossy(&output.stderr), &tuning);
+            if refused.is_empty() {
+                refused = tuning;
+            }
+            tuning = Vec::new();
+            for flag in &self.tuning {
+                if !words::contains(&refused, flag) {
+                    tuning.push(flag.clone());
                 }
             }
-            tuning = kept;
-            dropped.extend(refused);
+            dropped.append(&mut refused);
         }
         if !dropped.is_empty() {
             println!(
                 "cargo:warning={} refuses the tuning flags `{}`; \
                  the engine is built without them",
                 self.describe(),
-                dropped.join(" ")
+                words::join(&dropped, " ")
             );
         }
-        for name in ["identify.cpp", "identify.i", "probe.cpp"] {
-            let _ = fs::remove_file(dir.join(name));
-        }
+        let _ = fs::remove_file(&identify);
+        let _ = fs::remove_file(&preprocessed);
+        let _ = fs::remove_file(&probe);
         Ok(())
     }
 
-    /// The compiler command, its output kept.
-    fn command_line(&self) -> Command {
-        let mut command = Command::new(&self.command[0]);
-        command.args(&self.command[1..]).stdin(Stdio::null());
-        command
+    /// Runs a command line to its end, its output kept, nothing on stdin.
+    fn run(&self, words: &[String]) -> Result<Output, Failure> {
+        let mut command = Command::new(&words[0]);
+        command.args(&words[1..]).stdin(Stdio::null());
+        command.output().map_err(|e| self.cannot_run(&e))
     }
 
     fn not_cxx20(&self, output: &Output) -> Failure {
@@ -204,7 +191,7 @@ impl Compiler {
             (String::new(), "set CXX to a C++20 compiler")
         } else {
             (
-                format!(" with the flags `{}`", self.user_flags.join(" ")),
+                format!(" with the flags `{}`", words::join(&self.user_flags, " ")),
                 "set CXX to a C++20 compiler, or check CPPFLAGS and CXXFLAGS",
             )
         };
@@ -232,20 +219,32 @@ impl Compiler {
     }
 
     fn describe(&self) -> String {
-        format!("`{}` (from {})", self.command.join(" "), self.origin)
+        format!(
+            "`{}` (from {})",
+            words::join(&self.command, " "),
+            self.origin
+        )
     }
 }
 
-fn selects_libcxx(flag: &String) -> bool {
-    flag == "-stdlib=libc++"
+/// A path as the text of a command-line word. The build's directories
+/// come from cargo's variables, which are UTF-8.
+pub fn text(path: &Path) -> String {
+    path.to_string_lossy().into_owned()
+}
+
+fn write(path: &Path, contents: &str, dir: &Path) -> Result<(), Failure> {
+    fs::write(path, contents).map_err(|e| Failure::unwritable(dir, &e))
 }
 
 fn split_var(var: &str, text: &str) -> Result<Vec<String>, Failure> {
-    let words = words::split(text).map_err(|e| Failure(format!("cannot read {var}: {e}")))?;
-    if var.ends_with("CXX") && words.is_empty() {
-        return Err(Failure(format!("{var} is empty")));
+    match words::split(text) {
+        Ok(words) if words.is_empty() && var.ends_with("CXX") => {
+            Err(Failure(format!("{var} is empty")))
+        }
+        Ok(words) => Ok(words),
+        Err(e) => Err(Failure(format!("cannot read {var}: {e}"))),
     }
-    Ok(words)
 }
 
 /// Names the compiler's family and major version when preprocessed, in the
