@@ -10,7 +10,7 @@ use crate::env;
 use crate::flags::{self, Family};
 use crate::plan::Plan;
 use crate::words;
-use crate::Failure;
+use crate::{fail, unwritable};
 
 pub struct Compiler {
     /// The program and any words before the compiler (`ccache g++`).
@@ -32,10 +32,10 @@ pub struct Compiler {
 impl Compiler {
     /// `CXX` (or its host forms), else `c++`; flags from `CPPFLAGS` and
     /// `CXXFLAGS` (or their host forms).
-    pub fn from_env(host: &str, plan: &Plan) -> Result<Compiler, Failure> {
+    pub fn from_env(host: &str, plan: &Plan) -> Compiler {
         let (command, origin) = match env::for_host("CXX", host) {
             Some(set) if !words::trim(&set.value).is_empty() => (
-                split_var(&set.name, &set.value)?,
+                split_var(&set.name, &set.value),
                 format!("{}=`{}`", set.name, set.value),
             ),
             _ => (vec!["c++".to_string()], "the default `c++`".to_string()),
@@ -43,10 +43,10 @@ impl Compiler {
         let mut user_flags = Vec::new();
         for var in &["CPPFLAGS", "CXXFLAGS"] {
             if let Some(set) = env::for_host(var, host) {
-                user_flags.append(&mut split_var(&set.name, &set.value)?);
+                user_flags.append(&mut split_var(&set.name, &set.value));
             }
         }
-        Ok(Compiler {
+        Compiler {
             command,
             origin,
             user_flags,
@@ -54,7 +54,7 @@ impl Compiler {
             version: String::new(),
             tuning: Vec::new(),
             required: plan.required.clone(),
-        })
+        }
     }
 
     /// The flags of a unit at `level` (see `flags::unit_flags`).
@@ -110,12 +110,12 @@ impl Compiler {
     /// family; then a file that needs C++20 is compiled with the flags of
     /// the units. For GCC the plan's tuning flags are tried first; the ones
     /// it refuses are dropped, and one warning names them.
-    pub fn probe(&mut self, dir: &Path, plan: &Plan) -> Result<(), Failure> {
+    pub fn probe(&mut self, dir: &Path, plan: &Plan) {
         let identify = dir.join("identify.cpp");
         let preprocessed = dir.join("identify.i");
         let probe = dir.join("probe.cpp");
-        write(&identify, IDENTIFY, dir)?;
-        write(&probe, PROBE, dir)?;
+        write(&identify, IDENTIFY, dir);
+        write(&probe, PROBE, dir);
         let mut words = self.command.clone();
         words.extend_from_slice(&self.user_flags);
         words.extend_from_slice(&self.required);
@@ -124,9 +124,9 @@ impl Compiler {
         words.push(text(&identify));
         words.push("-o".to_string());
         words.push(text(&preprocessed));
-        let output = self.run(&words)?;
+        let output = self.run(&words);
         if !output.status.success() {
-            return Err(self.not_cxx20(&output));
+            self.not_cxx20(&output);
         }
         let identity = fs::read_to_string(&preprocessed).unwrap_or_default();
         (self.family, self.version) = flags::read_identity(&identity);
@@ -144,12 +144,12 @@ impl Compiler {
             }
             words.push("-fsyntax-only".to_string());
             words.push(text(&probe));
-            let output = self.run(&words)?;
+            let output = self.run(&words);
             if output.status.success() {
                 break;
             }
             if tuning.is_empty() {
-                return Err(self.not_cxx20(&output));
+                self.not_cxx20(&output);
             }
             // Drop what the compiler names; when it names none of them,
             // all of them, and check that it compiles at all.
@@ -176,17 +176,19 @@ impl Compiler {
         let _ = fs::remove_file(&identify);
         let _ = fs::remove_file(&preprocessed);
         let _ = fs::remove_file(&probe);
-        Ok(())
     }
 
     /// Runs a command line to its end, its output kept, nothing on stdin.
-    fn run(&self, words: &[String]) -> Result<Output, Failure> {
+    fn run(&self, words: &[String]) -> Output {
         let mut command = Command::new(&words[0]);
         command.args(&words[1..]).stdin(Stdio::null());
-        command.output().map_err(|e| self.cannot_run(&e))
+        match command.output() {
+            Ok(output) => output,
+            Err(e) => self.cannot_run(&e),
+        }
     }
 
-    fn not_cxx20(&self, output: &Output) -> Failure {
+    fn not_cxx20(&self, output: &Output) -> ! {
         let (with_flags, advice) = if self.user_flags.is_empty() {
             (String::new(), "set CXX to a C++20 compiler")
         } else {
@@ -195,7 +197,7 @@ impl Compiler {
                 "set CXX to a C++20 compiler, or check CPPFLAGS and CXXFLAGS",
             )
         };
-        Failure(format!(
+        fail(&format!(
             "quarm_derive needs a C++20 compiler: {}{with_flags} failed to compile \
              a C++20 test file ({}):\n{}{advice}",
             self.describe(),
@@ -205,14 +207,14 @@ impl Compiler {
     }
 
     /// The error when the command cannot be started at all.
-    pub fn cannot_run(&self, error: &std::io::Error) -> Failure {
+    pub fn cannot_run(&self, error: &std::io::Error) -> ! {
         let program = &self.command[0];
         let cause = match error.kind() {
             ErrorKind::NotFound => format!("`{program}` was not found"),
             ErrorKind::PermissionDenied => format!("`{program}` is not executable"),
             _ => format!("`{program}` could not be started: {error}"),
         };
-        Failure(format!(
+        fail(&format!(
             "quarm_derive needs a C++20 compiler: {cause} (from {}); set CXX",
             self.origin
         ))
@@ -233,17 +235,17 @@ pub fn text(path: &Path) -> String {
     path.to_string_lossy().into_owned()
 }
 
-fn write(path: &Path, contents: &str, dir: &Path) -> Result<(), Failure> {
-    fs::write(path, contents).map_err(|e| Failure::unwritable(dir, &e))
+fn write(path: &Path, contents: &str, dir: &Path) {
+    if let Err(e) = fs::write(path, contents) {
+        unwritable(dir, &e);
+    }
 }
 
-fn split_var(var: &str, text: &str) -> Result<Vec<String>, Failure> {
+fn split_var(var: &str, text: &str) -> Vec<String> {
     match words::split(text) {
-        Ok(words) if words.is_empty() && var.ends_with("CXX") => {
-            Err(Failure(format!("{var} is empty")))
-        }
-        Ok(words) => Ok(words),
-        Err(e) => Err(Failure(format!("cannot read {var}: {e}"))),
+        Ok(words) if words.is_empty() && var.ends_with("CXX") => fail(&format!("{var} is empty")),
+        Ok(words) => words,
+        Err(e) => fail(&format!("cannot read {var}: {e}")),
     }
 }
 

@@ -33,51 +33,48 @@ use plan::{Level, Plan};
 const ARCHIVE_NAME: &str = "libquarm_engine.a";
 
 // The build script's own compile is on the critical path of the derive's
-// build: it is written in plain loops and functions, with few generic
-// instantiations (iterator chains, closures, library algorithms), which
-// would each cost it more compile time than they could save at run time.
+// build, so it is written for a short compile: plain loops and functions
+// instead of iterator chains, closures and library algorithms (each a
+// generic instantiation), and a failure ends the process where it is found
+// (`fail`) instead of travelling back up as a `Result` through every
+// caller's cleanup code.
 
-/// A reason the build cannot go on, printed once as it is.
-pub struct Failure(pub String);
+/// Reports why the build cannot go on, once, and ends it. Nothing is left
+/// running: the callers stop their compiles first, and the archive of an
+/// earlier build is removed before anything can fail.
+pub fn fail(message: &str) -> ! {
+    eprintln!("error: {message}");
+    process::exit(1)
+}
 
-impl Failure {
-    pub fn unwritable(dir: &Path, error: &std::io::Error) -> Failure {
-        Failure(format!(
-            "cannot write the engine's build files into `{}`: {error}",
-            dir.display()
-        ))
-    }
+/// The failure to write the build's files into `dir`.
+pub fn unwritable(dir: &Path, error: &std::io::Error) -> ! {
+    fail(&format!(
+        "cannot write the engine's build files into `{}`: {error}",
+        dir.display()
+    ))
 }
 
 fn main() {
-    if let Err(Failure(message)) = build() {
-        eprintln!("error: {message}");
-        process::exit(1);
-    }
-}
-
-fn build() -> Result<(), Failure> {
     let manifest_dir = PathBuf::from(env::cargo("CARGO_MANIFEST_DIR"));
     let out_dir = PathBuf::from(env::cargo("OUT_DIR"));
     let host = env::cargo("HOST");
     let engine = manifest_dir.join("engine");
     let plan = match Plan::parse(include_str!("plan.txt")) {
         Ok(plan) => plan,
-        Err(message) => return Err(Failure(message)),
+        Err(message) => fail(&message),
     };
 
     // A stale archive must not outlive a failed build.
     let archive = out_dir.join(ARCHIVE_NAME);
-    remove_if_present(&archive, &out_dir)?;
+    remove_if_present(&archive, &out_dir);
 
     let shipped = match unity::collect(&engine, &plan) {
         Ok(shipped) => shipped,
-        Err(e) => {
-            return Err(Failure(format!(
-                "cannot read the engine sources in `{}`: {e}",
-                engine.display()
-            )))
-        }
+        Err(e) => fail(&format!(
+            "cannot read the engine sources in `{}`: {e}",
+            engine.display()
+        )),
     };
     // Only what is compiled reruns the build: not the engine's tests, tools
     // or documents. (The plan itself is part of this script.)
@@ -89,25 +86,22 @@ fn build() -> Result<(), Failure> {
     }
     print!("{watched}");
     if shipped.sources.is_empty() {
-        return Err(Failure(format!(
-            "no engine sources under `{}`",
-            engine.display()
-        )));
+        fail(&format!("no engine sources under `{}`", engine.display()));
     }
 
-    let mut compiler = Compiler::from_env(&host, &plan)?;
+    let mut compiler = Compiler::from_env(&host, &plan);
     let build_dir = out_dir.join("engine");
     if let Err(e) = fs::create_dir_all(&build_dir) {
-        return Err(Failure::unwritable(&out_dir, &e));
+        unwritable(&out_dir, &e);
     }
-    compiler.probe(&build_dir, &plan)?;
+    compiler.probe(&build_dir, &plan);
     let jobs = job_count(plan.max_units);
     let units = plan_units(&plan, &compiler, &engine, &build_dir, &shipped, jobs);
-    write_manifest(&compiler, &engine, &build_dir, &shipped, &units)?;
+    write_manifest(&compiler, &engine, &build_dir, &shipped, &units);
     for batch in units.chunks(jobs) {
-        compile_batch(&compiler, &build_dir, batch)?;
+        compile_batch(&compiler, &build_dir, batch);
     }
-    write_archive(&host, &archive, &units)?;
+    write_archive(&host, &archive, &units);
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static=quarm_engine");
@@ -120,7 +114,6 @@ fn build() -> Result<(), Failure> {
         // Undefined symbols become link errors instead of load failures in rustc.
         println!("cargo:rustc-link-arg=-Wl,-z,defs");
     }
-    Ok(())
 }
 
 struct Unit {
@@ -171,7 +164,7 @@ fn write_manifest(
     build_dir: &Path,
     shipped: &unity::Shipped,
     units: &[Unit],
-) -> Result<(), Failure> {
+) {
     let mut text =
         String::from("# The engine's units as quarm_derive's build script compiled them.\n");
     line(&mut text, &["engine", &compiler::text(engine)]);
@@ -187,25 +180,25 @@ fn write_manifest(
         for source in &unit.sources {
             line(&mut text, &["source", &unit.name, source]);
         }
-        text.push_str("command ");
-        text.push_str(&unit.name);
-        text.push(' ');
-        text.push_str(&words::join(&unit.command, " "));
-        text.push('\n');
+        line(
+            &mut text,
+            &["command", &unit.name, &words::join(&unit.command, " ")],
+        );
     }
-    match fs::write(build_dir.join("manifest.txt"), text) {
-        Ok(()) => Ok(()),
-        Err(e) => Err(Failure::unwritable(build_dir, &e)),
+    if let Err(e) = fs::write(build_dir.join("manifest.txt"), text) {
+        unwritable(build_dir, &e);
     }
 }
 
 /// Appends one manifest line: the words, separated by spaces.
 fn line(text: &mut String, words: &[&str]) {
-    for (k, word) in words.iter().enumerate() {
-        if k > 0 {
+    let mut first = true;
+    for word in words {
+        if !first {
             text.push(' ');
         }
         text.push_str(word);
+        first = false;
     }
     text.push('\n');
 }
@@ -219,28 +212,19 @@ fn job_count(max_units: usize) -> usize {
     jobs.clamp(1, max_units)
 }
 
-/// Compiles that are stopped when dropped, so no compiler outlives a failed
-/// build and writes an object later.
-struct Compiles(Vec<Child>);
-
-impl Drop for Compiles {
-    fn drop(&mut self) {
-        for child in &mut self.0 {
-            let _ = child.kill();
-            let _ = child.wait();
-        }
-    }
-}
-
 /// Compiles a batch of units, all started at once (a batch has no more
 /// units than jobs); each unit's diagnostics go to its log file. Reports
-/// every failing unit's diagnostics.
-fn compile_batch(compiler: &Compiler, build_dir: &Path, batch: &[Unit]) -> Result<(), Failure> {
-    let mut running = Compiles(Vec::new());
+/// every failing unit's diagnostics. No compiler outlives a failed build
+/// and writes an object later: the compiles still running are stopped.
+fn compile_batch(compiler: &Compiler, build_dir: &Path, batch: &[Unit]) {
+    let mut running: Vec<Child> = Vec::new();
     for unit in batch {
         let log = match File::create(&unit.log) {
             Ok(log) => log,
-            Err(e) => return Err(Failure::unwritable(build_dir, &e)),
+            Err(e) => {
+                stop(&mut running);
+                unwritable(build_dir, &e)
+            }
         };
         // Nothing is read from stdin, and stdout is dropped: cargo reads
         // the build script's stdout.
@@ -251,16 +235,23 @@ fn compile_batch(compiler: &Compiler, build_dir: &Path, batch: &[Unit]) -> Resul
             .stdout(Stdio::null())
             .stderr(log);
         match command.spawn() {
-            Ok(child) => running.0.push(child),
-            Err(e) => return Err(compiler.cannot_run(&e)),
+            Ok(child) => running.push(child),
+            Err(e) => {
+                stop(&mut running);
+                compiler.cannot_run(&e)
+            }
         }
     }
     let mut failures = Vec::new();
-    for (k, unit) in batch.iter().enumerate() {
-        let status = match running.0[k].wait() {
+    for k in 0..batch.len() {
+        let status = match running[k].wait() {
             Ok(status) => status,
-            Err(e) => return Err(compiler.cannot_run(&e)),
+            Err(e) => {
+                stop(&mut running);
+                compiler.cannot_run(&e)
+            }
         };
+        let unit = &batch[k];
         let log = fs::read(&unit.log).unwrap_or_default();
         let diagnostics = String::from_utf8_lossy(&log);
         if status.success() {
@@ -277,36 +268,43 @@ fn compile_batch(compiler: &Compiler, build_dir: &Path, batch: &[Unit]) -> Resul
             ));
         }
     }
-    // Every compile has ended: nothing is left to stop.
-    running.0.clear();
-    if failures.is_empty() {
-        return Ok(());
+    if !failures.is_empty() {
+        fail(&format!(
+            "{}\n{} of {} engine units failed to compile with {}",
+            words::join(&failures, "\n"),
+            failures.len(),
+            batch.len(),
+            compiler.origin
+        ));
     }
-    Err(Failure(format!(
-        "{}\n{} of {} engine units failed to compile with {}",
-        words::join(&failures, "\n"),
-        failures.len(),
-        batch.len(),
-        compiler.origin
-    )))
+}
+
+/// Stops the compiles still running and waits for them to end.
+fn stop(running: &mut [Child]) {
+    for child in running {
+        let _ = child.kill();
+        let _ = child.wait();
+    }
 }
 
 /// Archives the objects under a temporary name and renames it into place,
 /// so the archive is there only when it is complete.
-fn write_archive(host: &str, archive: &Path, units: &[Unit]) -> Result<(), Failure> {
+fn write_archive(host: &str, archive: &Path, units: &[Unit]) {
     let (text, origin) = match env::for_host("AR", host) {
         Some(set) => (set.value, format!("from {}", set.name)),
         None => ("ar".to_string(), "the default".to_string()),
     };
     let command = match words::split(&text) {
-        Ok(command) if !command.is_empty() => command,
-        Ok(_) => return Err(Failure(format!("the archiver is empty ({origin})"))),
-        Err(e) => return Err(Failure(format!("cannot read the archiver ({origin}): {e}"))),
+        Ok(command) => command,
+        Err(e) => fail(&format!("cannot read the archiver ({origin}): {e}")),
     };
+    if command.is_empty() {
+        fail(&format!("the archiver is empty ({origin})"));
+    }
     let partial = archive.with_extension("a.partial");
     let dir = archive.parent().expect("archive in a directory");
     // `ar` adds to an existing archive; a leftover member would survive.
-    remove_if_present(&partial, dir)?;
+    remove_if_present(&partial, dir);
     let mut run = Command::new(&command[0]);
     run.args(&command[1..]).arg("crs").arg(&partial);
     for unit in units {
@@ -314,31 +312,29 @@ fn write_archive(host: &str, archive: &Path, units: &[Unit]) -> Result<(), Failu
     }
     let output = match run.output() {
         Ok(output) => output,
-        Err(e) => {
-            return Err(Failure(format!(
-                "cannot run the archiver `{}` ({origin}): {e}; set AR",
-                command[0]
-            )))
-        }
+        Err(e) => fail(&format!(
+            "cannot run the archiver `{}` ({origin}): {e}; set AR",
+            command[0]
+        )),
     };
     if !output.status.success() {
         let _ = fs::remove_file(&partial);
-        return Err(Failure(format!(
+        fail(&format!(
             "archiving the engine with `{text}` failed ({}):\n{}",
             output.status,
             String::from_utf8_lossy(&output.stderr)
-        )));
+        ));
     }
-    match fs::rename(&partial, archive) {
-        Ok(()) => Ok(()),
-        Err(e) => Err(Failure::unwritable(dir, &e)),
+    if let Err(e) = fs::rename(&partial, archive) {
+        unwritable(dir, &e);
     }
 }
 
 /// Removes the file at `path` (in `dir`) if there is one.
-fn remove_if_present(path: &Path, dir: &Path) -> Result<(), Failure> {
-    match fs::remove_file(path) {
-        Err(e) if e.kind() != std::io::ErrorKind::NotFound => Err(Failure::unwritable(dir, &e)),
-        _ => Ok(()),
+fn remove_if_present(path: &Path, dir: &Path) {
+    if let Err(e) = fs::remove_file(path) {
+        if e.kind() != std::io::ErrorKind::NotFound {
+            unwritable(dir, &e);
+        }
     }
 }
