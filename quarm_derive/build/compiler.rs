@@ -3,8 +3,8 @@
 
 use std::fs;
 use std::io::ErrorKind;
-use std::path::Path;
-use std::process::{Command, Output, Stdio};
+use std::path::{Path, PathBuf};
+use std::process::{Child, Command, Output, Stdio};
 
 use crate::env;
 use crate::flags::{self, Family};
@@ -102,20 +102,21 @@ impl Compiler {
             || words::contains(&self.user_flags, "-stdlib=libc++")
     }
 
-    /// Checks the compiler before any unit starts, so that a missing
-    /// compiler, a failing wrapper or an old compiler is one clear error
-    /// instead of one per unit, and so that no unit is started with flags
-    /// the compiler refuses. Two small runs on files in `dir` (which also
-    /// proves the build directory writable): the preprocessor names the compiler's
-    /// family; then a file that needs C++20 is compiled with the flags of
-    /// the units. For GCC the plan's tuning flags are tried first; the ones
-    /// it refuses are dropped, and one warning names them.
-    pub fn probe(&mut self, dir: &Path, plan: &Plan) {
+    /// Starts checking the compiler, before any unit starts, so that a
+    /// missing compiler, a failing wrapper or an old compiler is one clear
+    /// error instead of one per unit, and so that no unit is started with
+    /// flags the compiler refuses (`finish_probe` ends the check). Two small
+    /// runs on files in `dir` (which also proves the build directory
+    /// writable), started at once so that they run while the build reads
+    /// the engine's sources: the preprocessor names the compiler's family,
+    /// and a file that needs C++20 is compiled with the flags of the units
+    /// as a GCC would get them (the plan's tuning flags, unless the user
+    /// chooses the level). The second run stands if the compiler is GCC or
+    /// no tuning flag was tried; otherwise it runs again without them.
+    pub fn start_probe(&mut self, dir: &Path, plan: &Plan) -> Probe {
         let identify = dir.join("identify.cpp");
-        let preprocessed = dir.join("identify.i");
-        let probe = dir.join("probe.cpp");
         write(&identify, IDENTIFY, dir);
-        write(&probe, PROBE, dir);
+        write(&dir.join("probe.cpp"), PROBE, dir);
         let mut words = self.command.clone();
         words.extend_from_slice(&self.user_flags);
         words.extend_from_slice(&self.required);
@@ -123,47 +124,70 @@ impl Compiler {
         words.push("-P".to_string());
         words.push(text(&identify));
         words.push("-o".to_string());
-        words.push(text(&preprocessed));
-        let output = self.run(&words);
-        if !output.status.success() {
-            self.not_cxx20(&output);
+        words.push(text(&dir.join("identify.i")));
+        let mut identify = match start(&words) {
+            Ok(child) => child,
+            Err(e) => self.cannot_run(&e),
+        };
+        self.tuning = flags::tuning_candidates(Family::Gcc, &self.user_flags, &plan.gcc_tuning);
+        let check = match start(&self.check_command(dir, plan)) {
+            Ok(child) => child,
+            Err(e) => {
+                let _ = identify.kill();
+                let _ = identify.wait();
+                self.cannot_run(&e)
+            }
+        };
+        Probe {
+            identify,
+            check,
+            dir: dir.to_path_buf(),
         }
-        let identity = fs::read_to_string(&preprocessed).unwrap_or_default();
-        (self.family, self.version) = flags::read_identity(&identity);
+    }
 
-        let mut tuning = flags::tuning_candidates(self.family, &self.user_flags, &plan.gcc_tuning);
+    /// Ends the probe: reads the family, and for GCC drops the tuning flags
+    /// it refuses (one warning names them).
+    pub fn finish_probe(&mut self, probe: Probe, plan: &Plan) {
+        let Probe {
+            identify,
+            mut check,
+            dir,
+        } = probe;
+        let identified = self.wait(identify);
+        if !identified.status.success() {
+            let _ = check.kill();
+            let _ = check.wait();
+            self.not_cxx20(&identified);
+        }
+        let identity = fs::read_to_string(dir.join("identify.i")).unwrap_or_default();
+        (self.family, self.version) = flags::read_identity(&identity);
+        let mut output = self.wait(check);
+        if self.family != Family::Gcc && !self.tuning.is_empty() {
+            // The tuning flags were measured on GCC only.
+            self.tuning = Vec::new();
+            output = self.run(&self.check_command(&dir, plan));
+        }
         let mut dropped = Vec::new();
-        loop {
-            self.tuning = tuning.clone();
-            let mut words = self.command.clone();
-            words.append(&mut self.unit_flags(&plan.hot.flag));
-            if !tuning.is_empty() {
-                // GCC refuses an unknown flag outright; a warning about one
-                // (a value out of range) counts as a refusal too.
-                words.push("-Werror".to_string());
-            }
-            words.push("-fsyntax-only".to_string());
-            words.push(text(&probe));
-            let output = self.run(&words);
-            if output.status.success() {
-                break;
-            }
-            if tuning.is_empty() {
+        while !output.status.success() {
+            if self.tuning.is_empty() {
                 self.not_cxx20(&output);
             }
             // Drop what the compiler names; when it names none of them,
             // all of them, and check that it compiles at all.
-            let mut refused = flags::named_in(&String::from_utf8_lossy(&output.stderr), &tuning);
+            let mut refused =
+                flags::named_in(&String::from_utf8_lossy(&output.stderr), &self.tuning);
             if refused.is_empty() {
-                refused = tuning;
+                refused = self.tuning.clone();
             }
-            tuning = Vec::new();
+            let mut kept = Vec::new();
             for flag in &self.tuning {
                 if !words::contains(&refused, flag) {
-                    tuning.push(flag.clone());
+                    kept.push(flag.clone());
                 }
             }
+            self.tuning = kept;
             dropped.append(&mut refused);
+            output = self.run(&self.check_command(&dir, plan));
         }
         if !dropped.is_empty() {
             println!(
@@ -173,16 +197,36 @@ impl Compiler {
                 words::join(&dropped, " ")
             );
         }
-        let _ = fs::remove_file(&identify);
-        let _ = fs::remove_file(&preprocessed);
-        let _ = fs::remove_file(&probe);
+        let _ = fs::remove_file(dir.join("identify.cpp"));
+        let _ = fs::remove_file(dir.join("identify.i"));
+        let _ = fs::remove_file(dir.join("probe.cpp"));
     }
 
-    /// Runs a command line to its end, its output kept, nothing on stdin.
+    /// The probe's C++20 check with the flags of a hot unit.
+    fn check_command(&self, dir: &Path, plan: &Plan) -> Vec<String> {
+        let mut words = self.command.clone();
+        words.append(&mut self.unit_flags(&plan.hot.flag));
+        if !self.tuning.is_empty() {
+            // GCC refuses an unknown flag outright; a warning about one
+            // (a value out of range) counts as a refusal too.
+            words.push("-Werror".to_string());
+        }
+        words.push("-fsyntax-only".to_string());
+        words.push(text(&dir.join("probe.cpp")));
+        words
+    }
+
+    /// Runs a command line to its end.
     fn run(&self, words: &[String]) -> Output {
-        let mut command = Command::new(&words[0]);
-        command.args(&words[1..]).stdin(Stdio::null());
-        match command.output() {
+        match start(words) {
+            Ok(child) => self.wait(child),
+            Err(e) => self.cannot_run(&e),
+        }
+    }
+
+    /// Waits for a run started by `start`, its diagnostics kept.
+    fn wait(&self, child: Child) -> Output {
+        match child.wait_with_output() {
             Ok(output) => output,
             Err(e) => self.cannot_run(&e),
         }
@@ -227,6 +271,34 @@ impl Compiler {
             self.origin
         )
     }
+}
+
+/// The probe's two first runs (see `Compiler::start_probe`).
+pub struct Probe {
+    identify: Child,
+    check: Child,
+    dir: PathBuf,
+}
+
+impl Probe {
+    /// Stops both runs, for a build that fails before the probe ends.
+    pub fn stop(mut self) {
+        for child in [&mut self.identify, &mut self.check] {
+            let _ = child.kill();
+            let _ = child.wait();
+        }
+    }
+}
+
+/// Starts a probe's run: nothing on stdin, its diagnostics kept.
+fn start(words: &[String]) -> std::io::Result<Child> {
+    let mut command = Command::new(&words[0]);
+    command
+        .args(&words[1..])
+        .stdin(Stdio::null())
+        .stdout(Stdio::null())
+        .stderr(Stdio::piped());
+    command.spawn()
 }
 
 /// A path as the text of a command-line word. The build's directories

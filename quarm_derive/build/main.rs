@@ -69,12 +69,22 @@ fn main() {
     let archive = out_dir.join(ARCHIVE_NAME);
     remove_if_present(&archive, &out_dir);
 
+    let mut compiler = Compiler::from_env(&host, &plan);
+    let build_dir = out_dir.join("engine");
+    if let Err(e) = fs::create_dir_all(&build_dir) {
+        unwritable(&out_dir, &e);
+    }
+    // The compiler checks itself while the sources are read.
+    let probe = compiler.start_probe(&build_dir, &plan);
     let shipped = match unity::collect(&engine, &plan) {
         Ok(shipped) => shipped,
-        Err(e) => fail(&format!(
-            "cannot read the engine sources in `{}`: {e}",
-            engine.display()
-        )),
+        Err(e) => {
+            probe.stop();
+            fail(&format!(
+                "cannot read the engine sources in `{}`: {e}",
+                engine.display()
+            ))
+        }
     };
     // Only what is compiled reruns the build: not the engine's tests, tools
     // or documents. (The plan itself is part of this script.)
@@ -86,15 +96,10 @@ fn main() {
     }
     print!("{watched}");
     if shipped.sources.is_empty() {
+        probe.stop();
         fail(&format!("no engine sources under `{}`", engine.display()));
     }
-
-    let mut compiler = Compiler::from_env(&host, &plan);
-    let build_dir = out_dir.join("engine");
-    if let Err(e) = fs::create_dir_all(&build_dir) {
-        unwritable(&out_dir, &e);
-    }
-    compiler.probe(&build_dir, &plan);
+    compiler.finish_probe(probe, &plan);
     let jobs = job_count(plan.max_units);
     let units = plan_units(&plan, &compiler, &engine, &build_dir, &shipped, jobs);
     write_manifest(&compiler, &engine, &build_dir, &shipped, &units);
