@@ -25,7 +25,8 @@ impl Family {
 /// `quarm-compiler <family> <major version>` (see `IDENTIFY` in
 /// compiler.rs). The version is kept for the manifest.
 pub fn read_identity(preprocessed: &str) -> (Family, String) {
-    for line in words::lines(preprocessed) {
+    let mut at = 0;
+    while let Some(line) = words::next_line(preprocessed, &mut at) {
         let Ok(fields) = words::split(line) else {
             continue;
         };

@@ -143,7 +143,7 @@ fn plan_units(
     jobs: usize,
 ) -> Vec<Unit> {
     let mut units = Vec::new();
-    for group in unity::units(plan, &shipped.sources, jobs) {
+    for group in &mut unity::units(plan, &shipped.sources, jobs) {
         let name = format!("unity_{}", units.len());
         let object = build_dir.join(format!("{name}.o"));
         let flags = compiler.unit_flags(&plan.level(group.level).flag);
@@ -153,7 +153,7 @@ fn plan_units(
             object,
             name,
             level: group.level,
-            sources: group.sources,
+            sources: std::mem::take(&mut group.sources),
         });
     }
     units

@@ -66,8 +66,8 @@ impl Plan {
             required: Vec::new(),
             gcc_tuning: Vec::new(),
         };
-        let mut line_number = 0;
-        for line in words::lines(text) {
+        let (mut at, mut line_number) = (0, 0);
+        while let Some(line) = words::next_line(text, &mut at) {
             line_number += 1;
             let line = &line[..words::find(line.as_bytes(), 0, b'#')];
             if !plan.read(line) {

@@ -65,8 +65,11 @@ fn add_groups(groups: &mut Vec<Group>, level: Level, members: Vec<&Source>, unit
     if members.is_empty() {
         return;
     }
-    for sources in partition(members, units) {
-        groups.push(Group { level, sources });
+    for sources in &mut partition(members, units) {
+        groups.push(Group {
+            level,
+            sources: std::mem::take(sources),
+        });
     }
 }
 
@@ -140,13 +143,14 @@ fn skip_quoted(text: &[u8], from: usize, quote: u8) -> usize {
 /// empty groups are dropped. The order they come in does not matter.
 pub fn partition(mut order: Vec<&Source>, count: usize) -> Vec<Vec<String>> {
     sort(&mut order, costlier_first);
+    // Per group: its cost so far, and its sources.
     let mut loads = Vec::new();
-    let mut members: Vec<Vec<&Source>> = Vec::new();
-    while members.len() < count.max(1) {
+    let mut groups: Vec<Vec<String>> = Vec::new();
+    while groups.len() < count.max(1) {
         loads.push(0);
-        members.push(Vec::new());
+        groups.push(Vec::new());
     }
-    for source in order {
+    for source in &order {
         let mut lightest = 0;
         for k in 1..loads.len() {
             if loads[k] < loads[lightest] {
@@ -154,29 +158,20 @@ pub fn partition(mut order: Vec<&Source>, count: usize) -> Vec<Vec<String>> {
             }
         }
         loads[lightest] += source.cost;
-        members[lightest].push(source);
+        groups[lightest].push(source.relative.clone());
     }
     let mut named = Vec::new();
-    for mut group in members {
-        if group.is_empty() {
-            continue;
+    for group in &mut groups {
+        if !group.is_empty() {
+            sort(group, name_before);
+            named.push(std::mem::take(group));
         }
-        sort(&mut group, name_first);
-        let mut names = Vec::new();
-        for source in group {
-            names.push(source.relative.clone());
-        }
-        named.push(names);
     }
     named
 }
 
 fn costlier_first(a: &&Source, b: &&Source) -> bool {
     a.cost > b.cost || (a.cost == b.cost && a.relative < b.relative)
-}
-
-fn name_first(a: &&Source, b: &&Source) -> bool {
-    a.relative < b.relative
 }
 
 /// Sorts `items` so that no item is `before` an earlier one. An insertion

@@ -79,19 +79,17 @@ pub fn find(bytes: &[u8], from: usize, byte: u8) -> usize {
     i
 }
 
-/// The lines of `text`, without their `\n`.
-pub fn lines(text: &str) -> Vec<&str> {
-    let bytes = text.as_bytes();
-    let mut lines = Vec::new();
-    let mut start = 0;
-    loop {
-        let end = find(bytes, start, b'\n');
-        lines.push(&text[start..end]);
-        if end == bytes.len() {
-            return lines;
-        }
-        start = end + 1;
+/// The line of `text` that starts at `*at`, without its `\n`, and `*at`
+/// moved to the next; `None` past the last (the text after the last `\n`,
+/// empty if it ends with one).
+pub fn next_line<'a>(text: &'a str, at: &mut usize) -> Option<&'a str> {
+    if *at > text.len() {
+        return None;
     }
+    let end = find(text.as_bytes(), *at, b'\n');
+    let line = &text[*at..end];
+    *at = end + 1;
+    Some(line)
 }
 
 /// `text` without the ASCII white space at its ends.
