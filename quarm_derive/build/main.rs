@@ -5,9 +5,10 @@
 //! the shipped sources are grouped into a few unity units (unity.rs), one
 //! per job cargo grants this script, within the plan's bounds, and at least
 //! one per optimisation level; each unit is one compile of its sources
-//! (compiler.rs, `Compiler::compile`). First a probe checks the compiler, alone
-//! (compiler.rs); then as many units run at once as there are jobs. The
-//! units made, with their full commands, are written to
+//! (compiler.rs, `Compiler::compile`). First a probe checks the compiler
+//! (compiler.rs; its two runs go while the sources are read), and no unit
+//! starts before it ends; then as many units run at once as there are
+//! jobs. The units made, with their full commands, are written to
 //! `OUT_DIR/engine/manifest.txt`. Compiler: `CXX` (with the host forms
 //! `CXX_<host>`, `HOST_CXX`; a wrapper such as `ccache g++` is split like a
 //! shell word list), else `c++`. `CPPFLAGS` and `CXXFLAGS` (same forms) are
