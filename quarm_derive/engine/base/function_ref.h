@@ -6,7 +6,6 @@
 #pragma once
 
 #include <type_traits>
-#include <utility>
 
 namespace quarm {
 
@@ -20,16 +19,11 @@ class FunctionRef<R(Args...)> {
   requires(!__is_same(std::remove_cvref_t<F>, FunctionRef) &&
            !std::is_function_v<std::remove_reference_t<F>>)
       FunctionRef(F&& callable)  // NOLINT: implicit like the callable it refers to
-      : call_([](Target target, Args... args) -> R {
-          return (*static_cast<std::remove_reference_t<F>*>(target.object))(
-              static_cast<Args&&>(args)...);
-        }) {
+      : call_(&call_object<std::remove_reference_t<F>>) {
     target_.object = const_cast<void*>(static_cast<const void*>(&callable));
   }
   FunctionRef(R (*function)(Args...))  // NOLINT: implicit like the function it refers to
-      : call_([](Target target, Args... args) -> R {
-          return target.function(static_cast<Args&&>(args)...);
-        }) {
+      : call_(&call_function) {
     target_.function = function;
   }
 
@@ -40,6 +34,19 @@ class FunctionRef<R(Args...)> {
     void* object;
     R (*function)(Args...);
   };
+
+  // The callers are static members rather than lambdas: a lambda turned
+  // into a function pointer is three functions per callable type when
+  // compiled without optimisation (its call operator, its static invoker
+  // and its conversion), a member one.
+  template <class F>
+  static R call_object(Target target, Args... args) {
+    return (*static_cast<F*>(target.object))(static_cast<Args&&>(args)...);
+  }
+  static R call_function(Target target, Args... args) {
+    return target.function(static_cast<Args&&>(args)...);
+  }
+
   Target target_{};
   R (*call_)(Target, Args...);
 };

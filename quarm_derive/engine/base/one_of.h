@@ -86,15 +86,17 @@ class OneOf {
   T& emplace(Args&&... args);
 
   // The held T; it must be the alternative held (checked in debug builds).
+  // The built-in launder: std::launder is a function template of its own,
+  // one more function per alternative when compiled without optimisation.
   template <class T>
   T* as() {
     QUARM_DCHECK(index_ == index_of<T>, "OneOf", kWrongAlternative);
-    return std::launder(reinterpret_cast<T*>(storage_));
+    return __builtin_launder(reinterpret_cast<T*>(storage_));
   }
   template <class T>
   const T* as() const {
     QUARM_DCHECK(index_ == index_of<T>, "OneOf", kWrongAlternative);
-    return std::launder(reinterpret_cast<const T*>(storage_));
+    return __builtin_launder(reinterpret_cast<const T*>(storage_));
   }
 
  private:
@@ -154,16 +156,21 @@ T& OneOf<Ts...>::emplace(Args&&... args) {
   return *as<T>();
 }
 
+// These three test the tag themselves, so they read the storage directly
+// rather than through as<T>(), which would be one more function per
+// alternative when compiled without optimisation.
 template <class... Ts>
 void OneOf<Ts...>::destroy() {
   std::size_t i = 0;
-  ((index_ == i++ ? as<Ts>()->~Ts() : void()), ...);
+  ((index_ == i++ ? __builtin_launder(reinterpret_cast<Ts*>(storage_))->~Ts() : void()), ...);
 }
 
 template <class... Ts>
 void OneOf<Ts...>::copy_from(const OneOf& other) {
   std::size_t i = 0;
-  ((other.index_ == i++ ? void(::new (static_cast<void*>(storage_)) Ts(*other.as<Ts>())) : void()),
+  ((other.index_ == i++ ? void(::new (static_cast<void*>(storage_)) Ts(
+                              *__builtin_launder(reinterpret_cast<const Ts*>(other.storage_))))
+                        : void()),
    ...);
   index_ = other.index_;
 }
@@ -171,9 +178,9 @@ void OneOf<Ts...>::copy_from(const OneOf& other) {
 template <class... Ts>
 void OneOf<Ts...>::move_from(OneOf& other) {
   std::size_t i = 0;
-  ((other.index_ == i++
-        ? void(::new (static_cast<void*>(storage_)) Ts(static_cast<Ts&&>(*other.as<Ts>())))
-        : void()),
+  ((other.index_ == i++ ? void(::new (static_cast<void*>(storage_)) Ts(static_cast<Ts&&>(
+                              *__builtin_launder(reinterpret_cast<Ts*>(other.storage_)))))
+                        : void()),
    ...);
   index_ = other.index_;
 }

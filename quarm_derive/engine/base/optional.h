@@ -107,20 +107,28 @@ class Optional {
   bool engaged_ = false;
 };
 
+// The constructors build the value in place themselves rather than through
+// construct(): unoptimised, that would be one more function per type and
+// argument form.
 template <class T>
 template <class U>
-Optional<T>::Optional(U&& value) requires kConverts<U> {
-  construct(static_cast<U&&>(value));
-}
+Optional<T>::Optional(U&& value) requires kConverts<U> : value_(static_cast<U&&>(value)),
+                                                         engaged_(true) {}
 
 template <class T>
 Optional<T>::Optional(const Optional& other) : empty_() {
-  if (other.engaged_) construct(other.value_);
+  if (other.engaged_) {
+    ::new (static_cast<void*>(&value_)) T(other.value_);
+    engaged_ = true;
+  }
 }
 
 template <class T>
 Optional<T>::Optional(Optional&& other) noexcept : empty_() {
-  if (other.engaged_) construct(static_cast<T&&>(other.value_));
+  if (other.engaged_) {
+    ::new (static_cast<void*>(&value_)) T(static_cast<T&&>(other.value_));
+    engaged_ = true;
+  }
 }
 
 template <class T>

@@ -14,9 +14,9 @@ char* at(void* data, std::size_t index, const VecElementOps& ops) {
   return static_cast<char*>(data) + index * ops.size;
 }
 
-void* allocate(std::size_t count, const VecElementOps& ops) {
-  if (count > static_cast<std::size_t>(-1) / 2 / ops.size) throw std::bad_alloc();
-  return ::operator new(count* ops.size);
+void* allocate(std::size_t count, std::size_t size) {
+  if (count > static_cast<std::size_t>(-1) / 2 / size) throw std::bad_alloc();
+  return ::operator new(count* size);
 }
 
 void move_elements(void* to, void* from, std::size_t count, const VecElementOps& ops) {
@@ -34,7 +34,7 @@ void destroy_elements(void* first, std::size_t count, const VecElementOps& ops) 
 
 // Moves every element into new storage of `capacity` elements.
 void reallocate(VecStorage& storage, std::size_t capacity, const VecElementOps& ops) {
-  void* data = allocate(capacity, ops);
+  void* data = allocate(capacity, ops.size);
   move_elements(data, storage.data, storage.size, ops);
   ::operator delete(storage.data);
   storage.data = data;
@@ -60,9 +60,9 @@ void grow_for(VecStorage& storage, std::size_t needed, const VecElementOps& ops)
   if (needed > storage.capacity) reallocate(storage, grown_capacity(storage, needed), ops);
 }
 
-void copy_from(VecStorage& storage, const VecStorage& from, const VecElementOps& ops) {
+void copy_from(VecStorage& storage, const VecStorage& from, const VecCopyOps& ops) {
   if (from.size == 0) return;
-  void* data = allocate(from.size, ops);
+  void* data = allocate(from.size, ops.size);
   if (ops.copy == nullptr) {
     std::memcpy(data, from.data, from.size * ops.size);
   } else {
@@ -102,7 +102,7 @@ void splice(VecStorage& storage, std::size_t index, VecStorage& from, const VecE
   if (storage.size + count > storage.capacity) {
     // New storage: the head, the new elements and the tail each move once.
     const std::size_t capacity = grown_capacity(storage, storage.size + count);
-    void* data = allocate(capacity, ops);
+    void* data = allocate(capacity, ops.size);
     move_elements(data, storage.data, index, ops);
     move_elements(at(data, index, ops), from.data, count, ops);
     move_elements(at(data, index + count, ops), at(storage.data, index, ops), tail, ops);

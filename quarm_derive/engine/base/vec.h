@@ -25,16 +25,24 @@
 namespace quarm {
 
 // What the shared code needs to know about an element type. A null function
-// means the operation is a plain byte copy (trivially copyable types) or
+// means the operation is a plain byte move (trivially copyable types) or
 // nothing at all (trivially destructible types).
 struct VecElementOps {
   std::size_t size;
   // Move-constructs `count` elements from `from` into `to` and destroys the
   // originals; the ranges do not overlap.
   void (*relocate)(void* to, void* from, std::size_t count);
-  // Copy-constructs `count` elements; on an exception, destroys the ones made.
-  void (*copy)(void* to, const void* from, std::size_t count);
   void (*destroy)(void* first, std::size_t count);
+};
+
+// What copying needs: apart from VecElementOps, so that only the Vecs that
+// are copied instantiate an element copy (and with it the element type's
+// copy constructor and the copies of all its members).
+struct VecCopyOps {
+  std::size_t size;
+  // Copy-constructs `count` elements; on an exception, destroys the ones
+  // made. Null for a plain byte copy (trivially copyable types).
+  void (*copy)(void* to, const void* from, std::size_t count);
 };
 
 // The storage of every Vec: a pointer, a size and a capacity, in elements.
@@ -51,7 +59,7 @@ void reserve(VecStorage& storage, std::size_t capacity, const VecElementOps& ops
 void grow_for_one(VecStorage& storage, const VecElementOps& ops);
 // Grows geometrically to room for at least `needed` elements.
 void grow_for(VecStorage& storage, std::size_t needed, const VecElementOps& ops);
-void copy_from(VecStorage& storage, const VecStorage& from, const VecElementOps& ops);
+void copy_from(VecStorage& storage, const VecStorage& from, const VecCopyOps& ops);
 void release(VecStorage& storage, const VecElementOps& ops);
 // Destroys the elements from `size` on and keeps the storage.
 void truncate(VecStorage& storage, std::size_t size, const VecElementOps& ops);
@@ -104,9 +112,11 @@ template <class T>
 inline constexpr VecElementOps kOps{
     sizeof(T),
     __is_trivially_copyable(T) ? nullptr : &relocate<T>,
-    __is_trivially_copyable(T) ? nullptr : &copy<T>,
     kTriviallyDestructible<T> ? nullptr : &destroy<T>,
 };
+
+template <class T>
+inline constexpr VecCopyOps kCopyOps{sizeof(T), __is_trivially_copyable(T) ? nullptr : &copy<T>};
 
 }  // namespace vec_detail
 
@@ -124,7 +134,9 @@ class Vec {
   using const_iterator = const T*;
 
   Vec() noexcept = default;
-  Vec(const Vec& other) { vec_detail::copy_from(storage_, other.storage_, vec_detail::kOps<T>); }
+  Vec(const Vec& other) {
+    vec_detail::copy_from(storage_, other.storage_, vec_detail::kCopyOps<T>);
+  }
   Vec(Vec&& other) noexcept : storage_(other.storage_) { other.storage_ = VecStorage{}; }
   Vec(std::initializer_list<T> values) { append_copies(values.begin(), values.size()); }
   explicit Vec(std::size_t count) { resize(count); }
@@ -311,7 +323,7 @@ class Vec {
 
   void append_copies(const T* values, std::size_t count) {
     VecStorage from{const_cast<T*>(values), count, count};
-    vec_detail::copy_from(storage_, from, vec_detail::kOps<T>);
+    vec_detail::copy_from(storage_, from, vec_detail::kCopyOps<T>);
   }
 
   template <class... Args>

@@ -20,6 +20,15 @@ void emit_op(TokenStream& out, std::string_view text, const Op& op) {
   }
 }
 
+void print_separator(TokenStream& out, const Vec<Punct>& separators, std::size_t index,
+                     std::size_t count, char separator) {
+  if (index < separators.size()) {
+    emit_punct(out, separator, separators[index]);
+  } else if (index + 1 < count) {
+    out.push_back(make_punct(separator));
+  }
+}
+
 void print_attributes(TokenStream& out, const Vec<Attribute>& attrs) {
   for (const Attribute& attr : attrs) print(out, attr);
 }

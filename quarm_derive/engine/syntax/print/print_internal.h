@@ -30,15 +30,18 @@ inline void emit_group(TokenStream& out, Delimiter d, Span span, TokenStream chi
   out.push_back(make_group(d, std::move(children), span));
 }
 
+// The separator after item `index` of `count`: the recorded one, or
+// `separator` where a node built in code has none and another item follows.
+// Out of line, so that each print_punctuated<T> is only the loop.
+void print_separator(TokenStream& out, const Vec<Punct>& separators, std::size_t index,
+                     std::size_t count, char separator);
+
 template <class T>
 void print_punctuated(TokenStream& out, const Punctuated<T>& list, char separator) {
-  for (std::size_t i = 0; i < list.items.size(); ++i) {
+  const std::size_t count = list.items.size();
+  for (std::size_t i = 0; i < count; ++i) {
     print(out, list.items[i]);
-    if (i < list.separators.size()) {
-      emit_punct(out, separator, list.separators[i]);
-    } else if (i + 1 < list.items.size()) {
-      out.push_back(make_punct(separator));  // a separator missing in built nodes
-    }
+    print_separator(out, list.separators, i, count, separator);
   }
 }
 
