@@ -1,6 +1,8 @@
 //! The flags of an engine compile, decided from the plan, the compiler's
 //! family and the user's flags. Pure, so the tests can check each rule.
 
+use super::words;
+
 /// The compiler family, as its predefined macros name it.
 #[derive(Clone, Copy, PartialEq, Eq, Debug)]
 pub enum Family {
@@ -9,21 +11,35 @@ pub enum Family {
     Other,
 }
 
+impl Family {
+    pub fn name(self) -> &'static str {
+        match self {
+            Family::Gcc => "gcc",
+            Family::Clang => "clang",
+            Family::Other => "other",
+        }
+    }
+}
+
 /// What the identifying preprocessor run printed: a line
 /// `quarm-compiler <family> <major version>` (see `IDENTIFY` in
 /// compiler.rs). The version is kept for the manifest.
 pub fn read_identity(preprocessed: &str) -> (Family, String) {
-    for line in preprocessed.split('\n') {
-        let mut words = line.split(' ').filter(|w| !w.is_empty());
-        if words.next() != Some("quarm-compiler") {
+    let mut at = 0;
+    while let Some(line) = words::next_line(preprocessed, &mut at) {
+        let Ok(fields) = words::split(line) else {
+            continue;
+        };
+        if fields.len() < 2 || fields[0] != "quarm-compiler" {
             continue;
         }
-        let family = match words.next() {
-            Some("gcc") => Family::Gcc,
-            Some("clang") => Family::Clang,
+        let family = match fields[1].as_str() {
+            "gcc" => Family::Gcc,
+            "clang" => Family::Clang,
             _ => Family::Other,
         };
-        return (family, words.next().unwrap_or("?").to_string());
+        let version = if fields.len() > 2 { &fields[2] } else { "?" };
+        return (family, version.to_string());
     }
     (Family::Other, "?".to_string())
 }
@@ -31,14 +47,26 @@ pub fn read_identity(preprocessed: &str) -> (Family, String) {
 /// Whether `flag` chooses an optimisation level (`-O`, `-O2`, `-Os`,
 /// `-Og`, `-Ofast`, ...).
 pub fn is_opt_level(flag: &str) -> bool {
-    match flag.strip_prefix("-O") {
-        Some(rest) => {
-            rest.is_empty()
-                || rest.bytes().all(|b| b.is_ascii_digit())
-                || matches!(rest, "s" | "z" | "g" | "fast")
-        }
-        None => false,
+    let bytes = flag.as_bytes();
+    if bytes.len() < 2 || bytes[0] != b'-' || bytes[1] != b'O' {
+        return false;
     }
+    let rest = &flag[2..];
+    let mut digits = true;
+    for b in rest.bytes() {
+        digits &= b.is_ascii_digit();
+    }
+    digits || matches!(rest, "s" | "z" | "g" | "fast")
+}
+
+/// Whether the user's flags choose an optimisation level.
+fn has_opt_level(user_flags: &[String]) -> bool {
+    for flag in user_flags {
+        if is_opt_level(flag) {
+            return true;
+        }
+    }
+    false
 }
 
 /// The tuning flags to try: the plan's GCC flags for GCC when the user
@@ -49,7 +77,7 @@ pub fn tuning_candidates(
     user_flags: &[String],
     gcc_tuning: &[String],
 ) -> Vec<String> {
-    if family == Family::Gcc && !user_flags.iter().any(|f| is_opt_level(f)) {
+    if family == Family::Gcc && !has_opt_level(user_flags) {
         gcc_tuning.to_vec()
     } else {
         Vec::new()
@@ -67,7 +95,7 @@ pub fn unit_flags(
     required: &[String],
 ) -> Vec<String> {
     let mut flags = Vec::new();
-    if !user_flags.iter().any(|f| is_opt_level(f)) {
+    if !has_opt_level(user_flags) {
         flags.push(level.to_string());
     }
     flags.extend_from_slice(tuning);
@@ -80,13 +108,14 @@ pub fn unit_flags(
 /// unknown option whole (`'-fno-tree-foo'`, in ASCII or typographic
 /// quotes) and a `--param` it knows but refuses by its name.
 pub fn named_in(diagnostics: &str, tried: &[String]) -> Vec<String> {
-    let quoted = |text: &str| quotes(diagnostics, text);
     let mut named = Vec::new();
     for flag in tried {
-        let param = flag
-            .strip_prefix("--param=")
-            .map(|param| param.split('=').next().unwrap_or(param));
-        if quoted(flag) || param.is_some_and(quoted) {
+        let mut found = quotes(diagnostics, flag);
+        if !found && flag.starts_with("--param=") {
+            let param = &flag.as_bytes()[8..];
+            found = quotes(diagnostics, &flag[8..8 + words::find(param, 0, b'=')]);
+        }
+        if found {
             named.push(flag.clone());
         }
     }

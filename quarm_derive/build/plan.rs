@@ -4,8 +4,12 @@
 
 use super::words;
 
+// The derives only the tests use are left out of the build script's
+// compile, which is on the critical path of the derive's build.
+
 /// How the sources of a unit are optimised; a unit has one level.
-#[derive(Clone, Copy, PartialEq, Eq, Debug)]
+#[derive(Clone, Copy, PartialEq, Eq)]
+#[cfg_attr(test, derive(Debug))]
 pub enum Level {
     Hot,
     Cold,
@@ -21,13 +25,20 @@ impl Level {
 }
 
 /// A level's compiler option and its compile cost in percent of `-O1`.
-#[derive(Clone, PartialEq, Eq, Debug)]
+#[cfg_attr(test, derive(Debug))]
 pub struct LevelFlags {
     pub flag: String,
     pub cost_percent: usize,
 }
 
-#[derive(Clone, PartialEq, Eq, Debug)]
+impl LevelFlags {
+    const UNSET: LevelFlags = LevelFlags {
+        flag: String::new(),
+        cost_percent: 0,
+    };
+}
+
+#[cfg_attr(test, derive(Debug))]
 pub struct Plan {
     /// Top-level folders of the engine that ship nothing.
     pub skip_dirs: Vec<String>,
@@ -49,60 +60,21 @@ impl Plan {
             skip_dirs: Vec::new(),
             skip_suffixes: Vec::new(),
             hot_prefixes: Vec::new(),
-            hot: LevelFlags {
-                flag: String::new(),
-                cost_percent: 0,
-            },
-            cold: LevelFlags {
-                flag: String::new(),
-                cost_percent: 0,
-            },
+            hot: LevelFlags::UNSET,
+            cold: LevelFlags::UNSET,
             max_units: 0,
             required: Vec::new(),
             gcc_tuning: Vec::new(),
         };
-        for (index, line) in text.split('\n').enumerate() {
-            let line = match line.find('#') {
-                Some(comment) => &line[..comment],
-                None => line,
-            };
-            let bad = || {
-                format!(
-                    "build plan, line {}: cannot read `{}`",
-                    index + 1,
-                    line.trim()
-                )
-            };
-            let words = words::split(line).map_err(|_| bad())?;
-            let Some((keyword, args)) = words.split_first() else {
-                continue;
-            };
-            let one = || match args {
-                [word] => Ok(word.clone()),
-                _ => Err(bad()),
-            };
-            match keyword.as_str() {
-                "skip-dir" => plan.skip_dirs.push(one()?),
-                "skip-suffix" => plan.skip_suffixes.push(one()?),
-                "hot" => plan.hot_prefixes.push(one()?),
-                "level" => {
-                    let [level, flag, percent] = args else {
-                        return Err(bad());
-                    };
-                    let flags = LevelFlags {
-                        flag: flag.clone(),
-                        cost_percent: number(percent).ok_or_else(bad)?,
-                    };
-                    match level.as_str() {
-                        "hot" => plan.hot = flags,
-                        "cold" => plan.cold = flags,
-                        _ => return Err(bad()),
-                    }
-                }
-                "max-units" => plan.max_units = number(&one()?).ok_or_else(bad)?,
-                "required" => plan.required.extend_from_slice(args),
-                "gcc-tuning" => plan.gcc_tuning.push(one()?),
-                _ => return Err(bad()),
+        let (mut at, mut line_number) = (0, 0);
+        while let Some(line) = words::next_line(text, &mut at) {
+            line_number += 1;
+            let line = &line[..words::find(line.as_bytes(), 0, b'#')];
+            if !plan.read(line) {
+                return Err(format!(
+                    "build plan, line {line_number}: cannot read `{}`",
+                    words::trim(line)
+                ));
             }
         }
         if plan.hot.flag.is_empty() || plan.cold.flag.is_empty() || plan.max_units == 0 {
@@ -111,37 +83,93 @@ impl Plan {
         Ok(plan)
     }
 
+    /// Takes in one line of the plan (without its comment); false when it
+    /// does not fit.
+    fn read(&mut self, line: &str) -> bool {
+        let Ok(words) = words::split(line) else {
+            return false;
+        };
+        if words.is_empty() {
+            return true;
+        }
+        let args = &words[1..];
+        let list = match words[0].as_str() {
+            "skip-dir" => &mut self.skip_dirs,
+            "skip-suffix" => &mut self.skip_suffixes,
+            "hot" => &mut self.hot_prefixes,
+            "gcc-tuning" => &mut self.gcc_tuning,
+            "required" => {
+                self.required.extend_from_slice(args);
+                return true;
+            }
+            "max-units" => {
+                let [count] = args else {
+                    return false;
+                };
+                let Some(count) = number(count) else {
+                    return false;
+                };
+                self.max_units = count;
+                return true;
+            }
+            "level" => {
+                let [level, flag, percent] = args else {
+                    return false;
+                };
+                let Some(cost_percent) = number(percent) else {
+                    return false;
+                };
+                let flags = LevelFlags {
+                    flag: flag.clone(),
+                    cost_percent,
+                };
+                match level.as_str() {
+                    "hot" => self.hot = flags,
+                    "cold" => self.cold = flags,
+                    _ => return false,
+                }
+                return true;
+            }
+            _ => return false,
+        };
+        if args.len() != 1 {
+            return false;
+        }
+        list.push(args[0].clone());
+        true
+    }
+
     /// Whether the file at `relative` (to the engine, `/`-separated) is part
     /// of the shipped library: a `.cpp` or `.h` outside the skipped folders
     /// and suffixes.
     pub fn ships(&self, relative: &str) -> bool {
-        let in_skipped_dir = match relative.split_once('/') {
-            Some((top, _)) => !self.walks_into(top),
-            None => false,
-        };
-        (relative.ends_with(".cpp") || relative.ends_with(".h"))
-            && !in_skipped_dir
-            && !self
-                .skip_suffixes
-                .iter()
-                .any(|s| relative.ends_with(s.as_str()))
+        if !relative.ends_with(".cpp") && !relative.ends_with(".h") {
+            return false;
+        }
+        let slash = words::find(relative.as_bytes(), 0, b'/');
+        if slash < relative.len() && !self.walks_into(&relative[..slash]) {
+            return false;
+        }
+        for suffix in &self.skip_suffixes {
+            if relative.ends_with(suffix.as_str()) {
+                return false;
+            }
+        }
+        true
     }
 
     /// Whether a top-level folder of the engine can hold shipped files.
     pub fn walks_into(&self, top_level_dir: &str) -> bool {
-        !self.skip_dirs.iter().any(|d| d == top_level_dir)
+        !words::contains(&self.skip_dirs, top_level_dir)
     }
 
     pub fn level_of(&self, relative: &str) -> Level {
-        if self
-            .hot_prefixes
-            .iter()
-            .any(|p| relative.starts_with(p.as_str()))
-        {
-            Level::Hot
-        } else {
-            Level::Cold
+        for prefix in &self.hot_prefixes {
+            if relative.starts_with(prefix.as_str()) {
+                return Level::Hot;
+            }
         }
+        Level::Cold
     }
 
     pub fn level(&self, level: Level) -> &LevelFlags {

@@ -4,7 +4,7 @@
 //! file names, their texts and the unit count, so a build is reproducible.
 
 use std::fs;
-use std::path::{Path, PathBuf};
+use std::path::Path;
 
 use super::plan::{Level, Plan};
 
@@ -17,7 +17,7 @@ pub struct Source {
 }
 
 /// The sources of one unit, in name order, and their level.
-#[derive(PartialEq, Eq, Debug)]
+#[cfg_attr(test, derive(PartialEq, Debug))]
 pub struct Group {
     pub level: Level,
     pub sources: Vec<String>,
@@ -55,21 +55,22 @@ pub fn units(plan: &Plan, sources: &[Source], count: usize) -> Vec<Group> {
         hot_units = 0;
     }
     let mut groups = Vec::new();
-    for (level, members, units) in [
-        (Level::Hot, hot, hot_units),
-        (Level::Cold, cold, count - hot_units),
-    ] {
-        if members.is_empty() {
-            continue;
-        }
-        for names in partition(members, units) {
-            groups.push(Group {
-                level,
-                sources: names,
-            });
-        }
-    }
+    add_groups(&mut groups, Level::Hot, hot, hot_units);
+    add_groups(&mut groups, Level::Cold, cold, count - hot_units);
     groups
+}
+
+/// Adds the units of one level: its sources shared out among `units`.
+fn add_groups(groups: &mut Vec<Group>, level: Level, members: Vec<&Source>, units: usize) {
+    if members.is_empty() {
+        return;
+    }
+    for sources in &mut partition(members, units) {
+        groups.push(Group {
+            level,
+            sources: std::mem::take(sources),
+        });
+    }
 }
 
 /// The compile cost estimate of a source text: its `(` outside comments and
@@ -142,41 +143,35 @@ fn skip_quoted(text: &[u8], from: usize, quote: u8) -> usize {
 /// empty groups are dropped. The order they come in does not matter.
 pub fn partition(mut order: Vec<&Source>, count: usize) -> Vec<Vec<String>> {
     sort(&mut order, costlier_first);
-    let mut groups: Vec<(u64, Vec<&Source>)> = Vec::new();
+    // Per group: its cost so far, and its sources.
+    let mut loads = Vec::new();
+    let mut groups: Vec<Vec<String>> = Vec::new();
     while groups.len() < count.max(1) {
-        groups.push((0, Vec::new()));
+        loads.push(0);
+        groups.push(Vec::new());
     }
-    for source in order {
+    for source in &order {
         let mut lightest = 0;
-        for k in 1..groups.len() {
-            if groups[k].0 < groups[lightest].0 {
+        for k in 1..loads.len() {
+            if loads[k] < loads[lightest] {
                 lightest = k;
             }
         }
-        groups[lightest].0 += source.cost;
-        groups[lightest].1.push(source);
+        loads[lightest] += source.cost;
+        groups[lightest].push(source.relative.clone());
     }
     let mut named = Vec::new();
-    for (_, mut members) in groups {
-        if members.is_empty() {
-            continue;
+    for group in &mut groups {
+        if !group.is_empty() {
+            sort(group, name_before);
+            named.push(std::mem::take(group));
         }
-        sort(&mut members, name_first);
-        let mut names = Vec::new();
-        for source in members {
-            names.push(source.relative.clone());
-        }
-        named.push(names);
     }
     named
 }
 
 fn costlier_first(a: &&Source, b: &&Source) -> bool {
     a.cost > b.cost || (a.cost == b.cost && a.relative < b.relative)
-}
-
-fn name_first(a: &&Source, b: &&Source) -> bool {
-    a.relative < b.relative
 }
 
 /// Sorts `items` so that no item is `before` an earlier one. An insertion
@@ -205,17 +200,18 @@ pub fn collect(engine: &Path, plan: &Plan) -> std::io::Result<Shipped> {
         sources: Vec::new(),
         files: Vec::new(),
     };
-    // Directories to read, each with its path relative to `engine` as an
+    // Directories to read, by their path relative to `engine` as an
     // `#include` prefix ("" or "syntax/").
-    let mut pending: Vec<(PathBuf, String)> = vec![(engine.to_path_buf(), String::new())];
-    while let Some((dir, prefix)) = pending.pop() {
-        for entry in fs::read_dir(&dir)? {
+    let mut pending = vec![String::new()];
+    while let Some(prefix) = pending.pop() {
+        for entry in fs::read_dir(engine.join(&prefix))? {
             let entry = entry?;
-            let name = entry.file_name().to_string_lossy().into_owned();
-            let relative = format!("{prefix}{name}");
+            let mut relative = prefix.clone();
+            relative.push_str(&entry.file_name().to_string_lossy());
             if entry.file_type()?.is_dir() {
-                if !prefix.is_empty() || plan.walks_into(&name) {
-                    pending.push((entry.path(), format!("{relative}/")));
+                if !prefix.is_empty() || plan.walks_into(&relative) {
+                    relative.push('/');
+                    pending.push(relative);
                 }
             } else if plan.ships(&relative) {
                 if relative.ends_with(".cpp") {
@@ -228,6 +224,10 @@ pub fn collect(engine: &Path, plan: &Plan) -> std::io::Result<Shipped> {
             }
         }
     }
-    sort(&mut shipped.files, |a, b| a < b);
+    sort(&mut shipped.files, name_before);
     Ok(shipped)
+}
+
+fn name_before(a: &String, b: &String) -> bool {
+    a < b
 }

@@ -2,6 +2,7 @@
 //! harness (cargo runs no tests of a build script).
 
 #[path = "../build/flags.rs"]
+#[allow(dead_code)]
 mod flags;
 #[path = "../build/plan.rs"]
 #[allow(dead_code)]
@@ -10,6 +11,7 @@ mod plan;
 #[allow(dead_code)]
 mod unity;
 #[path = "../build/words.rs"]
+#[allow(dead_code)]
 mod words;
 
 use flags::Family;

@@ -82,6 +82,29 @@ fn older_gcc(dir: &Path) -> PathBuf {
     path
 }
 
+/// A compiler that names itself neither GCC nor clang to the probe and
+/// refuses GCC's tuning flags as another compiler would; otherwise it runs
+/// `c++`.
+fn other_compiler(dir: &Path) -> PathBuf {
+    let path = dir.join("other-c++");
+    let script = "#!/bin/sh\n\
+         out=\n\
+         next=\n\
+         for a in \"$@\"; do\n\
+         if [ -n \"$next\" ]; then out=$a; next=; fi\n\
+         [ \"$a\" = -o ] && next=1\n\
+         case \"$a\" in\n\
+         *identify.cpp) identify=1 ;;\n\
+         -fno-tree-ch) echo \"error: unknown argument: '-fno-tree-ch'\" >&2; exit 1 ;;\n\
+         esac\n\
+         done\n\
+         if [ -n \"$identify\" ]; then echo 'quarm-compiler other 0' >\"$out\"; exit 0; fi\n\
+         exec c++ \"$@\"\n";
+    fs::write(&path, script).unwrap();
+    fs::set_permissions(&path, fs::Permissions::from_mode(0o755)).unwrap();
+    path
+}
+
 fn is_gcc() -> bool {
     let output = Command::new("c++")
         .args(["-dM", "-E", "-x", "c++", "/dev/null"])
@@ -108,6 +131,33 @@ fn the_engine_builds_with_the_flags_the_compiler_takes_and_the_level_the_user_as
         assert!(words.contains(&"-O0"), "{command}");
         for built_in in ["-O1", "-Og", "-fno-tree-ch", "-fno-tree-pta"] {
             assert!(!words.contains(&built_in), "{command}");
+        }
+    }
+
+    // A compiler other than GCC gets the standard flags only, without a
+    // warning: the probe's check, started with the flags a GCC would get,
+    // runs again without them.
+    let other = other_compiler(&dir);
+    let plain = build(&target, &[("CXX", other.to_str().unwrap())]);
+    assert!(plain.success, "{}", plain.stderr);
+    assert!(
+        !plain.stderr.contains("refuses the tuning flags"),
+        "{}",
+        plain.stderr
+    );
+    assert!(plain.commands.len() >= 2, "{:?}", plain.commands);
+    for command in &plain.commands {
+        let words: Vec<&str> = command.split(' ').collect();
+        assert!(
+            words.contains(&"-O1") || words.contains(&"-O0"),
+            "{command}"
+        );
+        for tuning in [
+            "-fno-tree-ch",
+            "--param=max-inline-insns-single=10",
+            REFUSED,
+        ] {
+            assert!(!words.contains(&tuning), "{command}");
         }
     }
 

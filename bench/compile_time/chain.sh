@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The chain of a clean build (by hand, not CI): `cargo build --timings` of
+# the derive (or other packages) from an empty target directory, printed as
+# one line per unit with its start and end in seconds, so the critical
+# path (build script compile, its run, the macro crate) and what overlaps
+# it can be read off. With BASE, the two checkouts take turns, as in
+# clean_build.sh.
+#
+# usage: bench/compile_time/chain.sh [JOBS=2] [RUNS=1] [BASE] [PACKAGES]
+#   PACKAGES  default "quarm_derive"
+# Pin it with taskset to measure a small machine.
+set -euo pipefail
+root=${QUARM_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
+jobs=${1:-2}
+runs=${2:-1}
+base=${3:-}
+packages=()
+for package in ${4:-quarm_derive}; do packages+=(-p "$package"); done
+target=${TMPDIR:-/tmp}/quarm-chain-target
+
+# One clean build of checkout $1 with --timings; prints its units.
+chain() {
+  rm -rf "$target"
+  CARGO_TARGET_DIR="$target" cargo build --offline --quiet --timings "${packages[@]}" \
+    -j "$jobs" --manifest-path "$1/Cargo.toml" >/dev/null 2>&1
+  # The report's unit table: one JSON object per unit, a key per line.
+  awk '
+    /const UNIT_DATA = \[/ { inside = 1; next }
+    inside && /^\];/ { exit }
+    inside && /"name":/ { gsub(/[",]/, "", $2); name = $2 }
+    inside && /"target":/ { sub(/.*"target": "/, ""); sub(/",?$/, ""); unit = $0 }
+    inside && /"start":/ { gsub(/,/, "", $2); start = $2 }
+    inside && /"duration":/ {
+      gsub(/,/, "", $2)
+      printf "| %s%s | %.2f | %.2f | %.2f |\n", name, unit, start, start + $2, $2
+    }' "$target"/cargo-timings/cargo-timing.html | sort -t'|' -k3 -g
+}
+
+echo "# $(date '+%Y-%m-%d %H:%M'), ${packages[*]}, -j $jobs, $(uptime | sed 's/.*load/load/')"
+for ((run = 1; run <= runs; run++)); do
+  for checkout in "$root" ${base:+"$base"}; do
+    [[ $checkout == "$root" ]] && name=this || name=base
+    echo
+    echo "$name, run $run:"
+    echo "| unit | start s | end s | duration s |"
+    echo "|---|---|---|---|"
+    chain "$checkout"
+  done
+done
+rm -rf "$target"
