@@ -10,7 +10,8 @@
 #   PACKAGES  default "quarm_derive"
 # Pin it with taskset to measure a small machine.
 set -euo pipefail
-root=${QUARM_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
+here=$(cd "$(dirname "$0")" && pwd)
+root=${QUARM_ROOT:-$(cd "$here/../.." && pwd)}
 jobs=${1:-2}
 runs=${2:-1}
 base=${3:-}
@@ -23,17 +24,7 @@ chain() {
   rm -rf "$target"
   CARGO_TARGET_DIR="$target" cargo build --offline --quiet --timings "${packages[@]}" \
     -j "$jobs" --manifest-path "$1/Cargo.toml" >/dev/null 2>&1
-  # The report's unit table: one JSON object per unit, a key per line.
-  awk '
-    /const UNIT_DATA = \[/ { inside = 1; next }
-    inside && /^\];/ { exit }
-    inside && /"name":/ { gsub(/[",]/, "", $2); name = $2 }
-    inside && /"target":/ { sub(/.*"target": "/, ""); sub(/",?$/, ""); unit = $0 }
-    inside && /"start":/ { gsub(/,/, "", $2); start = $2 }
-    inside && /"duration":/ {
-      gsub(/,/, "", $2)
-      printf "| %s%s | %.2f | %.2f | %.2f |\n", name, unit, start, start + $2, $2
-    }' "$target"/cargo-timings/cargo-timing.html | sort -t'|' -k3 -g
+  awk -f "$here/timing_units.awk" "$target"/cargo-timings/cargo-timing.html | sort -t'|' -k3 -g
 }
 
 echo "# $(date '+%Y-%m-%d %H:%M'), ${packages[*]}, -j $jobs, $(uptime | sed 's/.*load/load/')"

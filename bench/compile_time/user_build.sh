@@ -16,7 +16,8 @@
 #                 quarm_json" is what a JSON user's first build pays
 # Pin it with taskset to measure a small machine.
 set -euo pipefail
-root=${QUARM_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
+here=$(cd "$(dirname "$0")" && pwd)
+root=${QUARM_ROOT:-$(cd "$here/../.." && pwd)}
 jobs=${1:-2}
 runs=${2:-3}
 base=${3:-}
@@ -67,16 +68,8 @@ clean_build() {
 
 # The units of the last --timings build in $work/$1.
 units() {
-  awk '
-    /const UNIT_DATA = \[/ { inside = 1; next }
-    inside && /^\];/ { exit }
-    inside && /"name":/ { gsub(/[",]/, "", $2); name = $2 }
-    inside && /"target":/ { sub(/.*"target": "/, ""); sub(/",?$/, ""); unit = $0 }
-    inside && /"start":/ { gsub(/,/, "", $2); start = $2 }
-    inside && /"duration":/ {
-      gsub(/,/, "", $2)
-      printf "|   %s%s | %.2f-%.2f s | %.2f s |\n", name, unit, start, start + $2, $2
-    }' "$work/$1/target/cargo-timings/cargo-timing.html" | sort -t'|' -k3 -g
+  awk -v nested=1 -f "$here/timing_units.awk" "$work/$1/target/cargo-timings/cargo-timing.html" |
+    sort -t'|' -k3 -g
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
