@@ -20,6 +20,9 @@ mod counting;
 #[cfg(feature = "derive")]
 mod documents;
 mod table;
+mod thread_clock;
+
+use thread_clock::thread_cpu_time;
 
 #[global_allocator]
 static ALLOCATOR: counting::Counting = counting::Counting;
@@ -28,33 +31,6 @@ const DOCUMENTS: [&str; 3] = ["canada.json", "citm_catalog.json", "twitter.json"
 
 /// Time spent measuring each figure.
 const BUDGET: Duration = Duration::from_millis(1500);
-
-/// `struct timespec` of Linux on 64-bit targets.
-#[repr(C)]
-struct Timespec {
-    seconds: i64,
-    nanoseconds: i64,
-}
-
-extern "C" {
-    fn clock_gettime(clock: i32, time: *mut Timespec) -> i32;
-}
-
-const CLOCK_THREAD_CPUTIME_ID: i32 = 3;
-
-/// CPU time of this thread so far, so that time spent waiting for a busy
-/// machine's CPUs does not count; `None` if the clock is unavailable.
-fn thread_cpu_time() -> Option<Duration> {
-    let mut time = Timespec {
-        seconds: 0,
-        nanoseconds: 0,
-    };
-    // SAFETY: `clock_gettime` writes one `struct timespec` (two 64-bit
-    // integers on 64-bit Linux, matching `Timespec`) through a valid pointer
-    // to a live local.
-    let status = unsafe { clock_gettime(CLOCK_THREAD_CPUTIME_ID, &mut time) };
-    (status == 0).then(|| Duration::new(time.seconds as u64, time.nanoseconds as u32))
-}
 
 /// The fastest of repeated runs of `task`, within the time budget, in CPU
 /// time where available, else in wall time.

@@ -14,33 +14,12 @@ mod pool;
 #[global_allocator]
 static ALLOCATOR: pool::Pool = pool::Pool;
 
+#[path = "../../json/src/thread_clock.rs"]
+mod thread_clock;
+use thread_clock::thread_cpu_time;
+
 const DOCUMENTS: [&str; 3] = ["canada", "citm_catalog", "twitter"];
 const RUNS_PER_ROUND: usize = 100;
-
-#[repr(C)]
-struct Timespec {
-    seconds: i64,
-    nanoseconds: i64,
-}
-
-extern "C" {
-    fn clock_gettime(clock: i32, time: *mut Timespec) -> i32;
-}
-
-const CLOCK_THREAD_CPUTIME_ID: i32 = 3;
-
-fn thread_cpu_time() -> Duration {
-    let mut time = Timespec {
-        seconds: 0,
-        nanoseconds: 0,
-    };
-    // SAFETY: `clock_gettime` writes one `struct timespec` (two 64-bit
-    // integers on 64-bit Linux, matching `Timespec`) through a valid pointer
-    // to a live local.
-    let status = unsafe { clock_gettime(CLOCK_THREAD_CPUTIME_ID, &mut time) };
-    assert_eq!(status, 0, "thread CPU clock unavailable");
-    Duration::new(time.seconds as u64, time.nanoseconds as u32)
-}
 
 /// The fastest of `RUNS_PER_ROUND` parses, each with the drop of an
 /// earlier value; with `pooled`, each parse goes
@@ -53,7 +32,7 @@ fn fastest_parse(text: &str, pooled: bool) -> Duration {
         // As a DOM parser's figure includes freeing its document, each run
         // frees a value: the one two parses back, which lived in the arena
         // chosen next.
-        let start = thread_cpu_time();
+        let start = thread_cpu_time().expect("thread CPU clock unavailable");
         drop(older.take());
         if pooled {
             // SAFETY: the only value allocated in this arena, two parses
@@ -62,7 +41,7 @@ fn fastest_parse(text: &str, pooled: bool) -> Duration {
             unsafe { pool::use_arena(run % 2) };
         }
         let value = black_box(quarm_json::from_str::<quarm_json::Value>(black_box(text)));
-        let time = thread_cpu_time() - start;
+        let time = thread_cpu_time().expect("thread CPU clock unavailable") - start;
         pool::use_system();
         best = best.min(time);
         older = previous.replace(value.expect("benchmark document parses"));

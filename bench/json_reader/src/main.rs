@@ -19,36 +19,14 @@ use quarm_json::{Deserializer, Value};
 #[path = "../../../quarm_json/tests/support/documents.rs"]
 mod documents;
 
+#[path = "../../json/src/thread_clock.rs"]
+mod thread_clock;
+use thread_clock::thread_cpu_time;
+
 const DOCUMENTS: [&str; 3] = ["canada.json", "citm_catalog.json", "twitter.json"];
 
 /// Time spent measuring each figure.
 const BUDGET: Duration = Duration::from_millis(600);
-
-/// `struct timespec` of Linux on 64-bit targets.
-#[repr(C)]
-struct Timespec {
-    seconds: i64,
-    nanoseconds: i64,
-}
-
-extern "C" {
-    fn clock_gettime(clock: i32, time: *mut Timespec) -> i32;
-}
-
-const CLOCK_THREAD_CPUTIME_ID: i32 = 3;
-
-/// CPU time of this thread so far; `None` if the clock is unavailable.
-fn thread_cpu_time() -> Option<Duration> {
-    let mut time = Timespec {
-        seconds: 0,
-        nanoseconds: 0,
-    };
-    // SAFETY: `clock_gettime` writes one `struct timespec` (two 64-bit
-    // integers on 64-bit Linux, matching `Timespec`) through a valid pointer
-    // to a live local.
-    let status = unsafe { clock_gettime(CLOCK_THREAD_CPUTIME_ID, &mut time) };
-    (status == 0).then(|| Duration::new(time.seconds as u64, time.nanoseconds as u32))
-}
 
 /// The fastest of repeated runs of `task` within the time budget.
 fn fastest(mut task: impl FnMut()) -> Duration {
